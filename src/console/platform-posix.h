@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "console/platform.h"
+
+namespace pixtrace {
+
+// The real platform: standard streams, termios, POSIX files, the local clock
+// and the memory limits of /proc, rlimits and the cgroup. Creating it installs
+// the handlers that restore the terminal on SIGINT, SIGTERM and SIGHUP and at
+// exit.
+std::unique_ptr<Platform> MakePosixPlatform();
+
+}  // namespace pixtrace

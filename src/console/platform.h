@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The one seam between the program and the operating system. Everything the
+// program needs from outside (standard streams, the terminal, files, the
+// clock, free memory) passes through Platform. The real implementation is
+// platform-posix; tests use the in-memory FakePlatform of platform-fake.
+
+namespace pixtrace {
+
+// ReadInputByte results besides 0..255.
+inline constexpr int kInputEnded = -1;
+inline constexpr int kInputTimedOut = -2;
+
+// A file opened read-only (the bitmap). It is never created or changed.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end
+  // of the file, or a negated error number of the program on failure.
+  virtual long Read(unsigned char* buffer, std::size_t size) = 0;
+};
+
+// A file opened for writing (the script).
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all `size` bytes. Returns 0 or the program's error number.
+  virtual int Write(const char* data, std::size_t size) = 0;
+  // Closes the file. Returns 0 or the program's error number.
+  virtual int Close() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Standard streams, chosen once at start-up.
+  virtual bool InputIsTerminal() = 0;
+  virtual bool OutputIsTerminal() = 0;
+  // Whether the locale's character set is UTF-8.
+  virtual bool LocaleIsUtf8() = 0;
+  // Writes bytes to standard output, all of them, in one go.
+  virtual void WriteOutput(std::string_view bytes) = 0;
+  // Writes a line's text to standard error.
+  virtual void WriteDiagnostic(std::string_view text) = 0;
+  // The next byte of standard input, or kInputEnded. With a timeout in
+  // milliseconds (>= 0) it returns kInputTimedOut when no byte came in time.
+  virtual int ReadInputByte(int timeoutMs = -1) = 0;
+  // Raw terminal input (no canonical mode, no echo, signals kept), only while
+  // a key or a line is being read. Nothing happens when input is no terminal.
+  virtual void EnterRawMode() = 0;
+  virtual void LeaveRawMode() = 0;
+
+  // Files. `error` receives 0 or the program's error number (the errno table
+  // of the platform); on error the result is null.
+  virtual std::unique_ptr<InputFile> OpenInput(const std::string& path,
+                                               int& error) = 0;
+  // Creates or empties `path` for writing. When `path` is the very file open
+  // as `openInput` (same device and inode), nothing is emptied and the error
+  // is 55.
+  virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
+                                                   const InputFile* openInput,
+                                                   int& error) = 0;
+
+  // Local time of day in seconds since midnight, with hundredths.
+  virtual double SecondsSinceMidnight() = 0;
+  // Sleeps (never spins) for about `seconds`.
+  virtual void Sleep(double seconds) = 0;
+  // Bytes the program could still allocate for one large table.
+  virtual double FreeMemory() = 0;
+};
+
+}  // namespace pixtrace

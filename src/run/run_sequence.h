@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/platform.h"
+
+namespace pixtrace {
+
+struct RunState;
+
+// The program: start-up tables, banner, pause, then attempts at the file
+// prompt until one runs through or the run ends. Returns the exit status (0).
+int RunProgram(Platform& platform);
+
+// Three waits of one second each on the time-of-day clock.
+void PauseAfterBanner(RunState& state);
+
+// The expected bytes of a whole-image grid for the current geometry.
+int32_t GridEstimate(int32_t rowPixels, int32_t height);
+
+}  // namespace pixtrace
