@@ -16,6 +16,6 @@ int RunProgram(Platform& platform);
 void PauseAfterBanner(RunState& state);
 
 // The expected bytes of a whole-image grid for the current geometry.
-int32_t GridEstimate(int32_t rowPixels, int32_t height);
+int64_t GridEstimate(int32_t rowPixels, int32_t height);
 
 }  // namespace pixtrace

@@ -39,7 +39,7 @@ struct RunState {
   ColorCounts colorCounts;
   MarkGrid markGrid;
 
-  int32_t gridEstimate = 0;
+  int64_t gridEstimate = 0;  // 64-bit, so a picture beyond 32 bits is judged by its real size
   float freeMemory = 0;
 };
 
