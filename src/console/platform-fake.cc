@@ -91,6 +91,7 @@ void FakePlatform::LeaveRawMode() { rawMode = false; }
 std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path,
                                                    int& error) {
   error = 0;
+  if (onOpenInput) onOpenInput(path);
   if (auto it = openErrors.find(path); it != openErrors.end()) {
     error = it->second;
     return nullptr;

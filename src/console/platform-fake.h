@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,6 +35,9 @@ class FakePlatform : public Platform {
   long writeFailsAfter = -1;
   int writeError = 61;
   int closeError = 0;  // error of the output's close
+  // Called at the start of every OpenInput, e.g. to make a file vanish
+  // between the probe and the byte-wise open.
+  std::function<void(const std::string& path)> onOpenInput;
   double clock = 0;    // seconds since midnight
   double freeMemory = 1e9;
 
