@@ -1,0 +1,75 @@
+#pragma once
+
+// Runs the built program as a user would: in a folder of its own, its
+// answers through a pipe or typed into a pseudo-terminal.
+
+#include <string>
+#include <vector>
+
+namespace pixtrace::testing {
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& contents) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  static std::string ReadFile(const std::string& path);
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exitStatus = -1;  // -1 when ended by a signal
+  int signal = 0;
+};
+
+struct RunOptions {
+  // The address-space limit of the child in bytes (0: as inherited).
+  long long addressSpaceLimit = 0;
+};
+
+// Runs the program in `folder` with `input` as its standard input (then
+// closed) and captures both output streams.
+RunResult RunWithPipes(const std::string& folder, const std::string& input,
+                       const RunOptions& options = {});
+
+// The program in a pseudo-terminal, driven key by key.
+class TerminalSession {
+ public:
+  explicit TerminalSession(const std::string& folder, int columns = 80);
+  ~TerminalSession();
+  // Sends bytes as typed keys.
+  void Type(const std::string& keys);
+  // Reads the screen output until `text` has appeared (or `seconds` passed);
+  // returns whether it appeared.
+  bool WaitFor(const std::string& text, double seconds = 10);
+  // Waits for the program's end; returns its result (output is the whole
+  // screen stream seen so far).
+  RunResult Wait(double seconds = 20);
+  void Signal(int signalNumber);
+  const std::string& screen() const { return screen_; }
+  // The terminal settings as the program found them, and as they are now.
+  bool SettingsUnchanged() const;
+
+ private:
+  void Pump(double seconds);
+  int master_ = -1;
+  int slave_ = -1;
+  int pid_ = -1;
+  std::string screen_;
+  std::vector<unsigned char> initialSettings_;
+};
+
+std::string ProgramPath();
+
+}  // namespace pixtrace::testing
