@@ -144,7 +144,7 @@ RunResult RunWithPipes(const std::string& folder, const std::string& input,
   return result;
 }
 
-TerminalSession::TerminalSession(const std::string& folder, int columns) {
+TerminalSession::TerminalSession(const std::string& folder, const RunOptions& options) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
     throw std::runtime_error("pty");
@@ -152,7 +152,7 @@ TerminalSession::TerminalSession(const std::string& folder, int columns) {
   if (slave_ < 0) throw std::runtime_error("pty slave");
   struct winsize size = {};
   size.ws_row = 25;
-  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_col = 80;
   ioctl(slave_, TIOCSWINSZ, &size);
   struct termios settings;
   tcgetattr(slave_, &settings);
@@ -171,7 +171,7 @@ TerminalSession::TerminalSession(const std::string& folder, int columns) {
     close(slave_);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    ExecProgram(folder, {});
+    ExecProgram(folder, options);
   }
 }
 

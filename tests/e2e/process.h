@@ -26,6 +26,11 @@ class TempFolder {
   std::string path_;
 };
 
+struct RunOptions {
+  // The address-space limit of the child in bytes (0: as inherited).
+  long long addressSpaceLimit = 0;
+};
+
 struct RunResult {
   std::string out;
   std::string err;
@@ -33,10 +38,6 @@ struct RunResult {
   int signal = 0;
 };
 
-struct RunOptions {
-  // The address-space limit of the child in bytes (0: as inherited).
-  long long addressSpaceLimit = 0;
-};
 
 // Runs the program in `folder` with `input` as its standard input (then
 // closed) and captures both output streams.
@@ -46,7 +47,7 @@ RunResult RunWithPipes(const std::string& folder, const std::string& input,
 // The program in a pseudo-terminal, driven key by key.
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::string& folder, int columns = 80);
+  explicit TerminalSession(const std::string& folder, const RunOptions& options = {});
   ~TerminalSession();
   // Sends bytes as typed keys.
   void Type(const std::string& keys);
