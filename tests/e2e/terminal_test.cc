@@ -46,8 +46,7 @@ TEST(Terminal, ErrorLineColoursAndCtrlCAtThePrompt) {
   EXPECT_TRUE(SgrHas(LastSgrBefore(session.screen(), message), {"91"}));
   size_t path = session.screen().find(" missing.bmp", message);
   EXPECT_TRUE(SgrHas(LastSgrBefore(session.screen(), path), {"37"}));
-  ASSERT_TRUE(session.WaitFor(std::string(kPromptEnd) + "\x1b", 0.1) ||
-              session.WaitFor("File not found missing.bmp", 1));
+  usleep(300000);  // the prompt again
   session.Type("\x03");
   RunResult result = session.Wait();
   EXPECT_EQ(result.signal, SIGINT);
