@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "console/run_error.h"
@@ -41,11 +43,11 @@ class MarkGrid {
   // against the grid once.
   Cell* RowData(int32_t row) {
     if (row < 0 || row >= rows_) RaiseError(9);
-    return cells_.data() + Index(row, 0);
+    return cells_.get() + Index(row, 0);
   }
   const Cell* RowData(int32_t row) const {
     if (row < 0 || row >= rows_) RaiseError(9);
-    return cells_.data() + Index(row, 0);
+    return cells_.get() + Index(row, 0);
   }
 
  private:
@@ -54,9 +56,15 @@ class MarkGrid {
            static_cast<std::size_t>(column);
   }
 
+  // Zeroed memory from calloc: the pages of a large grid cost nothing until
+  // they are written.
+  struct FreeCells {
+    void operator()(Cell* cells) const { std::free(cells); }
+  };
+
   int32_t rows_ = 0;
   int32_t columns_ = 0;
-  std::vector<Cell> cells_;
+  std::unique_ptr<Cell[], FreeCells> cells_;
 };
 
 }  // namespace pixtrace
