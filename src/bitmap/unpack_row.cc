@@ -1,0 +1,123 @@
+#include "bitmap/unpack_row.h"
+
+#include <array>
+#include <cstring>
+
+#include "run/run_state.h"
+
+namespace pixtrace {
+
+namespace {
+
+constexpr float kCounterLimit = 16777216.0f;  // where a single-precision +1 stops
+
+// Adds `ones` single increments to a counter at once. The counters only ever
+// grow by 1 from 0, so they stay whole numbers; below 2^24 each step is
+// exact, and from 2^24 on a step of 1 rounds back to the same value.
+void AddCounts(float& counter, int ones) {
+  if (ones <= 0 || counter >= kCounterLimit) return;
+  const float sum = counter + static_cast<float>(ones);
+  counter = sum > kCounterLimit ? kCounterLimit : sum;
+}
+
+// The mark of each of the eight 1-bit slots of a byte whose set bits are the
+// matching pixels, slot 0 (the high bit) first.
+constexpr std::array<std::array<MarkGrid::Cell, 8>, 256> MakeBitMarks() {
+  std::array<std::array<MarkGrid::Cell, 8>, 256> marks{};
+  for (int b = 0; b < 256; ++b) {
+    for (int i = 0; i < 8; ++i) marks[b][i] = static_cast<MarkGrid::Cell>((b >> (7 - i)) & 1);
+  }
+  return marks;
+}
+constexpr auto kBitMarks = MakeBitMarks();
+
+bool IsOneBitList(const PixelMasks& masks) {
+  for (int i = 0; i < 8; ++i) {
+    if (masks.slotMask[i] != (128 >> i) || masks.slotDivisor[i] != (128 >> i)) return false;
+  }
+  return true;
+}
+
+// One slot by the rule: a mismatch is 0 wherever it is, a match is 1 inside
+// the width and left alone in the fill slots; every slot is counted.
+void UnpackSlot(RunState& state, MarkGrid::Cell* cells, int32_t column, int byte, int slot) {
+  const int32_t mask = state.masks.slotMask[slot];
+  const int32_t divisor = state.masks.slotDivisor[slot];
+  const int32_t bits = byte & mask;
+  if (divisor == 0) RaiseError(bits == 0 ? 6 : 11);
+  const int32_t value = bits / divisor;
+  if (value == state.settings.colorFilter) {
+    if (column < state.geometry.width) cells[column] = 1;
+  } else {
+    cells[column] = 0;
+  }
+  // A stored pair never gives more than 255; a value beyond the table is
+  // left uncounted rather than written past its end.
+  if (value >= 0 && value < ColorCounts::kEntries) AddCounts(state.colorCounts.count[value], 1);
+}
+
+void UnpackBySlots(RunState& state, MarkGrid::Cell* cells) {
+  const int32_t rowPixels = state.geometry.rowPixels;
+  const int32_t pixelsPerByte = state.geometry.pixelsPerByte;
+  for (int64_t s0 = 0; s0 <= static_cast<int64_t>(rowPixels) - 1; s0 += pixelsPerByte) {
+    const int byte = state.bitmapFile.ReadByteCode();
+    for (int i = 0; i < pixelsPerByte; ++i) {
+      UnpackSlot(state, cells, static_cast<int32_t>(s0) + i, byte, i);
+    }
+  }
+}
+
+// The same rule for 1 bit per pixel, a byte at a time.
+void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
+  const int32_t rowPixels = state.geometry.rowPixels;
+  const int32_t width = state.geometry.width;
+  const int32_t filter = state.settings.colorFilter;
+  float* counts = state.colorCounts.count;
+  for (int32_t s0 = 0; s0 <= rowPixels - 1; s0 += 8) {
+    const int byte = state.bitmapFile.ReadByteCode();
+    const int ones = __builtin_popcount(static_cast<unsigned>(byte));
+    AddCounts(counts[0], 8 - ones);
+    AddCounts(counts[1], ones);
+    if (filter != 0 && filter != 1) {
+      std::memset(cells + s0, 0, 8);  // no slot can match
+    } else if (s0 + 8 <= width) {
+      const int matching = filter == 1 ? byte : (~byte & 0xFF);
+      std::memcpy(cells + s0, kBitMarks[static_cast<std::size_t>(matching)].data(), 8);
+    } else {
+      for (int i = 0; i < 8; ++i) {
+        const int32_t column = s0 + i;
+        if (((byte >> (7 - i)) & 1) == filter) {
+          if (column < width) cells[column] = 1;
+        } else {
+          cells[column] = 0;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void UnpackRow(RunState& state, int32_t gridRow) {
+  const BitmapGeometry& geometry = state.geometry;
+  // The header scan gives 1..8; anything else cannot be split into slots.
+  if (geometry.pixelsPerByte < 1 || geometry.pixelsPerByte > PixelMasks::kMaxSlots) {
+    RaiseError(5);
+  }
+  MarkGrid::Cell* cells = state.markGrid.RowData(gridRow);
+  if (geometry.rowPixels <= 0) return;
+  // The groups fill whole bytes: the last column written is the end of the
+  // last group, which lies at rowPixels - 1 when the slots fill the row.
+  const int64_t groups =
+      (static_cast<int64_t>(geometry.rowPixels) + geometry.pixelsPerByte - 1) /
+      geometry.pixelsPerByte;
+  const int64_t lastColumn = groups * geometry.pixelsPerByte - 1;
+  if (lastColumn > state.markGrid.lastColumn()) RaiseError(9);
+  if (geometry.pixelsPerByte == 8 && IsOneBitList(state.masks)) {
+    UnpackOneBit(state, cells);
+  } else {
+    UnpackBySlots(state, cells);
+  }
+}
+
+}  // namespace pixtrace
