@@ -1,0 +1,135 @@
+#include "contour/contour_circles.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "console/number_format.h"
+#include "console/text_writer.h"
+#include "run/run_state.h"
+
+namespace pixtrace {
+
+namespace {
+
+using Cell = MarkGrid::Cell;
+
+// Circles come column by column, but the grid is stored row by row: it is
+// read in bands of this many columns, row by row, collecting each column's
+// rows before the band is written in column order.
+constexpr int kBandColumns = 64;
+
+// One line "CIRCLE (X Y) (X Y2);" built in place. X is the same for every
+// circle of a column, so it is formatted once per column.
+class CircleLines {
+ public:
+  CircleLines(ScriptFile& out, float scaleX, float scaleY)
+      : out_(out), scaleX_(scaleX), scaleY_(scaleY) {
+    std::memcpy(line_, "CIRCLE (", 8);
+  }
+
+  void StartColumn(int32_t column) {
+    xSize_ = AppendCoordField(x_, static_cast<double>(column) * scaleX_);
+    std::memcpy(line_ + 8, x_, static_cast<std::size_t>(xSize_));
+    line_[8 + xSize_] = ' ';
+    rowStart_ = 9 + xSize_;
+  }
+
+  void Write(int32_t row) {
+    const double y = static_cast<double>(row) * scaleY_;
+    char* p = line_ + rowStart_;
+    p += AppendCoordField(p, y);
+    std::memcpy(p, ") (", 3);
+    p += 3;
+    std::memcpy(p, x_, static_cast<std::size_t>(xSize_));
+    p += xSize_;
+    *p++ = ' ';
+    p += AppendCoordField(p, y + static_cast<double>(scaleY_) / 2);
+    std::memcpy(p, ");", 2);
+    p += 2;
+    out_.Append(line_, static_cast<std::size_t>(p - line_));
+    out_.LineEnd();
+  }
+
+ private:
+  ScriptFile& out_;
+  double scaleX_;
+  double scaleY_;
+  char x_[32];
+  int xSize_ = 0;
+  int rowStart_ = 0;
+  // "CIRCLE (" and four fields of at most 32 characters with their literals.
+  char line_[8 + 4 * 32 + 7 + 1];
+};
+
+bool AllZero(const Cell* cells) {
+  uint64_t word;
+  std::memcpy(&word, cells, sizeof word);
+  return word == 0;
+}
+
+// The columns 0..columns-1, whose rows 1..height all lie inside the grid.
+void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height,
+                CircleLines& lines) {
+  std::array<std::vector<int32_t>, kBandColumns> rows;
+  for (int32_t first = 0; first < columns; first += kBandColumns) {
+    const int count = static_cast<int>(std::min<int64_t>(kBandColumns, int64_t{columns} - first));
+    for (auto& list : rows) list.clear();
+    for (int32_t r = 1; r <= height; ++r) {
+      const Cell* cells = grid.RowData(r) + first;
+      int i = 0;
+      for (; i + 8 <= count; i += 8) {
+        if (AllZero(cells + i)) continue;
+        for (int k = i; k < i + 8; ++k) {
+          if (cells[k] != 0) rows[k].push_back(r);
+        }
+      }
+      for (; i < count; ++i) {
+        if (cells[i] != 0) rows[i].push_back(r);
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      if (rows[i].empty()) continue;
+      lines.StartColumn(first + i);
+      for (int32_t r : rows[i]) lines.Write(r);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteContourCircles(RunState& state) {
+  ScriptFile& out = state.scriptFile;
+  WriteText(out, "LAYER 199 Contour;", Separator::lineEnd);
+  WriteText(out, "DISPLAY NONE 199;", Separator::lineEnd);
+  WriteText(out, "CHANGE LAYER 199;", Separator::lineEnd);
+  WriteText(out, "CHANGE WIDTH 0;", Separator::lineEnd);
+
+  const MarkGrid& grid = state.markGrid;
+  const int32_t width = state.geometry.width;
+  const int32_t height = state.geometry.height;
+  if (width < 1 || height < 1) return;
+  CircleLines lines(out, state.settings.scaleX, state.settings.scaleY);
+
+  if (height > grid.lastRow()) {
+    // Column 0 runs into the first row outside the grid: error 9 there,
+    // after the circles of the rows before it.
+    for (int32_t c = 0; c <= width - 1; ++c) {
+      bool started = false;
+      for (int32_t r = 1; r <= height; ++r) {
+        if (grid.Get(r, c) == 0) continue;
+        if (!started) lines.StartColumn(c);
+        started = true;
+        lines.Write(r);
+      }
+    }
+    return;
+  }
+  const int32_t fitting = std::min(width - 1, grid.lastColumn()) + 1;
+  WriteBands(grid, fitting, height, lines);
+  // The first column outside the grid is error 9.
+  if (fitting < width) grid.Get(1, fitting);
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,104 @@
+#include "report/color_report.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/rounding.h"
+#include "console/text_conversions.h"
+#include "console/text_writer.h"
+#include "run/run_state.h"
+
+namespace pixtrace {
+
+namespace {
+
+constexpr int kBlink = 16;
+
+// Writes one table cell in its colour; a count of 1000 or more is scaled
+// down, its colour telling by how much.
+void WriteCell(Console& console, float count, int blink) {
+  struct Scale {
+    float above;
+    float divisor;
+    int color;
+  };
+  static constexpr Scale kScales[] = {
+      {999999, 10000, 5}, {99999, 1000, 2}, {9999, 100, 3}, {999, 10, 4}};
+  if (count == 0) {
+    console.SetColors(blink + 7, 0);
+    WriteText(console, "   .", Separator::none);
+    return;
+  }
+  for (const Scale& scale : kScales) {
+    if (count > scale.above) {
+      console.SetColors(blink + scale.color, 0);
+      float shown = ToSingle(static_cast<double>(count) / scale.divisor);
+      WriteFormatted(console, " ###", static_cast<double>(shown), Separator::none);
+      return;
+    }
+  }
+  console.SetColors(blink + 7, 0);
+  WriteFormatted(console, " ###", static_cast<double>(count), Separator::none);
+}
+
+void WriteColored(Console& console, int color, const std::string& text,
+                  Separator separator) {
+  console.SetColors(color, 0);
+  WriteText(console, text, separator);
+}
+
+}  // namespace
+
+void ShowColorReport(RunState& state) {
+  Console& console = state.console;
+  const int32_t filter = state.settings.colorFilter;
+  const std::string filterText = "$" + HexText(filter);
+
+  WriteSeparator(console, Separator::lineEnd);
+  WriteText(console, "Es wurde die Farbe ", Separator::none);
+  WriteColored(console, 31, filterText, Separator::none);
+  WriteColored(console, 7, " ausgefiltert / color ", Separator::none);
+  WriteColored(console, 31, filterText, Separator::none);
+  WriteColored(console, 7, " has been filtered.", Separator::lineEnd);
+
+  int32_t usedColors = 0;
+  WriteText(console,
+            " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F",
+            Separator::lineEnd);
+  // The counters hold values 0..255 only, so no row starts beyond 240.
+  const int64_t lastValue = std::min<int64_t>(int64_t{state.geometry.colorCount} - 1, 255);
+  for (int32_t start = 0; start <= lastValue; start += 16) {
+    console.SetColors(7, 0);
+    WriteFormatted(console, "\\ \\  -", HexText(start), Separator::none);
+    for (int32_t value = start; value <= start + 15; ++value) {
+      const float count = state.colorCounts.count[value];
+      WriteCell(console, count, value == filter ? kBlink : 0);
+      if (count > 0) ++usedColors;
+      console.SetColors(7, 0);
+    }
+    WriteSeparator(console, Separator::lineEnd);
+  }
+
+  WriteFormatted(console, "Benutzte Farben / used colors = ###",
+                 static_cast<double>(usedColors), Separator::none);
+  WriteText(console, ".     *1", Separator::none);
+  WriteColored(console, 4, "~*10", Separator::none);
+  WriteColored(console, 7, " ", Separator::none);
+  WriteColored(console, 3, "~*100", Separator::none);
+  WriteColored(console, 7, " ", Separator::none);
+  WriteColored(console, 2, "~*1000", Separator::none);
+  WriteColored(console, 7, " ", Separator::none);
+  WriteColored(console, 5, "~*10000", Separator::lineEnd);
+  console.SetColors(7, 0);
+
+  WriteText(console, "Multiplizieren Sie die Zahlen der Farbe entsprechend.",
+            Separator::lineEnd);
+  WriteText(console, "Multiply the numbers by the factor shown in the same color.",
+            Separator::lineEnd);
+  WriteText(console, "Starten Sie EAGLE und lesen Sie das Script BMP.SCR ein.",
+            Separator::lineEnd);
+  WriteText(console, "Start Eagle and read the BMP.SCR file with SCRIPT-Command.",
+            Separator::lineEnd);
+}
+
+}  // namespace pixtrace
