@@ -1,0 +1,48 @@
+#include "script/preamble.h"
+
+#include <string>
+
+#include "console/text_conversions.h"
+#include "console/text_writer.h"
+#include "run/run_state.h"
+
+namespace pixtrace {
+
+void WritePreamble(RunState& state) {
+  ScriptFile& out = state.scriptFile;
+  const RunSettings& settings = state.settings;
+  const int32_t layer = settings.layer;
+  constexpr Separator none = Separator::none;
+  constexpr Separator lineEnd = Separator::lineEnd;
+
+  WriteText(out, "Grid ", none);
+  WriteText(out, state.unitNames.gridUnit(), none);
+  WriteText(out, ";", lineEnd);
+  WriteFormatted(out, "Grid ######.######", settings.scaleX, none);
+  WriteText(out, " ON;", lineEnd);
+  WriteFormatted(out, "CHANGE WIDTH ######.######", settings.wireWidth, none);
+  WriteText(out, ";", lineEnd);
+  WriteText(out, "SET WIRE_STYLE 2;", lineEnd);
+  if (layer > 99) {
+    // EAGLE knows no layer above 99 by name until it is defined: BMP<number>.
+    WriteText(out, "LAYER ", none);
+    WriteNumber(out, layer, none);
+    WriteText(out, " BMP", none);
+    WriteText(out, DecimalText(layer).substr(1), none);  // without the sign position
+    WriteText(out, ";", lineEnd);
+  }
+  WriteText(out, "CHANGE LAYER ", none);
+  WriteNumber(out, layer, none);
+  WriteText(out, ";", lineEnd);
+  WriteText(out, "SET FILL_LAYER ", none);
+  WriteNumber(out, layer, none);
+  WriteText(out, "10;", lineEnd);
+  WriteText(out, "SET UNDO_LOG OFF;", lineEnd);
+}
+
+void WriteClosing(RunState& state) {
+  WriteText(state.scriptFile, "SET UNDO_LOG ON;", Separator::lineEnd);
+  WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
+}
+
+}  // namespace pixtrace

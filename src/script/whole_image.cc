@@ -1,0 +1,26 @@
+#include "script/whole_image.h"
+
+#include "bitmap/unpack_row.h"
+#include "console/text_writer.h"
+#include "run/run_state.h"
+#include "script/row_rects.h"
+
+namespace pixtrace {
+
+void RunWholeImage(RunState& state) {
+  WriteText(state.console,
+            "Bitte etwas Geduld, ich bin besch\x84"
+            "ftigt! / Please be patient, I'm busy",
+            Separator::lineEnd);
+  // Shown before the long work starts, not when the console is next read.
+  state.console.Flush();
+  const int32_t height = state.geometry.height;
+  for (int64_t row = 1; row <= height; ++row) {
+    const auto r = static_cast<int32_t>(row);
+    UnpackRow(state, r);
+    WriteRowRects(state, r, r, kWholeImageTexts);
+  }
+  WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
+}
+
+}  // namespace pixtrace
