@@ -193,6 +193,23 @@ TEST_F(ContourCirclesTest, WidthBeyondTheGridIsError9AfterTheColumnsInside) {
   EXPECT_NE(expected.find("(    70.000000      1.000000)"), std::string::npos);
 }
 
+TEST_F(ContourCirclesTest, FailingDiskIsRaised) {
+  SetUpGrid(200, 200);
+  for (int32_t r = 1; r <= 200; ++r) {
+    for (int32_t c = 0; c < 200; ++c) state.markGrid.Set(r, c, 2);
+  }
+  fake.writeFailsAfter = 1000;
+  int error = 0;
+  try {
+    WriteContourCircles(state);
+    state.scriptFile.Close();
+  } catch (const RunError& e) {
+    error = e.number;
+  }
+  EXPECT_EQ(error, 61);
+  EXPECT_LE(Script().size(), 1000u);
+}
+
 TEST_F(ContourCirclesTest, EmptyPictureReadsNothing) {
   for (auto [width, height] : {std::pair{0, 3}, {3, 0}, {-1, -1}}) {
     FakePlatform platform;
