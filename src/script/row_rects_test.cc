@@ -64,8 +64,8 @@ const RowCase kRows[] = {
      {"RECT (    -0.500000      0.500000) (     1.500000       1.500000);"},
      {"RECT (    -0.500000     0.500000)(     1.500000     1.500000);"}},
     {"a value filling its field touches the one before", 1, 1, 4, 0, 123457, {0, 0, 1, 0},
-     {"RECT (     1.500000 123456.500000) (     2.500000 %123457.500000);"},
-     {"RECT (     1.500000123456.500000)(     2.500000%123457.500000);"}},
+     {"RECT (     1.500000 123456.500000) (     2.500000  123457.500000);"},
+     {"RECT (     1.500000123456.500000)(     2.500000123457.500000);"}},
     {"a row without marks", 1, 1, 5, 1, 1, {0, 0, 0, 0, 0}, {}, {}},
     {"a full row", 1, 1, 5, 1, 1, {1, 1, 1, 1, 1},
      {"RECT (    -0.500000      0.500000) (     4.500000       1.500000);"},
@@ -86,6 +86,16 @@ const RowCase kRows[] = {
      {"RECT (     0.500000     2.500000)(     1.500000     3.500000);",
       "RECT (     2.500000     2.500000)(     3.500000     3.500000);"}},
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+
+// A value too wide for its field pushes the rest of the line on.
+TEST_F(RowRectsTest, AValueTooWideForItsFieldWidensIt) {
+  SetRow(0, {0, 1, 0}, 3, 0);
+  SetScales(1, 1);
+  WriteRowRects(state, 0, 1234568, kLineByLineTexts);
+  EXPECT_EQ(Script(), CrLfLines({"RECT (     0.500000%1234567.500000)(     1.500000%1234568.500000);"}));
+}
 
 class RowCaseTest : public RowRectsTest,
                     public ::testing::WithParamInterface<std::tuple<RowCase, bool>> {};
