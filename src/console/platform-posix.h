@@ -12,4 +12,9 @@ namespace pixtrace {
 // exit.
 std::unique_ptr<Platform> MakePosixPlatform();
 
+// The program's error number for a failed file operation with `err` (an
+// errno value). `folderExists` tells whether the path's parent folder
+// exists, which splits ENOENT into "File not found" and "Path not Found".
+int ErrorNumberForErrno(int err, bool folderExists);
+
 }  // namespace pixtrace
