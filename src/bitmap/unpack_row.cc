@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "bitmap/unpack_row_slots.h"
 #include "run/run_state.h"
 
 namespace pixtrace {
@@ -96,24 +97,37 @@ void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
   }
 }
 
-}  // namespace
-
-void UnpackRow(RunState& state, int32_t gridRow) {
+// Checks the row and its columns against the grid once and returns its cells;
+// null when the row has no slots.
+MarkGrid::Cell* CheckedRow(RunState& state, int32_t gridRow) {
   const BitmapGeometry& geometry = state.geometry;
   // The header scan gives 1..8; anything else cannot be split into slots.
   if (geometry.pixelsPerByte < 1 || geometry.pixelsPerByte > PixelMasks::kMaxSlots) {
     RaiseError(5);
   }
   MarkGrid::Cell* cells = state.markGrid.RowData(gridRow);
-  if (geometry.rowPixels <= 0) return;
+  if (geometry.rowPixels <= 0) return nullptr;
   // The groups fill whole bytes: the last column written is the end of the
-  // last group, which lies at rowPixels - 1 when the slots fill the row.
+  // last group, rowPixels - 1 when the slots fill the row.
   const int64_t groups =
       (static_cast<int64_t>(geometry.rowPixels) + geometry.pixelsPerByte - 1) /
       geometry.pixelsPerByte;
   const int64_t lastColumn = groups * geometry.pixelsPerByte - 1;
   if (lastColumn > state.markGrid.lastColumn()) RaiseError(9);
-  if (geometry.pixelsPerByte == 8 && IsOneBitList(state.masks)) {
+  return cells;
+}
+
+}  // namespace
+
+void UnpackRowSlotBySlot(RunState& state, int32_t gridRow) {
+  MarkGrid::Cell* cells = CheckedRow(state, gridRow);
+  if (cells != nullptr) UnpackBySlots(state, cells);
+}
+
+void UnpackRow(RunState& state, int32_t gridRow) {
+  MarkGrid::Cell* cells = CheckedRow(state, gridRow);
+  if (cells == nullptr) return;
+  if (state.geometry.pixelsPerByte == 8 && IsOneBitList(state.masks)) {
     UnpackOneBit(state, cells);
   } else {
     UnpackBySlots(state, cells);

@@ -1,0 +1,140 @@
+// Bitmaps made by common tools: the header scan must find the geometry that
+// the file's own header states, and the unpacked marks must match the pixel
+// indices that Pillow decoded from the same file (NAME.idx.pgm).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bitmap/bitmap_test_support.h"
+#include "bitmap/header_scan.h"
+#include "bitmap/unpack_row.h"
+
+namespace pixtrace {
+namespace {
+
+using bitmaptest::LittleEndian;
+using bitmaptest::Rig;
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(PIXTRACE_SOURCE_DIR) + "/tests/fixtures/" + name,
+                   std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// A plain PGM: the index of every pixel, top row first.
+struct Indices {
+  int width = 0, height = 0;
+  std::vector<std::vector<int>> rows;
+};
+
+Indices ReadIndices(const std::string& name) {
+  std::istringstream in(ReadFixture(name));
+  std::string magic;
+  int maxValue = 0;
+  Indices indices;
+  in >> magic >> indices.width >> indices.height >> maxValue;
+  EXPECT_EQ(magic, "P2");
+  indices.rows.assign(static_cast<std::size_t>(indices.height),
+                      std::vector<int>(static_cast<std::size_t>(indices.width)));
+  for (auto& row : indices.rows) {
+    for (int& value : row) in >> value;
+  }
+  EXPECT_TRUE(in) << name;
+  return indices;
+}
+
+class Fixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Fixture, GeometryIsWhatTheHeaderSays) {
+  const std::string file = ReadFixture(std::string(GetParam()) + ".bmp");
+  Rig rig;
+  rig.fake.Type(bitmaptest::DialogAnswers());
+  rig.Open(file);
+  ScanHeader(*rig.state);
+  const BitmapGeometry& g = rig.state->geometry;
+  const int32_t width = static_cast<int32_t>(LittleEndian(file, 18, 4));
+  const int32_t height = static_cast<int32_t>(LittleEndian(file, 22, 4));
+  const int32_t bits = static_cast<int32_t>(LittleEndian(file, 28, 2));
+  const uint32_t offset = LittleEndian(file, 10, 4);
+  const int32_t storedRow = (width * bits + 31) / 32 * 4;
+  EXPECT_EQ(LittleEndian(file, 2, 4), file.size());
+  EXPECT_EQ(g.fileSize, static_cast<float>(file.size()));
+  EXPECT_EQ(g.dataOffset, static_cast<float>(offset));
+  EXPECT_EQ(g.width, width);
+  EXPECT_EQ(g.height, height);
+  EXPECT_EQ(g.bitsPerPixel, bits);
+  EXPECT_EQ(g.colorCount, 1 << bits);
+  EXPECT_EQ(g.bytesPerRow, storedRow);
+  EXPECT_EQ(g.pixelsPerByte, 8 / bits);
+  EXPECT_EQ(g.rowPixels, storedRow * 8 / bits);
+  EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(offset));
+}
+
+TEST_P(Fixture, MarksAndCountsMatchTheDecodedIndices) {
+  const std::string name = GetParam();
+  const std::string file = ReadFixture(name + ".bmp");
+  const Indices indices = ReadIndices(name + ".idx.pgm");
+  std::map<int, float> histogram;
+  for (const auto& row : indices.rows) {
+    for (int value : row) ++histogram[value];
+  }
+  // A few values that occur, and one that does not.
+  std::vector<int> filters;
+  for (auto [value, count] : histogram) {
+    if (filters.size() < 5) filters.push_back(value);
+  }
+  int absent = 0;
+  while (histogram.count(absent)) ++absent;
+  filters.push_back(absent);
+
+  for (int filter : filters) {
+    SCOPED_TRACE(filter);
+    Rig rig;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", filter);
+    rig.fake.Type(bitmaptest::DialogAnswers(hex));
+    rig.Open(file);
+    ScanHeader(*rig.state);
+    ASSERT_EQ(rig.state->settings.colorFilter, filter);
+    const BitmapGeometry& g = rig.state->geometry;
+    ASSERT_EQ(g.width, indices.width);
+    ASSERT_EQ(g.height, indices.height);
+    rig.state->markGrid.Create(g.height, g.rowPixels);
+    for (int32_t r = 1; r <= g.height; ++r) UnpackRow(*rig.state, r);
+    EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(file.size()));
+    for (int32_t r = 0; r <= g.height; ++r) {
+      for (int32_t c = 0; c <= g.rowPixels; ++c) {
+        // Bottom-up: the first stored row is the picture's last.
+        const bool inside = r >= 1 && c < g.width;
+        const int expected =
+            inside && indices.rows[static_cast<std::size_t>(g.height - r)]
+                                  [static_cast<std::size_t>(c)] == filter;
+        ASSERT_EQ(rig.state->markGrid.Get(r, c), expected) << "row " << r << " column " << c;
+      }
+    }
+    // The tools fill the rows with 0 bits: the fill slots count as value 0.
+    const float fill = static_cast<float>(g.height) * static_cast<float>(g.rowPixels - g.width);
+    for (int v = 0; v < 256; ++v) {
+      const float pixels = histogram.count(v) ? histogram.at(v) : 0.0f;
+      EXPECT_EQ(rig.state->colorCounts.count[v], pixels + (v == 0 ? fill : 0.0f)) << v;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, Fixture,
+                         ::testing::Values("mono37x23_h40", "pil_1bit_29x5_h40",
+                                           "pal16_21x9_h108", "pal256_19x11_h124",
+                                           "pil_p8_13x7_h40"));
+
+}  // namespace
+}  // namespace pixtrace

@@ -1,0 +1,303 @@
+#include "bitmap/header_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bitmap/bitmap_test_support.h"
+#include "console/run_error.h"
+
+namespace pixtrace {
+namespace {
+
+using bitmaptest::DialogAnswers;
+using bitmaptest::Patch;
+using bitmaptest::RoadBitmap;
+using bitmaptest::Rig;
+
+const std::string kNotABitmap =
+    "\"pic.bmp\" ist keine BMP Datei.\n\"pic.bmp\" is not a Bitmap.\n";
+const std::string kTooManyInX =
+    "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X\n";
+const std::string kTooManyInY =
+    "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y\n";
+const std::string kTooManyColors =
+    "\nDie Anzahl der Farben in der BMP-Datei ist gr\x94\xE1" "er als 256.\n"
+    "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.\n"
+    "BMP file contains more than 256 colors, reduce colors before use.\n\n";
+
+// 0-based offsets of the header fields.
+constexpr std::size_t kFileSizeAt = 2, kOffsetAt = 10, kWidthAt = 18, kHeightAt = 22,
+                      kBitsAt = 28;
+
+TEST(ScanHeader, RoadOfOneFile) {
+  Rig rig;
+  const std::string file = RoadBitmap();
+  ASSERT_EQ(file.size(), 1662u);
+  rig.fake.Type(DialogAnswers());
+  rig.Open(file);
+  ScanHeader(*rig.state);
+  const BitmapGeometry& g = rig.state->geometry;
+  EXPECT_EQ(g.fileSize, 1662.0f);
+  EXPECT_EQ(g.dataOffset, 62.0f);
+  EXPECT_EQ(g.width, 100);
+  EXPECT_EQ(g.height, 100);
+  EXPECT_EQ(g.bitsPerPixel, 1);
+  EXPECT_EQ(g.dataSize, 1600.0f);
+  EXPECT_EQ(g.bytesPerRow, 16);
+  EXPECT_EQ(g.colorCount, 2);
+  EXPECT_EQ(g.pixelsPerByte, 8);
+  EXPECT_EQ(g.rowPixels, 128);
+  // The file stands at the first pixel byte.
+  EXPECT_EQ(rig.state->bitmapFile.bytesRead(), 62);
+  EXPECT_EQ(rig.state->bitmapFile.ReadByte(), static_cast<unsigned char>(file[62]));
+  // The dialog ran once and took all its answers; the slot lists are 1 bit's.
+  EXPECT_EQ(rig.DialogRuns(), 1);
+  EXPECT_TRUE(rig.fake.input.empty());
+  EXPECT_EQ(rig.state->settings.scaleX, 1.0f / 600.0f);
+  EXPECT_EQ(rig.state->settings.layer, 16);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(rig.state->masks.slotMask[i], 128 >> i);
+    EXPECT_EQ(rig.state->masks.slotDivisor[i], 128 >> i);
+  }
+  EXPECT_TRUE(rig.state->bitmapFile.isOpen());
+}
+
+TEST(ScanHeader, EachDepthGivesItsSlotsAndColours) {
+  struct Depth {
+    int bits, pixelsPerByte, colorCount;
+  };
+  for (Depth d : std::vector<Depth>{{1, 8, 2}, {2, 4, 4}, {3, 3, 8}, {4, 2, 16},
+                                    {5, 2, 32}, {6, 1, 64}, {7, 1, 128}, {8, 1, 256}}) {
+    SCOPED_TRACE(d.bits);
+    Rig rig;
+    std::string file = RoadBitmap();
+    Patch(file, kBitsAt, static_cast<uint32_t>(d.bits), 2);
+    rig.fake.Type(DialogAnswers());
+    rig.Open(file);
+    ScanHeader(*rig.state);
+    EXPECT_EQ(rig.state->geometry.bitsPerPixel, d.bits);
+    EXPECT_EQ(rig.state->geometry.pixelsPerByte, d.pixelsPerByte);
+    EXPECT_EQ(rig.state->geometry.colorCount, d.colorCount);
+    EXPECT_EQ(rig.state->geometry.rowPixels, 16 * d.pixelsPerByte);
+  }
+}
+
+TEST(ScanHeader, BytesPerRowComesFromTheSizeFieldRoundedHalfEven) {
+  struct Case {
+    uint32_t extraBytes;
+    int32_t bytesPerRow;
+  };
+  for (Case c : std::vector<Case>{{0, 16}, {2, 16}, {50, 16}, {51, 17}, {150, 18}, {250, 18}}) {
+    SCOPED_TRACE(c.extraBytes);
+    Rig rig;
+    std::string file = RoadBitmap();
+    Patch(file, kFileSizeAt, 1662 + c.extraBytes, 4);
+    rig.fake.Type(DialogAnswers());
+    rig.Open(file);
+    ScanHeader(*rig.state);
+    EXPECT_EQ(rig.state->geometry.dataSize, 1600.0f + static_cast<float>(c.extraBytes));
+    EXPECT_EQ(rig.state->geometry.bytesPerRow, c.bytesPerRow);
+    EXPECT_EQ(rig.state->geometry.rowPixels, c.bytesPerRow * 8);
+  }
+}
+
+TEST(ScanHeader, SizeFieldsAreSummedInSinglePrecision) {
+  Rig rig;
+  std::string file = RoadBitmap();
+  Patch(file, kFileSizeAt, 0x01000001u, 4);  // 16,777,217 is no single-precision number
+  Patch(file, kHeightAt, 0x10000u, 4);
+  rig.fake.Type(DialogAnswers());
+  rig.Open(file);
+  ScanHeader(*rig.state);
+  EXPECT_EQ(rig.state->geometry.fileSize, 16777216.0f);
+  EXPECT_EQ(rig.state->geometry.dataSize, 16777154.0f);
+  EXPECT_EQ(rig.state->geometry.height, 65536);
+  EXPECT_EQ(rig.state->geometry.bytesPerRow, 256);
+}
+
+// The exits that end the run with their own lines, before the dialog.
+struct ExitCase {
+  const char* name;
+  std::string file;
+  std::string screen;
+  int64_t bytesRead;
+};
+
+std::string WithByte(std::size_t offset, uint32_t value, int count = 1) {
+  std::string file = RoadBitmap();
+  Patch(file, offset, value, count);
+  return file;
+}
+
+class ScanHeaderExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ScanHeaderExit, PrintsItsLinesClosesTheFileAndEndsTheRun) {
+  const ExitCase& c = GetParam();
+  Rig rig;
+  rig.fake.Type(DialogAnswers());
+  rig.Open(c.file);
+  EXPECT_THROW(ScanHeader(*rig.state), RunEnded);
+  EXPECT_EQ(rig.Screen(), c.screen);
+  EXPECT_EQ(rig.state->bitmapFile.bytesRead(), c.bytesRead);
+  EXPECT_FALSE(rig.state->bitmapFile.isOpen());
+  EXPECT_FALSE(rig.state->scriptFile.isOpen());
+  EXPECT_EQ(rig.fake.input.size(), DialogAnswers().size());  // no dialog
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanHeader, ScanHeaderExit,
+    ::testing::Values(
+        ExitCase{"LowerCaseSignature", "bm" + RoadBitmap().substr(2), kNotABitmap, 1},
+        ExitCase{"SecondLetterWrong", "BA" + RoadBitmap().substr(2), kNotABitmap, 2},
+        ExitCase{"TextFile", "hello", kNotABitmap, 1},
+        ExitCase{"WidthOf2To24", WithByte(kWidthAt + 3, 1), kTooManyInX, 22},
+        ExitCase{"TopDown", WithByte(kHeightAt, static_cast<uint32_t>(-100), 4), kTooManyInY, 26},
+        ExitCase{"HeightOf2To24", WithByte(kHeightAt + 3, 1), kTooManyInY, 26},
+        ExitCase{"NineBits", WithByte(kBitsAt, 9), kTooManyColors, 29},
+        ExitCase{"SixteenBits", WithByte(kBitsAt, 16), kTooManyColors, 29},
+        ExitCase{"TwentyFourBits", WithByte(kBitsAt, 24), kTooManyColors, 29},
+        ExitCase{"ThirtyTwoBits", WithByte(kBitsAt, 32), kTooManyColors, 29}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScanHeader, NotABitmapQuotesThePathAsTypedEachPieceFitted) {
+  Rig rig;
+  const std::string path(70, 'p');
+  rig.Open("bm", path);
+  EXPECT_THROW(ScanHeader(*rig.state), RunEnded);
+  // The sentences do not fit behind the long path and start a new line.
+  EXPECT_EQ(rig.Screen(), "\"" + path + "\"\n ist keine BMP Datei.\n\"" + path +
+                              "\"\n is not a Bitmap.\n");
+}
+
+TEST(ScanHeader, TooManyColoursClearsTheScreenFirst) {
+  Rig rig;
+  rig.Open(WithByte(kBitsAt, 24));
+  rig.state->console.Put("typed");
+  EXPECT_THROW(ScanHeader(*rig.state), RunEnded);
+  EXPECT_EQ(rig.Screen(), "typed\n" + kTooManyColors);
+}
+
+// The run-time errors of the scan, with whether the dialog ran first.
+struct ErrorCase {
+  const char* name;
+  std::string file;
+  int error;
+  bool dialog;
+};
+
+std::string WithFields(uint32_t fileSize, uint32_t offset, uint32_t height, uint32_t bits = 1) {
+  std::string file = RoadBitmap();
+  Patch(file, kFileSizeAt, fileSize, 4);
+  Patch(file, kOffsetAt, offset, 4);
+  Patch(file, kHeightAt, height, 4);
+  Patch(file, kBitsAt, bits, 2);
+  return file;
+}
+
+class ScanHeaderError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ScanHeaderError, RaisesItsNumber) {
+  const ErrorCase& c = GetParam();
+  Rig rig;
+  rig.fake.Type(DialogAnswers());
+  rig.Open(c.file);
+  try {
+    ScanHeader(*rig.state);
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, c.error);
+  }
+  EXPECT_EQ(rig.DialogRuns(), c.dialog ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanHeader, ScanHeaderError,
+    ::testing::Values(
+        ErrorCase{"OnlyTheSignature", "BM", 5, false},
+        ErrorCase{"EndsAtByte20", RoadBitmap().substr(0, 20), 5, false},
+        ErrorCase{"HeightZero", WithFields(1662, 62, 0), 11, false},
+        ErrorCase{"HeightZeroNoData", WithFields(62, 62, 0), 6, false},
+        ErrorCase{"HeightAndBitsZero", WithFields(1662, 62, 0, 0), 11, false},
+        ErrorCase{"BitsZero", WithFields(1662, 62, 100, 0), 11, false},
+        ErrorCase{"BytesPerRowBeyond32Bits", WithFields(0xFFFFFFFFu, 0, 1), 6, false},
+        // 4294967296 / 3 fits 32 bits, eight times that does not.
+        ErrorCase{"RowPixelsBeyond32Bits", WithFields(0xFFFFFFFFu, 62, 3), 6, true},
+        ErrorCase{"EndsBeforeThePixelData", WithFields(1662, 1000, 100).substr(0, 500), 5, true},
+        ErrorCase{"HugeOffsetInTinyFile",
+                  WithFields(0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFF).substr(0, 54), 5, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScanHeader, TruncatedAtEveryByteIsError5AndTheDialogOnlyAfterByte29) {
+  const std::string file = RoadBitmap();
+  for (std::size_t length = 0; length < 62; ++length) {
+    SCOPED_TRACE(length);
+    Rig rig;
+    rig.fake.Type(DialogAnswers());
+    rig.Open(file.substr(0, length));
+    try {
+      ScanHeader(*rig.state);
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, 5);
+    }
+    EXPECT_EQ(rig.DialogRuns(), length >= 29 ? 1 : 0);
+    EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(length));
+  }
+  // The header alone is enough for the scan; the pixel rows are read later.
+  Rig rig;
+  rig.fake.Type(DialogAnswers());
+  rig.Open(file.substr(0, 62));
+  ScanHeader(*rig.state);
+  EXPECT_EQ(rig.state->bitmapFile.bytesRead(), 62);
+}
+
+TEST(ScanHeader, SmallDataOffsetReturnsAtByte31) {
+  struct Case {
+    uint32_t offset;
+    int64_t bytesRead;
+  };
+  for (Case c : std::vector<Case>{{0, 31}, {14, 31}, {30, 31}, {31, 31}, {32, 32}, {62, 62}}) {
+    SCOPED_TRACE(c.offset);
+    Rig rig;
+    rig.fake.Type(DialogAnswers());
+    rig.Open(WithFields(1662, c.offset, 100));
+    ScanHeader(*rig.state);
+    EXPECT_EQ(rig.state->bitmapFile.bytesRead(), c.bytesRead);
+    EXPECT_EQ(rig.state->geometry.dataOffset, static_cast<float>(c.offset));
+  }
+}
+
+TEST(ScanHeader, HugeClaimedPictureInTinyFile) {
+  // Every size at its largest; the file is only its 62 header bytes.
+  Rig rig;
+  std::string file = WithFields(0xFFFFFFFFu, 62, 0xFFFFFF).substr(0, 62);
+  Patch(file, kWidthAt, 0xFFFFFF, 4);
+  rig.fake.Type(DialogAnswers());
+  rig.Open(file);
+  ScanHeader(*rig.state);
+  const BitmapGeometry& g = rig.state->geometry;
+  EXPECT_EQ(g.width, 16777215);
+  EXPECT_EQ(g.height, 16777215);
+  EXPECT_EQ(g.fileSize, 4294967296.0f);
+  EXPECT_EQ(g.bytesPerRow, 256);
+  EXPECT_EQ(g.rowPixels, 2048);
+  EXPECT_EQ(rig.state->bitmapFile.bytesRead(), 62);
+}
+
+TEST(ScanHeader, WidthAndHeightKeepTheEarlierValuesUntilReplaced) {
+  Rig rig;
+  rig.state->geometry.width = 5;
+  rig.state->geometry.height = 7;
+  rig.Open(RoadBitmap().substr(0, 20));
+  EXPECT_THROW(ScanHeader(*rig.state), RunError);
+  EXPECT_EQ(rig.state->geometry.width, 5);
+  EXPECT_EQ(rig.state->geometry.height, 7);
+  EXPECT_EQ(rig.state->geometry.fileSize, 1662.0f);
+}
+
+}  // namespace
+}  // namespace pixtrace
