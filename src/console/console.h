@@ -52,6 +52,12 @@ class Console : public Destination {
   bool colorsSet_ = false;
   std::string pending_;
   std::string currentLine_;  // the current line's characters, for MoveToColumn in a stream
+
+  void PutByte(unsigned char byte);
+  // One character that takes a column, wrapping before column 80 is passed.
+  void PutVisible(unsigned char byte);
+  // Terminal only: the cursor to `column_` of its row.
+  void EmitCursorColumn();
 };
 
 }  // namespace pixtrace

@@ -24,9 +24,30 @@ class Keyboard {
   std::string ReadLine();
 
  private:
+  // What one key press on a terminal gave.
+  enum class KeyKind { byte, escape, left, right, home, end, del, up, down, ignored, refused };
+  struct TerminalKey {
+    KeyKind kind;
+    unsigned char byte = 0;
+  };
+  class LineEditor;
+
+  int NextByte(int timeoutMs = -1);
+  int NextByteOrEnd();
+  unsigned char ReadStreamKey();
+  std::string ReadStreamLine();
+  unsigned char ReadTerminalKey();
+  std::string ReadTerminalLine();
+  TerminalKey ReadTerminalInput();
+  TerminalKey ReadEscapeSequence();
+  TerminalKey ReadUtf8Character(unsigned char lead);
+
   Platform& platform_;
   Console& console_;
+  bool terminalInput_;
   std::vector<std::string> history_;
+  int pushedBack_ = -1;        // a byte read ahead and not used yet
+  bool skipLineFeed_ = false;  // a stream key "\r" was Enter; a "\n" after it belongs to it
 };
 
 }  // namespace pixtrace

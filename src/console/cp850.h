@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Code page 850, the program's character set, and Unicode.
+
+namespace pixtrace {
+
+// The Unicode code point of a code page 850 byte. Bytes below 0x80 are
+// ASCII (control bytes included, they stay control bytes).
+char32_t Cp850CodePoint(unsigned char byte);
+// The code page 850 byte of a code point; nullopt when code page 850 has no
+// such character.
+std::optional<unsigned char> Cp850FromCodePoint(char32_t codePoint);
+// Appends the UTF-8 form of a code page 850 byte.
+void AppendCp850AsUtf8(std::string& out, unsigned char byte);
+
+}  // namespace pixtrace
