@@ -51,7 +51,9 @@ TEST_F(WholeImageTest, LeavesThePictureInTheGridForTheContour) {
   const int32_t rowPixels = state.geometry.rowPixels;
   for (int32_t r = 0; r <= 3; ++r) {
     for (int32_t c = 0; c <= rowPixels; ++c) {
-      const bool drawn = r >= 1 && c < 7 && kPicture[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)] == '#';
+      const bool drawn =
+          r >= 1 && c < 7 &&
+          kPicture[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)] == '#';
       EXPECT_EQ(state.markGrid.Get(r, c), drawn ? 1 : 0) << r << "," << c;
     }
   }
@@ -68,7 +70,6 @@ TEST_F(WholeImageTest, Width0WritesNoRectangleButReadsAndCountsEveryRow) {
 
 TEST_F(WholeImageTest, HeightZeroWritesOnlyWindowFit) {
   Load({});
-  state.markGrid.Create(0, 32);
   RunWholeImage(state);
   EXPECT_EQ(Script(), CrLfLines({"WINDOW FIT;"}));
 }
