@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <random>
@@ -208,6 +209,25 @@ TEST_F(RowRectsTest, CellsOtherThanMarksStartAndEndRunsAsTheyDiffer) {
   ReferenceRowRects(expected, state.markGrid, 1, 1, 5, 1, 1, kWholeImageTexts);
   expected.Close();
   EXPECT_EQ(Script(), fake.files["EXPECTED.SCR"]);
+}
+
+TEST_F(RowRectsTest, TextsWithLongLiteralsAreBuiltAsWell) {
+  const std::string pad(150, '-');
+  const std::string startX = "<" + pad + std::string(kCoordField) + pad;
+  const std::string startY = std::string(kCoordField) + ">";
+  const std::string endX = pad + std::string(kCoordField);
+  const std::string endY = std::string(kCoordField) + pad + ";";
+  const RectTexts texts = {startX, startY, endX, endY};
+  SetRow(1, {1, 0, 1, 1, 0, 1}, 6);
+  SetScales(3e7f, 0.1f);
+  ScriptFile expected(fake);
+  expected.Open("EXPECTED.SCR", state.bitmapFile);
+  WriteRowRects(state, 1, 7, texts);
+  ReferenceRowRects(expected, state.markGrid, 1, 7, 6, 3e7f, 0.1f, texts);
+  expected.Close();
+  const std::string script = Script();
+  EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 3);
+  EXPECT_EQ(script, fake.files["EXPECTED.SCR"]);
 }
 
 TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
