@@ -65,6 +65,9 @@ TEST(ListFormTest, Singles) {
       {std::numeric_limits<float>::max(), " 3.402823E+38 "},
       {std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},
       {1e20f, " 1E+20 "},
+      // Rounding to seven digits carries into a new first digit.
+      {9.9999999e-5f, " .0001 "},
+      {99999999.0f, " 1E+08 "},
   };
   for (const SingleCase& c : cases) {
     EXPECT_EQ(ListForm(c.number), c.written) << c.number;
@@ -254,6 +257,13 @@ TEST(AppendCoordFieldTest, TableValues) {
   EXPECT_EQ(Fast(-123456.5), "%-123456.500000");
   EXPECT_EQ(Fast(999999.9999996), "%1000000.000000");
   EXPECT_EQ(Fast(1.2499999999999999e-05), "     0.000013");
+  // Below zero but rounding to 0 keeps its sign; a negative zero has none.
+  EXPECT_EQ(Fast(-4e-7), "    -0.000000");
+  EXPECT_EQ(Fast(-1e-300), "    -0.000000");
+  EXPECT_EQ(Fast(0 * static_cast<double>(-2.0f)), "     0.000000");
+  EXPECT_EQ(Fast(-0.5 * static_cast<double>(1.0f / 600.0f)), "    -0.000833");
+  EXPECT_EQ(Fast(1e8), "%100000000.000000");
+  EXPECT_EQ(Fast(12345678901.0), "% 12345.678901E+06");
 }
 
 TEST(AppendCoordFieldTest, NotFinite) {
