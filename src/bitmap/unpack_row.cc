@@ -1,6 +1,7 @@
 #include "bitmap/unpack_row.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "bitmap/unpack_row_slots.h"
@@ -32,9 +33,14 @@ constexpr std::array<std::array<MarkGrid::Cell, 8>, 256> MakeBitMarks() {
 }
 constexpr auto kBitMarks = MakeBitMarks();
 
+// Whether the working lists are the stored 1-bit list, which the fast road
+// assumes.
 bool IsOneBitList(const PixelMasks& masks) {
-  for (int i = 0; i < 8; ++i) {
-    if (masks.slotMask[i] != (128 >> i) || masks.slotDivisor[i] != (128 >> i)) return false;
+  const StoredSlotList* oneBit = FindStoredSlotList(1);
+  for (int i = 0; i < oneBit->slots; ++i) {
+    if (masks.slotMask[i] != oneBit->mask[i] || masks.slotDivisor[i] != oneBit->divisor[i]) {
+      return false;
+    }
   }
   return true;
 }
@@ -76,7 +82,7 @@ void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
   float* counts = state.colorCounts.count;
   for (int32_t s0 = 0; s0 <= rowPixels - 1; s0 += 8) {
     const int byte = state.bitmapFile.ReadByteCode();
-    const int ones = __builtin_popcount(static_cast<unsigned>(byte));
+    const int ones = std::popcount(static_cast<unsigned>(byte));
     AddCounts(counts[0], 8 - ones);
     AddCounts(counts[1], ones);
     if (filter != 0 && filter != 1) {
