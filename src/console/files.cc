@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "console/cp850.h"
 #include "console/run_error.h"
 
 namespace pixtrace {
@@ -28,11 +29,22 @@ void CheckPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) RaiseError(kBadFileName);
 }
 
+// A path typed at a terminal with a UTF-8 locale holds code page 850 bytes,
+// while the file names are UTF-8. Paths from a stream are the bytes as
+// typed.
+std::string SystemPath(Platform& platform, const std::string& path) {
+  if (!platform.InputIsTerminal() || !platform.LocaleIsUtf8()) return path;
+  std::string converted;
+  for (unsigned char byte : path) AppendCp850AsUtf8(converted, byte);
+  return converted;
+}
+
 std::unique_ptr<InputFile> OpenOrRaise(Platform& platform,
                                        const std::string& path) {
   CheckPath(path);
   int error = 0;
-  std::unique_ptr<InputFile> file = platform.OpenInput(path, error);
+  std::unique_ptr<InputFile> file =
+      platform.OpenInput(SystemPath(platform, path), error);
   if (file == nullptr) RaiseError(error != 0 ? error : kDeviceIoError);
   return file;
 }

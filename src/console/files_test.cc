@@ -100,6 +100,30 @@ TEST(BitmapFileOpen, RaisesTheFileError) {
   EXPECT_TRUE(platform.files.count("missing.bmp") == 0);
 }
 
+TEST(BitmapFileOpen, TerminalPathIsOpenedInTheLocalesEncoding) {
+  struct Case {
+    bool terminal;
+    bool utf8;
+    std::string fileName;  // the name the file has on disk
+  };
+  const Case cases[] = {
+      {true, true, "f\xc3\xbcr \xc3\x84rger.bmp"},
+      {false, true, "f\x81r \x8e" "rger.bmp"},
+      {true, false, "f\x81r \x8e" "rger.bmp"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.inputIsTerminal = c.terminal;
+    platform.utf8 = c.utf8;
+    platform.files[c.fileName] = "BM";
+    BitmapFile file(platform);
+    const std::string typed = "f\x81r \x8e" "rger.bmp";
+    EXPECT_EQ(ErrorOf([&] { file.Probe(typed); }), 0) << c.terminal << c.utf8;
+    EXPECT_EQ(ErrorOf([&] { file.Open(typed); }), 0) << c.terminal << c.utf8;
+    EXPECT_EQ(file.ReadByte(), 'B');
+  }
+}
+
 TEST(BitmapFileOpen, AlreadyOpenIsError55) {
   FakePlatform platform;
   platform.files["a.bmp"] = "BM";
