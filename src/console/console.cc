@@ -89,8 +89,8 @@ void Console::PutByte(unsigned char byte) {
     case 29:
       // The column follows the screen's cursor in a stream too, so that the
       // text layer is the same whatever the output; a stream shows nothing.
-      if (byte == 28 && column_ < kWidth) ++column_;
-      if (byte == 29 && column_ > 0) --column_;
+      if (byte == 28 ? column_ >= kWidth : column_ == 0) return;
+      column_ += byte == 28 ? 1 : -1;
       if (terminal_) EmitCursorColumn();
       return;
     case 30:

@@ -166,3 +166,145 @@ TEST(ConsoleStream, TabAtTheEndOfTheLineWraps) {
 
 }  // namespace
 }  // namespace pixtrace
+
+namespace pixtrace {
+namespace {
+
+FakePlatform TerminalOutput(bool utf8) {
+  FakePlatform platform;
+  platform.outputIsTerminal = true;
+  platform.utf8 = utf8;
+  return platform;
+}
+
+struct TerminalConsole {
+  explicit TerminalConsole(bool utf8 = false) : platform(TerminalOutput(utf8)) {}
+  FakePlatform platform;
+  Console console{platform};
+  std::string Out() {
+    console.Flush();
+    return platform.output;
+  }
+};
+
+TEST(ConsoleTerminal, NothingIsSetBeforeTheFirstColourChange) {
+  TerminalConsole t;
+  t.console.Put("PIXTRACE");
+  t.console.LineEnd();
+  t.console.Finish();
+  EXPECT_EQ(t.platform.output, "PIXTRACE\r\n");
+}
+
+struct ColorCase {
+  int foreground;
+  std::string sgr;
+};
+
+class ConsoleTerminalColors : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(ConsoleTerminalColors, PcColourAsSgr) {
+  TerminalConsole t;
+  t.console.SetColors(GetParam().foreground, 0);
+  EXPECT_EQ(t.Out(), GetParam().sgr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pc, ConsoleTerminalColors,
+    ::testing::Values(ColorCase{0, "\x1b[0;30;40m"}, ColorCase{1, "\x1b[0;34;40m"},
+                      ColorCase{2, "\x1b[0;32;40m"}, ColorCase{3, "\x1b[0;36;40m"},
+                      ColorCase{4, "\x1b[0;31;40m"}, ColorCase{5, "\x1b[0;35;40m"},
+                      ColorCase{6, "\x1b[0;33;40m"}, ColorCase{7, "\x1b[0;37;40m"},
+                      ColorCase{8, "\x1b[0;90;40m"}, ColorCase{9, "\x1b[0;94;40m"},
+                      ColorCase{10, "\x1b[0;92;40m"}, ColorCase{12, "\x1b[0;91;40m"},
+                      ColorCase{15, "\x1b[0;97;40m"}, ColorCase{23, "\x1b[0;5;37;40m"},
+                      ColorCase{31, "\x1b[0;5;97;40m"}));
+
+TEST(ConsoleTerminal, ForegroundAloneKeepsTheBackgroundAndBlinkEnds) {
+  TerminalConsole t;
+  t.console.SetColors(31, 0);
+  t.console.Put("1");
+  t.console.SetColors(7);
+  EXPECT_EQ(t.Out(), "\x1b[0;5;97;40m1\x1b[0;37;40m");
+}
+
+TEST(ConsoleTerminal, FinishResetsAttributesOnce) {
+  TerminalConsole t;
+  t.console.SetColors(12, 0);
+  t.console.Put("x");
+  t.console.Finish();
+  t.console.Finish();
+  EXPECT_EQ(t.platform.output, "\x1b[0;91;40mx\x1b[0m");
+}
+
+TEST(ConsoleTerminal, ClearScreenAndMoveToColumn) {
+  TerminalConsole t;
+  t.console.Put("abc");
+  t.console.ClearScreen();
+  EXPECT_EQ(t.console.column(), 0);
+  t.console.Put("Y= 480 ");
+  t.console.MoveToColumn(10);
+  EXPECT_EQ(t.console.column(), 9);
+  t.console.Put(" 1 ");
+  t.console.MoveToColumn(10);
+  t.console.Put(" 2 ");
+  EXPECT_EQ(t.Out(), "abc\x1b[H\x1b[2JY= 480 \x1b[10G 1 \x1b[10G 2 ");
+}
+
+TEST(ConsoleTerminal, LineBreaksBeforeTheEightyFirstCharacter) {
+  TerminalConsole t;
+  t.console.Put(std::string(80, 'x'));
+  EXPECT_EQ(t.console.column(), 80);
+  t.console.Put("y");
+  EXPECT_EQ(t.console.column(), 1);
+  t.console.LineEnd();
+  t.console.Put(std::string(80, 'z'));
+  t.console.LineEnd();
+  EXPECT_EQ(t.Out(), std::string(80, 'x') + "\r\ny\r\n" + std::string(80, 'z') + "\r\n");
+}
+
+TEST(ConsoleTerminal, TranscodesToUtf8WhenTheLocaleIsUtf8) {
+  TerminalConsole t(true);
+  t.console.Put("f\x81" "r \xDB");
+  EXPECT_EQ(t.console.column(), 5);
+  EXPECT_EQ(t.Out(), "f\xC3\xBCr \xE2\x96\x88");
+}
+
+TEST(ConsoleTerminal, WritesCodePage850BytesOtherwise) {
+  TerminalConsole t(false);
+  t.console.Put("f\x81r");
+  EXPECT_EQ(t.Out(), "f\x81r");
+}
+
+class ConsoleTerminalControl : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(ConsoleTerminalControl, ActsOnTheCursor) {
+  TerminalConsole t;
+  t.console.Put(GetParam().text);
+  EXPECT_EQ(t.Out(), GetParam().stream);
+  EXPECT_EQ(t.console.column(), GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ConsoleTerminalControl,
+    ::testing::Values(
+        ControlCase{"ab\rc", "ab\r\nc", 1},
+        ControlCase{"a\tb", "a       b", 9},
+        ControlCase{"abc\b", "abc\x1b[3G \x1b[3G", 2},
+        ControlCase{"\bx", "x", 1},
+        ControlCase{"a\ab", "a\ab", 2},
+        ControlCase{"ab\x0b" "c", "ab\x1b[Hc", 1},
+        ControlCase{"ab\x0c" "c", "ab\x1b[H\x1b[2Jc", 1},
+        ControlCase{"a\x1c" "b", "a\x1b[3Gb", 3},
+        ControlCase{"ab\x1d" "c", "ab\x1b[2Gc", 2},
+        ControlCase{"a\x1e\x1f" "b", "a\x1b[A\x1b[Bb", 2},
+        ControlCase{"\x1d" "a", "a", 1}));
+
+TEST(ConsoleTerminal, BackspaceAtColumn80BlanksThe80thCharacter) {
+  TerminalConsole t;
+  t.console.Put(std::string(80, 'x') + "\b");
+  EXPECT_EQ(t.console.column(), 79);
+  EXPECT_EQ(t.Out(), std::string(80, 'x') + "\x1b[80G \x1b[80G");
+}
+
+}  // namespace
+}  // namespace pixtrace

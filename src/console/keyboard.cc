@@ -82,7 +82,7 @@ class Keyboard::LineEditor {
   void Finish() {
     if (visible_) {
       cursor_ = text_.size();
-      Refresh();
+      Refresh(false);
       if (!(startedOnNewRow_ && text_.empty())) console_.LineEnd();
     } else {
       // Output that is no terminal gets the line as typed, as a stream
@@ -107,7 +107,7 @@ class Keyboard::LineEditor {
     console_.MoveToColumn(offset % kWidth + 1);
   }
 
-  void Refresh() {
+  void Refresh(bool flush = true) {
     if (!visible_) return;
     MoveTo(cursorRow_, start_);
     console_.Put(text_);
@@ -126,7 +126,7 @@ class Keyboard::LineEditor {
       MoveTo(row, target);
       cursorRow_ = target / kWidth;
     }
-    console_.Flush();
+    if (flush) console_.Flush();
   }
 
   Console& console_;

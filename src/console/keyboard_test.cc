@@ -121,3 +121,280 @@ TEST(KeyboardStream, StreamInputNeverEntersRawMode) {
 
 }  // namespace
 }  // namespace pixtrace
+
+#include "../../tests/e2e/screen.h"
+
+namespace pixtrace {
+namespace {
+
+using testing::Screen;
+
+const std::string kUp = "\x1b[A";
+const std::string kDown = "\x1b[B";
+const std::string kRight = "\x1b[C";
+const std::string kLeft = "\x1b[D";
+const std::string kHome = "\x1b[H";
+const std::string kEnd = "\x1b[F";
+const std::string kDelete = "\x1b[3~";
+
+FakePlatform Terminal(bool output, bool utf8) {
+  FakePlatform platform;
+  platform.inputIsTerminal = true;
+  platform.outputIsTerminal = output;
+  platform.utf8 = utf8;
+  return platform;
+}
+
+// Counts the platform writes, to see that each refresh goes out in one go.
+class CountingPlatform : public FakePlatform {
+ public:
+  explicit CountingPlatform(FakePlatform base) : FakePlatform(std::move(base)) {}
+  void WriteOutput(std::string_view bytes) override {
+    ++writes;
+    FakePlatform::WriteOutput(bytes);
+  }
+  int writes = 0;
+};
+
+struct TerminalKeys {
+  explicit TerminalKeys(bool output = true, bool utf8 = false)
+      : platform(Terminal(output, utf8)) {}
+  CountingPlatform platform;
+  Console console{platform};
+  Keyboard keyboard{platform, console};
+
+  // Queues the pieces with a pause between them (a lone Escape ends at one).
+  void Type(std::initializer_list<std::string> pieces) {
+    bool first = true;
+    for (const std::string& piece : pieces) {
+      if (!first) platform.input.push_back(FakePlatform::kPause);
+      platform.Type(piece);
+      first = false;
+    }
+  }
+  std::vector<std::string> ScreenLines() {
+    console.Flush();
+    return Screen(platform.output).Lines();
+  }
+};
+
+TEST(KeyboardTerminal, KeyIsReadInRawModeAndNotShown) {
+  TerminalKeys t;
+  t.Type({"a"});
+  EXPECT_EQ(t.keyboard.ReadKey(), 'a');
+  EXPECT_EQ(t.platform.rawModeEntries, 1);
+  EXPECT_FALSE(t.platform.rawMode);
+  EXPECT_EQ(t.platform.output, "");
+}
+
+struct KeyCase {
+  std::vector<std::string> pieces;  // with a pause between them
+  std::vector<int> keys;
+};
+
+class KeyboardTerminalKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyboardTerminalKeys, GivesTheCharactersOfTheKeys) {
+  TerminalKeys t(true, true);
+  for (size_t i = 0; i < GetParam().pieces.size(); ++i) {
+    if (i > 0) t.platform.input.push_back(FakePlatform::kPause);
+    t.platform.Type(GetParam().pieces[i]);
+  }
+  std::vector<int> keys;
+  for (size_t i = 0; i < GetParam().keys.size(); ++i) keys.push_back(t.keyboard.ReadKey());
+  EXPECT_EQ(keys, GetParam().keys);
+  EXPECT_THROW(t.keyboard.ReadKey(), InputEnded);
+  EXPECT_FALSE(t.platform.rawMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardTerminalKeys,
+    ::testing::Values(
+        KeyCase{{"\r\n"}, {13, 13}},
+        KeyCase{{kUp + kLeft + "x"}, {'x'}},
+        KeyCase{{"\x1bOA\x1bOPy"}, {'y'}},              // SS3 arrows and F1
+        KeyCase{{"\x1b[15~\x1b[1;5Dz"}, {'z'}},         // F5, Ctrl-Left
+        KeyCase{{"\x1b[[Aq"}, {'q'}},                   // the Linux console's F1
+        KeyCase{{"\x1b", "x"}, {27, 'x'}},              // a lone Escape
+        KeyCase{{"\x1b\x1b[Dk"}, {27, 'k'}},
+        KeyCase{{"\x1b" "b", "c"}, {'c'}},              // Alt-b
+        KeyCase{{"\xC3\xA4\xC3\x9C"}, {0x84, 0x9A}},    // ä Ü
+        KeyCase{{"\x7f\x08"}, {8, 8}}));
+
+TEST(KeyboardTerminal, CharacterOutsideCodePage850IsRefusedWithABeep) {
+  TerminalKeys t(true, true);
+  t.Type({"\xE2\x82\xAC" "a"});  // €
+  EXPECT_EQ(t.keyboard.ReadKey(), 'a');
+  EXPECT_EQ(t.platform.output, "\a");
+}
+
+TEST(KeyboardTerminal, WithoutUtf8LocaleBytesAreTakenAsTheyAre) {
+  TerminalKeys t(true, false);
+  t.Type({"\x84"});
+  EXPECT_EQ(t.keyboard.ReadKey(), 0x84);
+}
+
+TEST(KeyboardTerminal, EndOfInputLeavesRawMode) {
+  TerminalKeys t;
+  t.Type({"ab"});
+  EXPECT_THROW(t.keyboard.ReadLine(), InputEnded);
+  EXPECT_FALSE(t.platform.rawMode);
+  EXPECT_EQ(t.platform.rawModeEntries, 1);
+}
+
+struct EditCase {
+  std::vector<std::string> pieces;
+  std::string line;
+};
+
+class KeyboardTerminalEdit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(KeyboardTerminalEdit, EditsTheLineAndShowsIt) {
+  TerminalKeys t;
+  for (size_t i = 0; i < GetParam().pieces.size(); ++i) {
+    if (i > 0) t.platform.input.push_back(FakePlatform::kPause);
+    t.platform.Type(GetParam().pieces[i]);
+  }
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine(), GetParam().line);
+  EXPECT_EQ(t.console.column(), 0);
+  EXPECT_FALSE(t.platform.rawMode);
+  t.console.Put("next");
+  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{"P:" + GetParam().line, "next"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardTerminalEdit,
+    ::testing::Values(
+        EditCase{{"abc\r"}, "abc"},
+        EditCase{{"abc\n"}, "abc"},
+        EditCase{{"\r"}, ""},
+        EditCase{{"abc" + kLeft + kLeft + "X\r"}, "aXbc"},
+        EditCase{{"abc" + kLeft + kLeft + kRight + "X\r"}, "abXc"},
+        EditCase{{"abc" + kHome + "X" + kEnd + "Y\r"}, "XabcY"},
+        EditCase{{"abc\x1bOH" "X\x1bOF" "Y\r"}, "XabcY"},
+        EditCase{{"abc\x1b[1~X\x1b[4~Y\r"}, "XabcY"},
+        EditCase{{"abc\x1b[7~X\x1b[8~Y\r"}, "XabcY"},
+        EditCase{{"abc\x1bOD\x1bOD\x1bOC" "X\r"}, "abXc"},
+        EditCase{{"abc\x01X\x05Y\x02Z\x06W\r"}, "XabcZYW"},  // Ctrl-A, E, B, F
+        EditCase{{"abc" + kHome + kDelete + "\r"}, "bc"},
+        EditCase{{"abc" + kDelete + "\r"}, "abc"},
+        EditCase{{"abcd\x7f\x08\r"}, "ab"},
+        EditCase{{"abc" + kHome + "\x7f\r"}, "abc"},
+        EditCase{{"abc" + kLeft + "\x7f\r"}, "ac"},
+        EditCase{{"abc\x1b", "de\r"}, "de"},         // Escape clears the line
+        EditCase{{"a\tb\x04" "c\r"}, "abc"},         // other control keys do nothing
+        EditCase{{"x" + kUp + kDown + "\r"}, "x"},   // no earlier answers yet
+        EditCase{{"ab\x1b[15~" "c\r"}, "abc"}));
+
+TEST(KeyboardTerminal, LineOf255CharactersRefusesMoreWithABeep) {
+  TerminalKeys t;
+  t.Type({std::string(256, 'a') + "\r"});
+  EXPECT_EQ(t.keyboard.ReadLine(), std::string(255, 'a'));
+  EXPECT_EQ(Screen(t.platform.output).beeps(), 1);
+}
+
+TEST(KeyboardTerminal, UpAndDownRecallEarlierAnswers) {
+  TerminalKeys t;
+  t.Type({"one\r", "two\r", kUp + "\r", kUp + kUp + kUp + "\r", "dr" + kUp + kDown + "aft\r",
+          kUp + kUp + kUp + kDown + "\r"});
+  EXPECT_EQ(t.keyboard.ReadLine(), "one");
+  EXPECT_EQ(t.keyboard.ReadLine(), "two");
+  EXPECT_EQ(t.keyboard.ReadLine(), "two");
+  EXPECT_EQ(t.keyboard.ReadLine(), "one");
+  EXPECT_EQ(t.keyboard.ReadLine(), "draft");
+  EXPECT_EQ(t.keyboard.ReadLine(), "one");  // the answers so far: one two one draft
+}
+
+TEST(KeyboardTerminal, TypedUtf8CharacterBecomesItsCodePage850Byte) {
+  TerminalKeys t(true, true);
+  t.Type({"f\xC3\xBCr\xE2\x82\xAC!\r"});
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine(), "f\x81r!");
+  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{"P:f\xC3\xBCr!", ""}));
+  EXPECT_EQ(Screen(t.platform.output).beeps(), 1);
+}
+
+TEST(KeyboardTerminal, EachRefreshIsOneWrite) {
+  TerminalKeys t;
+  t.Type({"ab" + kLeft + "\r"});
+  t.console.Put("P:");
+  t.keyboard.ReadLine();
+  // The prompt, three keys and Enter.
+  EXPECT_EQ(t.platform.writes, 5);
+}
+
+TEST(KeyboardTerminal, StreamOutputGetsTheFinishedLineOnly) {
+  TerminalKeys t(false);
+  t.Type({"ab\x7f" "c" + kLeft + "X\r"});
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine(), "aXc");
+  EXPECT_EQ(t.platform.output, "P:aXc\n");
+}
+
+// The line as the screen shows it: the prompt and the text, broken at 80.
+std::vector<std::string> Rows(const std::string& shown) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < shown.size(); at += 80) rows.push_back(shown.substr(at, 80));
+  return rows;
+}
+
+TEST(KeyboardTerminal, LongLineEditsAcrossScreenRows) {
+  TerminalKeys t;
+  const std::string prompt = "path\\filename of BMP-File    :";
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += static_cast<char>('a' + i % 26);
+  std::string keys = text + kHome + "X";
+  for (int i = 0; i < 60; ++i) keys += kRight;
+  keys += "Y";
+  for (int i = 0; i < 90; ++i) keys += kDelete;  // the line shrinks by a row
+  keys += kEnd + "Z";
+  t.Type({keys});
+  t.console.Put(prompt);
+  t.platform.input.push_back('\r');
+
+  std::string expected = "X" + text.substr(0, 60) + "Y" + text.substr(150) + "Z";
+  EXPECT_EQ(t.keyboard.ReadLine(), expected);
+  std::vector<std::string> rows = Rows(prompt + expected);
+  rows.push_back("");
+  EXPECT_EQ(t.ScreenLines(), std::vector<std::string>(rows.begin(), rows.end()));
+}
+
+TEST(KeyboardTerminal, LineEndingInColumn80MakesNoEmptyLine) {
+  TerminalKeys t;
+  const std::string prompt(30, 'p');
+  std::string text(50, 'x');
+  t.Type({text + kLeft + kRight + "\r"});
+  t.console.Put(prompt);
+  EXPECT_EQ(t.keyboard.ReadLine(), text);
+  t.console.Put("next");
+  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{prompt + text, "next"}));
+}
+
+TEST(KeyboardTerminal, CursorAfterColumn80StaysOnItsRow) {
+  TerminalKeys t;
+  const std::string prompt(30, 'p');
+  // 50 characters end in column 80; one more goes to the next row, and
+  // Backspace brings the cursor back behind the 80th.
+  t.Type({std::string(50, 'x') + "y\x7f" "\x7f" "z\r"});
+  t.console.Put(prompt);
+  EXPECT_EQ(t.keyboard.ReadLine(), std::string(49, 'x') + "z");
+  t.console.Put("next");
+  EXPECT_EQ(t.ScreenLines(),
+            (std::vector<std::string>{prompt + std::string(49, 'x') + "z", "next"}));
+}
+
+TEST(KeyboardTerminal, PromptFillingItsRowStartsTheLineOnTheNext) {
+  TerminalKeys t;
+  t.Type({"ab\r", "\r"});
+  t.console.Put(std::string(80, 'p'));
+  EXPECT_EQ(t.keyboard.ReadLine(), "ab");
+  t.console.Put(std::string(80, 'q'));
+  EXPECT_EQ(t.keyboard.ReadLine(), "");
+  t.console.Put("next");
+  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{std::string(80, 'p'), "ab",
+                                                        std::string(80, 'q'), "next"}));
+}
+
+}  // namespace
+}  // namespace pixtrace
