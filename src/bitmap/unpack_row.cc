@@ -13,9 +13,9 @@ namespace {
 
 constexpr float kCounterLimit = 16777216.0f;  // where a single-precision +1 stops
 
-// Adds `ones` single increments to a counter at once. The counters only ever
-// grow by 1 from 0, so they stay whole numbers; below 2^24 each step is
-// exact, and from 2^24 on a step of 1 rounds back to the same value.
+// Adds `ones` single-precision increments of 1 at once, with the same result:
+// the counters grow by 1 from 0, so they stay whole numbers; below 2^24 each
+// step is exact, and from 2^24 on a step of 1 rounds back to the same value.
 void AddCounts(float& counter, int ones) {
   if (ones <= 0 || counter >= kCounterLimit) return;
   const float sum = counter + static_cast<float>(ones);
@@ -60,7 +60,7 @@ void UnpackSlot(RunState& state, MarkGrid::Cell* cells, int32_t column, int byte
   }
   // A stored pair never gives more than 255; a value beyond the table is
   // left uncounted rather than written past its end.
-  if (value >= 0 && value < ColorCounts::kEntries) AddCounts(state.colorCounts.count[value], 1);
+  if (value >= 0 && value < ColorCounts::kEntries) state.colorCounts.count[value] += 1.0f;
 }
 
 void UnpackBySlots(RunState& state, MarkGrid::Cell* cells) {
