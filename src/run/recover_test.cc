@@ -129,7 +129,7 @@ TEST_F(Recover, MessageEndsAnOpenLineWithoutAnEmptyOne) {
 // The blank and the path are items of their own: a path that does not fit
 // the rest of the message line starts the next one.
 TEST_F(Recover, LongPathStartsANewLine) {
-  state->bitmapPath = std::string(62, 'p') + ".bmp"  // 66 characters, 65 left;
+  state->bitmapPath = std::string(62, 'p') + ".bmp";  // 66 characters, 65 left
   RecoverFromError(*state, 53);
   EXPECT_EQ(Screen(), "\n<12>File not found<7> \n" + state->bitmapPath + "\n\n");
 }
