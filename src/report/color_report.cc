@@ -52,7 +52,8 @@ void WriteColored(Console& console, int color, const std::string& text,
 void ShowColorReport(RunState& state) {
   Console& console = state.console;
   const int32_t filter = state.settings.colorFilter;
-  const std::string filterText = "$" + HexText(filter);
+  std::string filterText = "$";
+  filterText += HexText(filter);
 
   WriteSeparator(console, Separator::lineEnd);
   WriteText(console, "Es wurde die Farbe ", Separator::none);
