@@ -467,6 +467,8 @@ TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
   if (current.sa_handler == SIG_IGN) GTEST_SKIP() << "the signal is ignored by this test run";
   int result = RunInChild([&] {
     terminal.Attach();
+    struct rlimit noCore {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     auto platform = MakePosixPlatform();
     platform->EnterRawMode();
     if (IsCooked(STDIN_FILENO)) return 1;
@@ -478,11 +480,12 @@ TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
   EXPECT_NE(terminal.Drain().find("\x1b[0m"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Posix, TerminalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Posix, TerminalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const auto& info) {
                            return std::string(info.param == SIGINT    ? "Interrupt"
                                               : info.param == SIGTERM ? "Terminate"
-                                                                      : "HangUp");
+                                              : info.param == SIGHUP  ? "HangUp"
+                                                                      : "Quit");
                          });
 
 TEST(Terminal, NothingHappensWithoutATerminal) {
