@@ -2,9 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "console/run_error.h"
+
+// The sanitizers' allocator ends the process rather than return null, and
+// reserves far more address space than any limit a test could set.
+#if defined(__SANITIZE_ADDRESS__)
+#define PIXTRACE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIXTRACE_ASAN 1
+#endif
+#endif
 
 namespace pixtrace {
 namespace {
@@ -84,6 +99,33 @@ TEST(MarkGrid, LargestGridCostsNothingUntilUsed) {
   EXPECT_EQ(grid.RowData(16000)[123], 1);
   grid.Create(1, 1);  // the large one is released
   EXPECT_EQ(grid.Get(1, 1), 0);
+}
+
+TEST(MarkGrid, MemoryThatCannotBeHadIsError7) {
+#ifdef PIXTRACE_ASAN
+  GTEST_SKIP() << "the sanitizer's allocator does not return null";
+#else
+  EXPECT_EXIT(
+      {
+        // Room for the process as it is and 256 MB more, not for 1 GB of cells.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                         (256u << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        MarkGrid grid;
+        int number = 0;
+        try {
+          grid.Create(32767, 32767);
+        } catch (const RunError& e) {
+          number = grid.exists() ? 100 : e.number;
+        }
+        std::_Exit(number);
+      },
+      ::testing::ExitedWithCode(7), "");
+#endif
 }
 
 }  // namespace
