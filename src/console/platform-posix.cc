@@ -74,6 +74,7 @@ constexpr int kBadFileName = 64;
 // --- the terminal, shared with the signal handlers ---
 
 struct termios savedTermios;
+struct termios rawTermios;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputIsTerminal = 0;
 
@@ -102,6 +103,28 @@ extern "C" void RestoreAndReraise(int signalNumber) {
   errno = savedErrno;
 }
 
+void InstallStopHandler();
+
+// Ctrl-Z: the shell gets its terminal back as it was, and raw mode returns
+// when the program is continued.
+extern "C" void SuspendWithTerminal(int signalNumber) {
+  int savedErrno = errno;
+  bool wasRaw = rawActive != 0;
+  if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+  raise(signalNumber);  // the default action stops the process here
+  InstallStopHandler();
+  if (wasRaw && rawActive) tcsetattr(STDIN_FILENO, TCSANOW, &rawTermios);
+  errno = savedErrno;
+}
+
+void InstallStopHandler() {
+  struct sigaction action {};
+  action.sa_handler = SuspendWithTerminal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
 void InstallHandlersOnce() {
   static bool installed = false;
   if (installed) return;
@@ -118,6 +141,8 @@ void InstallHandlersOnce() {
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigaction(signalNumber, &action, nullptr);
   }
+  struct sigaction old {};
+  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) InstallStopHandler();
 }
 
 // --- small helpers ---
@@ -436,12 +461,13 @@ class PosixPlatform : public Platform {
     struct termios settings {};
     if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
     savedTermios = settings;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    rawActive = 1;
     settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     settings.c_lflag |= ISIG;
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
+    rawTermios = settings;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    rawActive = 1;
     while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0) {
       if (errno != EINTR) {
         rawActive = 0;

@@ -488,6 +488,36 @@ INSTANTIATE_TEST_SUITE_P(Posix, TerminalSignal, ::testing::Values(SIGINT, SIGTER
                                                                       : "Quit");
                          });
 
+TEST(Terminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  PseudoTerminal terminal;
+  if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  pid_t pid = fork();
+  if (pid == 0) {
+    terminal.Attach();
+    auto platform = MakePosixPlatform();
+    platform->EnterRawMode();
+    raise(SIGTSTP);
+    // Continued: raw again, until it is left.
+    if (IsCooked(STDIN_FILENO)) _exit(1);
+    platform->LeaveRawMode();
+    _exit(IsCooked(STDIN_FILENO) ? 0 : 2);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (!WIFSTOPPED(status)) {
+    // An orphaned process group is not stopped by SIGTSTP.
+    GTEST_SKIP() << "the stop signal was discarded here";
+  }
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+  kill(pid, SIGCONT);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+}
+
 TEST(Terminal, NothingHappensWithoutATerminal) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
