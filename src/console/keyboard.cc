@@ -28,8 +28,10 @@ class RawMode {
 
 }  // namespace
 
-// The line being edited on a terminal. Every change redraws the whole line
-// from its start, so lines that run over several screen rows stay right.
+// The line being edited on a terminal. A change rewrites the line from the
+// first character that differs to its end, so typing at the end writes
+// just that character; lines over several screen rows stay right because
+// every position is reckoned from the line's start.
 class Keyboard::LineEditor {
  public:
   explicit LineEditor(Console& console)
@@ -40,9 +42,11 @@ class Keyboard::LineEditor {
       startedOnNewRow_ = true;
     }
     start_ = console_.column();
+    spot_ = {0, start_};
   }
 
   const std::string& text() const { return text_; }
+  size_t cursor() const { return cursor_; }
 
   void Insert(unsigned char byte) {
     if (text_.size() >= static_cast<size_t>(kMaxLine)) {
@@ -68,7 +72,6 @@ class Keyboard::LineEditor {
     cursor_ = std::min(position, text_.size());
     Refresh();
   }
-  size_t cursor() const { return cursor_; }
   void Replace(const std::string& text) {
     text_ = text.substr(0, static_cast<size_t>(kMaxLine));
     cursor_ = text_.size();
@@ -96,35 +99,61 @@ class Keyboard::LineEditor {
  private:
   static constexpr int kWidth = Console::kWidth;
 
-  // The screen row, counted from the line's first row, on which the console
-  // stands after writing up to `offset` (start column plus characters).
-  static int RowAfterWriting(int offset) {
-    return offset > 0 && offset % kWidth == 0 ? offset / kWidth - 1 : offset / kWidth;
+  // Where the console's cursor stands: a row counted from the line's first
+  // row, and a column 0..80 (80: behind the row's last character).
+  struct Spot {
+    int row;
+    int column;
+    bool operator==(const Spot&) const = default;
+  };
+  static int OffsetOf(Spot spot) { return spot.row * kWidth + spot.column; }
+  static Spot CellAt(int offset) { return {offset / kWidth, offset % kWidth}; }
+  // After writing up to `offset` the console stays on the row of the last
+  // character, in column 80 when that character filled the row.
+  static Spot AfterWriting(int offset) {
+    return offset % kWidth == 0 ? Spot{offset / kWidth - 1, kWidth} : CellAt(offset);
   }
-  // From `row` to the cell at `offset`.
-  void MoveTo(int row, int offset) {
-    for (int r = offset / kWidth; r < row; ++r) console_.Put("\x1e");
-    console_.MoveToColumn(offset % kWidth + 1);
+
+  void GoTo(Spot target) {
+    if (spot_ == target) return;
+    for (int r = spot_.row; r > target.row; --r) console_.Put("\x1e");
+    for (int r = spot_.row; r < target.row; ++r) console_.Put("\x1f");
+    console_.MoveToColumn(target.column + 1);
+    spot_ = target;
+  }
+  void Write(const std::string& characters) {
+    if (characters.empty()) return;
+    int end = OffsetOf(spot_) + static_cast<int>(characters.size());
+    console_.Put(characters);
+    spot_ = AfterWriting(end);
   }
 
   void Refresh(bool flush = true) {
     if (!visible_) return;
-    MoveTo(cursorRow_, start_);
-    console_.Put(text_);
-    size_t drawn = std::max(text_.size(), shown_);
-    if (shown_ > text_.size()) console_.Put(std::string(shown_ - text_.size(), ' '));
-    shown_ = text_.size();
-    int row = RowAfterWriting(start_ + static_cast<int>(drawn));
+    size_t same = 0;
+    while (same < shown_.size() && same < text_.size() && shown_[same] == text_[same]) ++same;
+    if (same < std::max(shown_.size(), text_.size())) {
+      size_t from = same;
+      int offset = start_ + static_cast<int>(from);
+      if (OffsetOf(spot_) != offset) {
+        // A row begun by the first changed character may not exist yet:
+        // rewriting the character before it gets there.
+        if (offset % kWidth == 0 && from > 0) --from, --offset;
+        GoTo(CellAt(offset));
+      }
+      std::string characters = text_.substr(from);
+      if (shown_.size() > text_.size()) characters.append(shown_.size() - text_.size(), ' ');
+      Write(characters);
+      shown_ = text_;
+    }
     int target = start_ + static_cast<int>(cursor_);
-    if (cursor_ == text_.size() && target % kWidth == 0 && target > 0) {
-      // After a last character in column 80 the cursor stays on its row;
-      // writing that character again is the only way there.
-      MoveTo(row, target - 1);
-      console_.Put(text_.substr(cursor_ - 1, 1));
-      cursorRow_ = (target - 1) / kWidth;
+    if (cursor_ == text_.size() && cursor_ > 0 && target % kWidth == 0) {
+      if (spot_ != AfterWriting(target)) {
+        GoTo(CellAt(target - 1));
+        Write(text_.substr(cursor_ - 1, 1));
+      }
     } else {
-      MoveTo(row, target);
-      cursorRow_ = target / kWidth;
+      GoTo(CellAt(target));
     }
     if (flush) console_.Flush();
   }
@@ -132,12 +161,13 @@ class Keyboard::LineEditor {
   Console& console_;
   bool visible_;
   bool startedOnNewRow_ = false;
-  int start_ = 0;       // the console column where the line begins
-  int cursorRow_ = 0;   // the cursor's row, counted from the line's first row
-  size_t shown_ = 0;    // characters on the screen since the last refresh
-  size_t cursor_ = 0;
+  int start_ = 0;      // the console column where the line begins
+  Spot spot_{0, 0};
+  std::string shown_;  // the line as the screen shows it
   std::string text_;
+  size_t cursor_ = 0;
 };
+
 
 Keyboard::Keyboard(Platform& platform, Console& console)
     : platform_(platform),

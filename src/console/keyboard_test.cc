@@ -324,19 +324,43 @@ TEST(KeyboardTerminal, EachRefreshIsOneWrite) {
   EXPECT_EQ(t.platform.writes, 5);
 }
 
+// The line as the screen shows it: the prompt and the text, broken at 80.
+std::vector<std::string> Rows(const std::string& shown) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < shown.size(); at += 80) rows.push_back(shown.substr(at, 80));
+  return rows;
+}
+
+TEST(KeyboardTerminal, TypingAtTheEndWritesEachCharacterOnce) {
+  TerminalKeys t;
+  t.Type({"logo.bmp\r"});
+  t.console.Put("P:");
+  t.keyboard.ReadLine();
+  EXPECT_EQ(t.platform.output, "P:logo.bmp\r\n");
+}
+
+TEST(KeyboardTerminal, RecalledAnswerRewritesFromTheFirstDifferenceRowsBelow) {
+  TerminalKeys t;
+  const std::string prompt(30, 'p');
+  std::string earlier = std::string(150, 'A') + "earlier";
+  t.Type({earlier + "\r", std::string(150, 'A') + "now" + kHome + kUp + "!\r"});
+  t.console.Put(prompt);
+  EXPECT_EQ(t.keyboard.ReadLine(), earlier);
+  t.console.Put(prompt);
+  EXPECT_EQ(t.keyboard.ReadLine(), earlier + "!");
+  std::vector<std::string> rows = Rows(prompt + earlier);
+  std::vector<std::string> again = Rows(prompt + earlier + "!");
+  rows.insert(rows.end(), again.begin(), again.end());
+  rows.push_back("");
+  EXPECT_EQ(t.ScreenLines(), rows);
+}
+
 TEST(KeyboardTerminal, StreamOutputGetsTheFinishedLineOnly) {
   TerminalKeys t(false);
   t.Type({"ab\x7f" "c" + kLeft + "X\r"});
   t.console.Put("P:");
   EXPECT_EQ(t.keyboard.ReadLine(), "aXc");
   EXPECT_EQ(t.platform.output, "P:aXc\n");
-}
-
-// The line as the screen shows it: the prompt and the text, broken at 80.
-std::vector<std::string> Rows(const std::string& shown) {
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < shown.size(); at += 80) rows.push_back(shown.substr(at, 80));
-  return rows;
 }
 
 TEST(KeyboardTerminal, LongLineEditsAcrossScreenRows) {

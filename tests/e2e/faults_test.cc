@@ -128,6 +128,7 @@ std::string Header(uint32_t fileSize, uint32_t offset, uint32_t width, uint32_t 
   PutLittleEndian(out, 1, 2);
   PutLittleEndian(out, static_cast<uint32_t>(bits), 2);
   out.append(24, '\0');
+  out.append(8, '\0');  // a two-entry palette: the pixels begin at 62
   return out;
 }
 
