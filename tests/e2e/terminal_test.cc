@@ -185,14 +185,15 @@ TEST(Terminal, RowCounterOverwritesInPlace) {
   GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
 #endif
   TempFolder folder;
-  folder.Write("wide.bmp", MakeBitmap({8000, 300, 1, [](int c, int r) { return (c / 100 + r) % 2; }}));
+  // A whole-image grid would take 80 MB, more than the 64 MB limit leaves.
+  folder.Write("wide.bmp", MakeBitmap({8000, 2500, 1, [](int c, int r) { return (c / 500 + r / 250) % 2; }}));
   TerminalSession session(folder.path(), {64LL << 20});
   ASSERT_TRUE(session.WaitFor(kPromptEnd));
   session.Type("wide.bmp\rSJ\r\r16\r0\r");
   RunResult result = session.Wait(60);
   EXPECT_EQ(result.exitStatus, 0);
   Screen screen(result.out);
-  EXPECT_TRUE(screen.HasLine("Y= 300   300")) << result.out.substr(0, 3000);
+  EXPECT_TRUE(screen.HasLine("Y= 2500   2500")) << result.out.substr(0, 3000);
   EXPECT_TRUE(SgrHas(LastSgrBefore(result.out, result.out.find("Der freie")), {"94"}));
   EXPECT_TRUE(SgrHas(LastSgrBefore(result.out, result.out.find("Ich mach's")), {"92"}));
   EXPECT_TRUE(session.SettingsUnchanged());
