@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "process.h"
@@ -75,6 +76,8 @@ struct SameFileCase {
   const char* name;
   const char* typed;
 };
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
 
 class InputIsTheScript : public ::testing::TestWithParam<SameFileCase> {};
 

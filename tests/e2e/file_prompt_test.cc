@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "process.h"
@@ -19,6 +20,8 @@ struct PromptCase {
   std::string shown;          // what follows the echoed answer
   bool backToPrompt;
 };
+
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 
 class FilePromptErrors : public ::testing::TestWithParam<PromptCase> {};
 

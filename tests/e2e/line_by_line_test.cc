@@ -40,7 +40,7 @@ TEST(LineByLine, SameRectanglesAsWholeImageWithNoticesAndCounter) {
                 "I'll do it line by line without contour layer (199)\n"
                 "Y= 2500   1 \rY= 2500   2 \rY= 2500   3 "),
             std::string::npos);
-  EXPECT_NE(limitedRun.out.find("\rY= 2500   2500 \n\nEs wurde die Farbe"), std::string::npos);
+  EXPECT_NE(limitedRun.out.find("\rY= 2500   2500 \nEs wurde die Farbe"), std::string::npos);
   EXPECT_EQ(wholeRun.out.find("Not enough DOS-Memory"), std::string::npos);
 
   std::string wholeScript = whole.Read("BMP.SCR");

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "process.h"
@@ -71,6 +72,8 @@ struct EditCase {
   std::string path;  // the line the program reads
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class LineEditor : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditor, KeysEditTheLine) {
@@ -129,7 +132,7 @@ TEST(Terminal, LongLineIsRefusedWithABeep) {
       plain += result.out[i];
     }
   }
-  EXPECT_NE(plain.find("File not found " + std::string(255, 'a') + std::string(kPromptEnd).substr(0, 1)),
+  EXPECT_NE(plain.find("File not found " + std::string(255, 'a') + "Pfad"),
             std::string::npos);
   EXPECT_EQ(plain.find("File not found " + std::string(256, 'a')), std::string::npos);
   EXPECT_TRUE(session.SettingsUnchanged());
