@@ -124,6 +124,16 @@ TEST(ConsoleStream, MoveToColumnAfterAWrapShowsTheScreenRow) {
   EXPECT_EQ(s.Out(), std::string(80, 'x') + "abcdef\rab");
 }
 
+TEST(ConsoleStream, MoveToColumnStaysOnTheScreen) {
+  StreamConsole s;
+  s.console.Put("ab");
+  s.console.MoveToColumn(0);
+  EXPECT_EQ(s.console.column(), 0);
+  s.console.MoveToColumn(200);
+  EXPECT_EQ(s.console.column(), 79);
+  EXPECT_EQ(s.Out(), "ab\r" + std::string("ab") + std::string(77, ' '));
+}
+
 struct ControlCase {
   std::string text;
   std::string stream;

@@ -168,7 +168,6 @@ class Keyboard::LineEditor {
   size_t cursor_ = 0;
 };
 
-
 Keyboard::Keyboard(Platform& platform, Console& console)
     : platform_(platform),
       console_(console),
