@@ -8,43 +8,10 @@
 #include "console/platform-fake.h"
 #include "console/text_writer.h"
 #include "run/run_state.h"
+#include "run/terminal_transcript.h"
 
 namespace pixtrace {
 namespace {
-
-// Turns terminal output into readable text: each colour change becomes
-// "<n>" with its PC colour number, "\r\n" becomes "\n", other control
-// sequences "<csi>".
-std::string Decode(const std::string& out) {
-  static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  std::string text;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out.compare(i, 2, "\x1b[") == 0) {
-      std::size_t end = out.find_first_of("ABCDGHJKm", i + 2);
-      const std::string body = out.substr(i + 2, end - i - 2);
-      if (out[end] == 'm' && body.rfind("0;", 0) == 0) {
-        int pc = 0;
-        std::size_t at = 2;
-        if (body.compare(at, 2, "5;") == 0) {
-          pc += 16;
-          at += 2;
-        }
-        const int ansi = std::stoi(body.substr(at));
-        pc += ansi >= 90 ? 8 + kPcOfAnsi[ansi - 90] : kPcOfAnsi[ansi - 30];
-        text += "<" + std::to_string(pc) + ">";
-      } else {
-        text += "<csi>";
-      }
-      i = end;
-    } else if (out.compare(i, 2, "\r\n") == 0) {
-      text += "\n";
-      ++i;
-    } else {
-      text += out[i];
-    }
-  }
-  return text;
-}
 
 class Recover : public ::testing::Test {
  protected:
@@ -57,7 +24,7 @@ class Recover : public ::testing::Test {
   // What the console showed since the last call.
   std::string Screen() {
     state->console.Flush();
-    std::string shown = Decode(fake.output);
+    std::string shown = test::DecodeTerminal(fake.output);
     fake.output.clear();
     return shown;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "bitmap/pixel_masks.h"
 #include "console/platform-fake.h"
 #include "run/run_state.h"
+#include "run/terminal_transcript.h"
 
 namespace pixtrace {
 namespace {
@@ -519,6 +521,40 @@ TEST(Run, BitmapEndingInThePixelRowsEndsTheRun) {
   for (int row = 11; row <= 20; ++row) lines += BlockRect(row, true);
   EXPECT_EQ(fake.files["BMP.SCR"], lines);
   EXPECT_EQ(fake.diagnostics, "");
+}
+
+// --- colours on a terminal ---------------------------------------------------
+
+// The banner comes in the terminal's own colours: nothing is set before the
+// file prompt's 7 on 0. The message is light red, the path light grey, and
+// the attributes are reset at the end.
+TEST(Colours, BannerUntouchedPromptGreyMessageRed) {
+  FakePlatform fake;
+  fake.outputIsTerminal = true;
+  RunResult result = RunWith(fake, "\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string prompt = "<7>" + kPrompt;
+  EXPECT_EQ(test::DecodeTerminal(result.out),
+            "<csi><csi>" + kBanner + prompt + "\n\n<12>Bad file number<7> \n\n" + kPrompt +
+                "<reset>");
+  EXPECT_EQ(fake.diagnostics, "end of input\n");
+}
+
+TEST(Colours, LineByLineNoticesInBlueAndGreen) {
+  FakePlatform fake;
+  fake.outputIsTerminal = true;
+  fake.freeMemory = 0;
+  fake.files["pic.bmp"] = RoadBitmap();
+  RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers);
+  EXPECT_EQ(result.status, 0);
+  const std::string notices =
+      "=$0\n\n<9>Der freie DOS-Speicherplatz reicht NICHT f\x81" "r ein zweidimensionales Array!\n"
+      "Not enough DOS-Memory for a 2-dim. array!\n"
+      "<10>Ich mach's zeilenweise, ohne Kontur-Layer (199)\n"
+      "I'll do it line by line without contour layer (199)\n"
+      "<7>Y= 100 ";
+  EXPECT_NE(test::DecodeTerminal(result.out).find(notices), std::string::npos);
+  EXPECT_EQ(fake.files["BMP.SCR"], RoadScript(false));
 }
 
 }  // namespace
