@@ -86,6 +86,17 @@ TEST_F(Recover, OnlyTheFileErrorsReturnToTheFilePrompt) {
   }
 }
 
+// Numbers outside the table never come; should one, it reads nothing past
+// the table and ends the run.
+TEST_F(Recover, NumberOutsideTheTableEndsTheRun) {
+  for (int number : {0, -1, 77, 1000}) {
+    state->console.SetColors(7, 0);
+    Screen();
+    EXPECT_EQ(RecoverFromError(*state, number), Recovery::endRun) << number;
+    EXPECT_EQ(Screen(), "\n<12>Internal error\n") << number;
+  }
+}
+
 TEST_F(Recover, MessageEndsAnOpenLineWithoutAnEmptyOne) {
   state->bitmapPath = "X.BMP";
   WriteText(state->console, "Y= 480", Separator::none);
