@@ -12,6 +12,29 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr char kEsc[] = "\x1b[";
 constexpr int kTabWidth = 8;
 
+// The PC screen's glyphs of the control bytes 0..31 and of 127. A terminal
+// would act on the bytes themselves (an ESC from an answer file could
+// rewrite the screen or the terminal's settings), so it is shown these.
+constexpr char32_t kControlGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr char32_t kDeleteGlyph = 0x2302;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 std::string SgrFor(int foreground, int background) {
   int fg = foreground & 31;
   int bg = background & 15;
@@ -114,7 +137,14 @@ void Console::PutVisible(unsigned char byte) {
     column_ = 0;
     currentLine_.clear();
   }
-  if (terminal_ && utf8_) {
+  bool control = byte < 32 || byte == 127;
+  if (terminal_ && control) {
+    if (utf8_) {
+      AppendUtf8(pending_, byte == 127 ? kDeleteGlyph : kControlGlyphs[byte]);
+    } else {
+      pending_ += '?';
+    }
+  } else if (terminal_ && utf8_) {
     AppendCp850AsUtf8(pending_, byte);
   } else {
     pending_ += static_cast<char>(byte);

@@ -285,6 +285,18 @@ TEST(ConsoleTerminal, WritesCodePage850BytesOtherwise) {
   EXPECT_EQ(t.Out(), "f\x81r");
 }
 
+// Control bytes that move nothing on the PC screen are shown as its glyphs:
+// a terminal must never act on an ESC or other control byte from outside.
+TEST(ConsoleTerminal, ShowsOtherControlBytesAsGlyphs) {
+  TerminalConsole utf8(true);
+  utf8.console.Put("a\x1b[2Jb\x01\x7f");
+  EXPECT_EQ(utf8.Out(), "a\xE2\x86\x90[2Jb\xE2\x98\xBA\xE2\x8C\x82");
+  EXPECT_EQ(utf8.console.column(), 8);
+  TerminalConsole plain(false);
+  plain.console.Put("a\x1b[2Jb");
+  EXPECT_EQ(plain.Out(), "a?[2Jb");
+}
+
 class ConsoleTerminalControl : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(ConsoleTerminalControl, ActsOnTheCursor) {
