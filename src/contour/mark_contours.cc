@@ -11,6 +11,7 @@ void MarkContours(RunState& state) {
   WriteText(state.console,
             "Ich ermittle Konturen! / Detecting contours (see Layer 199)",
             Separator::lineEnd);
+  state.console.Flush();  // shown while the contour is worked out
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   // A picture that does not fit its grid goes the checked way, so error 9

@@ -141,6 +141,7 @@ int64_t GridEstimate(int32_t rowPixels, int32_t height) {
 }
 
 void PauseAfterBanner(RunState& state) {
+  state.console.Flush();  // the banner is read during the pause
   for (int second = 1; second <= 3; ++second) WaitOneSecond(state.platform);
 }
 

@@ -270,6 +270,20 @@ TEST(Pause, ClockInHundredths) {
   EXPECT_LE(TotalSlept(fake), 3.1);
 }
 
+// The banner is on the screen while the program pauses, not after.
+TEST(Pause, BannerIsShownBeforeTheFirstSleep) {
+  struct WatchingPlatform : FakePlatform {
+    std::string shownAtFirstSleep = "(no sleep)";
+    void Sleep(double seconds) override {
+      if (sleeps.empty()) shownAtFirstSleep = output;
+      FakePlatform::Sleep(seconds);
+    }
+  } fake;
+  RunProgram(fake);
+  EXPECT_NE(fake.shownAtFirstSleep.find("Lesen Sie LIESMICH.TXT / please read README.TXT\n"),
+            std::string::npos);
+}
+
 // The clock's return to 0 counts as 86,400 seconds later: the wait that
 // spans midnight still lasts one second.
 TEST(Pause, WaitAcrossMidnightLastsOneSecond) {
