@@ -20,7 +20,7 @@ cmake --build "$build" --target pixtrace make_pictures pipeline_bench -j"$(nproc
 work="$build/pictures"
 mkdir -p "$work"
 cd "$work"
-[ -f logo-16000.bmp ] || "$build/make_pictures" >/dev/null
+[ -f logo-16000.bmp ] || "$build/bench/make_pictures" >/dev/null
 
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
@@ -62,4 +62,4 @@ SJ
 done
 
 echo
-"$build/pipeline_bench" --benchmark_counters_tabular=true
+"$build/bench/pipeline_bench" --benchmark_counters_tabular=true

@@ -45,7 +45,10 @@ std::optional<unsigned char> Cp850FromCodePoint(char32_t codePoint) {
 }
 
 void AppendCp850AsUtf8(std::string& out, unsigned char byte) {
-  char32_t c = kTable[byte];
+  AppendUtf8(out, kTable[byte]);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {

@@ -13,6 +13,8 @@ char32_t Cp850CodePoint(unsigned char byte);
 // The code page 850 byte of a code point; nullopt when code page 850 has no
 // such character.
 std::optional<unsigned char> Cp850FromCodePoint(char32_t codePoint);
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane.
+void AppendUtf8(std::string& out, char32_t codePoint);
 // Appends the UTF-8 form of a code page 850 byte.
 void AppendCp850AsUtf8(std::string& out, unsigned char byte);
 

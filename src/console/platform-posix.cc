@@ -147,8 +147,11 @@ void InstallHandlersOnce() {
 
 // --- small helpers ---
 
-bool HasNul(const std::string& path) {
-  return path.find('\0') != std::string::npos;
+// An empty path, or one the system cannot even be given (a NUL byte).
+int PathError(const std::string& path) {
+  if (path.empty()) return kBadFileNumber;
+  if (path.find('\0') != std::string::npos) return kBadFileName;
+  return 0;
 }
 
 // Whether the folder that would hold `path` exists.
@@ -478,15 +481,8 @@ class PosixPlatform : public Platform {
   void LeaveRawMode() override { RestoreTerminal(); }
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path, int& error) override {
-    error = 0;
-    if (path.empty()) {
-      error = kBadFileNumber;
-      return nullptr;
-    }
-    if (HasNul(path)) {
-      error = kBadFileName;
-      return nullptr;
-    }
+    error = PathError(path);
+    if (error != 0) return nullptr;
     // Non-blocking, so that a FIFO without a writer cannot hang the open.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -515,15 +511,8 @@ class PosixPlatform : public Platform {
 
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                            int& error) override {
-    error = 0;
-    if (path.empty()) {
-      error = kBadFileNumber;
-      return nullptr;
-    }
-    if (HasNul(path)) {
-      error = kBadFileName;
-      return nullptr;
-    }
+    error = PathError(path);
+    if (error != 0) return nullptr;
     // No O_TRUNC: the file is emptied only once it is known not to be the
     // open bitmap.
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
