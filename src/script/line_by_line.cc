@@ -7,6 +7,15 @@
 
 namespace pixtrace {
 
+namespace {
+
+// The counter reaches the screen every so many rows and at the last one:
+// live enough to watch, without a write to the terminal for every row of a
+// picture with tens of thousands of them.
+constexpr int64_t kRowsPerRefresh = 32;
+
+}  // namespace
+
 void RunLineByLine(RunState& state) {
   Console& console = state.console;
   const int32_t height = state.geometry.height;
@@ -17,7 +26,7 @@ void RunLineByLine(RunState& state) {
     // The row number overwrites the one before, from column 10 on.
     console.MoveToColumn(10);
     WriteNumber(console, r, Separator::none);
-    console.Flush();  // the counter shows the progress as it happens
+    if (row % kRowsPerRefresh == 1 || row == height) console.Flush();
     UnpackRow(state, 0);
     WriteRowRects(state, 0, r, kLineByLineTexts);
   }
