@@ -442,6 +442,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"text.bmp\" ist keine BMP Datei.\n\"text.bmp\" is not a Bitmap.\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The file is there for the probe and gone for the byte-wise open: it is
+// not created again, and the user may name another.
+TEST(Run, BitmapVanishingAfterTheProbeIsNotFound) {
+  FakePlatform fake;
+  fake.files["gone.bmp"] = "BM";
+  int opens = 0;
+  fake.onOpenInput = [&fake, &opens](const std::string& path) {
+    if (++opens == 2) fake.files.erase(path);
+  };
+  RunResult result = RunWith(fake, "gone.bmp\n");
+  EXPECT_EQ(result.out, kBanner + kPrompt + "gone.bmp\n\nFile not found gone.bmp\n\n" + kPrompt);
+  EXPECT_EQ(fake.files.count("gone.bmp"), 0u);
+  EXPECT_TRUE(fake.openedForOutput.empty());
+}
+
 TEST(Run, InputEndingInTheDialogEndsTheRun) {
   FakePlatform fake;
   fake.files["pic.bmp"] = RoadBitmap();
