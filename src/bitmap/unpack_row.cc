@@ -1,9 +1,10 @@
 #include "bitmap/unpack_row.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
+#include <span>
 
+#include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
 #include "run/run_state.h"
 
@@ -11,16 +12,7 @@ namespace pixtrace {
 
 namespace {
 
-constexpr float kCounterLimit = 16777216.0f;  // where a single-precision +1 stops
-
-// Adds `ones` single-precision increments of 1 at once, with the same result:
-// the counters grow by 1 from 0, so they stay whole numbers; below 2^24 each
-// step is exact, and from 2^24 on a step of 1 rounds back to the same value.
-void AddCounts(float& counter, int ones) {
-  if (ones <= 0 || counter >= kCounterLimit) return;
-  const float sum = counter + static_cast<float>(ones);
-  counter = sum > kCounterLimit ? kCounterLimit : sum;
-}
+constexpr int kIllegalFunctionCall = 5;  // the code of an empty read
 
 // The mark of each of the eight 1-bit slots of a byte whose set bits are the
 // matching pixels, slot 0 (the high bit) first.
@@ -74,32 +66,40 @@ void UnpackBySlots(RunState& state, MarkGrid::Cell* cells) {
   }
 }
 
-// The same rule for 1 bit per pixel, a byte at a time.
+// The same rule for 1 bit per pixel, on the row's bytes as the file hands
+// them over. Each piece is marked and counted before the next is read, so a
+// file that ends (error 5) or fails inside the row leaves the bytes before
+// it marked and counted, as byte-by-byte reading does.
 void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
   const int32_t rowPixels = state.geometry.rowPixels;
   const int32_t width = state.geometry.width;
   const int32_t filter = state.settings.colorFilter;
   float* counts = state.colorCounts.count;
-  for (int32_t s0 = 0; s0 <= rowPixels - 1; s0 += 8) {
-    const int byte = state.bitmapFile.ReadByteCode();
-    const int ones = std::popcount(static_cast<unsigned>(byte));
-    AddCounts(counts[0], 8 - ones);
-    AddCounts(counts[1], ones);
-    if (filter != 0 && filter != 1) {
-      std::memset(cells + s0, 0, 8);  // no slot can match
-    } else if (s0 + 8 <= width) {
-      const int matching = filter == 1 ? byte : (~byte & 0xFF);
-      std::memcpy(cells + s0, kBitMarks[static_cast<std::size_t>(matching)].data(), 8);
-    } else {
-      for (int i = 0; i < 8; ++i) {
-        const int32_t column = s0 + i;
-        if (((byte >> (7 - i)) & 1) == filter) {
-          if (column < width) cells[column] = 1;
-        } else {
-          cells[column] = 0;
+  int32_t s0 = 0;
+  std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
+  while (left > 0) {
+    std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
+    if (bytes.empty()) RaiseError(kIllegalFunctionCall);
+    left -= bytes.size();
+    for (const unsigned char byte : bytes) {
+      if (filter != 0 && filter != 1) {
+        std::memset(cells + s0, 0, 8);  // no slot can match
+      } else if (s0 + 8 <= width) {
+        const int matching = filter == 1 ? byte : (~byte & 0xFF);
+        std::memcpy(cells + s0, kBitMarks[static_cast<std::size_t>(matching)].data(), 8);
+      } else {
+        for (int i = 0; i < 8; ++i) {
+          const int32_t column = s0 + i;
+          if (((byte >> (7 - i)) & 1) == filter) {
+            if (column < width) cells[column] = 1;
+          } else {
+            cells[column] = 0;
+          }
         }
       }
+      s0 += 8;
     }
+    CountOneBitSlots(counts, bytes.data(), bytes.size());
   }
 }
 

@@ -222,11 +222,13 @@ TEST(UnpackRow, RowsOutsideTheGridAreError9) {
 TEST(UnpackRow, OneBitFastRoadAgreesWithTheSlotRule) {
   std::mt19937 random(1234);
   for (int trial = 0; trial < 300; ++trial) {
-    const int32_t bytesPerRow = 1 + static_cast<int32_t>(random() % 6);
+    const int32_t bytesPerRow = 1 + static_cast<int32_t>(random() % (trial % 2 ? 6 : 40));
     const int32_t width = static_cast<int32_t>(random() % (bytesPerRow * 8 + 3));
     const int32_t filter = static_cast<int32_t>(random() % 4) - 1;  // -1..2
     std::string rows;
     for (int i = 0; i < 2 * bytesPerRow; ++i) rows.push_back(static_cast<char>(random()));
+    // Some files end inside a row: error 5 after what was read.
+    if (trial % 5 == 0) rows.resize(random() % rows.size());
     SCOPED_TRACE(::testing::Message() << "trial " << trial << " width " << width << " filter "
                                     << filter);
     RowRig fast(1, width, bytesPerRow, rows, filter, 2);
@@ -239,9 +241,20 @@ TEST(UnpackRow, OneBitFastRoadAgreesWithTheSlotRule) {
       rig->state->colorCounts.count[0] = trial % 2 ? 16777211.0f : 3.0f;
     }
     for (int32_t r = 1; r <= 2; ++r) {
-      UnpackRow(*fast.state, r);
-      UnpackRowSlotBySlot(*slow.state, r);
+      int fastError = 0, slowError = 0;
+      try {
+        UnpackRow(*fast.state, r);
+      } catch (const RunError& e) {
+        fastError = e.number;
+      }
+      try {
+        UnpackRowSlotBySlot(*slow.state, r);
+      } catch (const RunError& e) {
+        slowError = e.number;
+      }
+      EXPECT_EQ(fastError, slowError);
       EXPECT_EQ(fast.Marks(r), slow.Marks(r));
+      if (fastError != 0) break;
     }
     EXPECT_EQ(fast.Count(0), slow.Count(0));
     EXPECT_EQ(fast.Count(1), slow.Count(1));

@@ -72,21 +72,37 @@ void BitmapFile::Open(const std::string& path) {
   atEnd_ = false;
 }
 
-int BitmapFile::Refill() {
+// Reads the next block into the empty buffer; false at the end of the file.
+bool BitmapFile::FillBuffer() {
   if (file_ == nullptr) RaiseError(kBadFileNumber);
   // The end stays the end: a pipe or terminal is not asked again.
-  if (atEnd_) return -1;
+  if (atEnd_) return false;
   long count = file_->Read(buffer_.data(), buffer_.size());
   if (count < 0) RaiseError(static_cast<int>(-count));
   if (count == 0) {
     atEnd_ = true;
-    return -1;
+    return false;
   }
   std::size_t size = std::min(static_cast<std::size_t>(count), buffer_.size());
   next_ = buffer_.data();
   end_ = next_ + size;
+  return true;
+}
+
+int BitmapFile::Refill() {
+  if (!FillBuffer()) return -1;
   ++bytesRead_;
   return *next_++;
+}
+
+std::span<const unsigned char> BitmapFile::ReadBytes(std::size_t most) {
+  if (most == 0) return {};
+  if (next_ == end_ && !FillBuffer()) return {};
+  const std::size_t count = std::min(most, static_cast<std::size_t>(end_ - next_));
+  const unsigned char* first = next_;
+  next_ += count;
+  bytesRead_ += static_cast<int64_t>(count);
+  return {first, count};
 }
 
 void BitmapFile::RaiseEmptyCode() { RaiseError(5); }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class BitmapFile {
     if (byte < 0) RaiseEmptyCode();
     return byte;
   }
+  // The next bytes, up to `most` of them, straight from the buffer and
+  // counted as read: as many as one-byte reads would give before the buffer
+  // must be refilled. Empty only at the end of the file, which sets the end
+  // state as a one-byte read there does. A read error is raised as its error
+  // number, before any byte after those already returned is taken.
+  std::span<const unsigned char> ReadBytes(std::size_t most);
   int64_t bytesRead() const { return bytesRead_; }
   bool atEnd() const { return atEnd_; }
   bool isOpen() const { return file_ != nullptr; }
@@ -47,6 +54,7 @@ class BitmapFile {
 
  private:
   int Refill();
+  bool FillBuffer();
   [[noreturn]] static void RaiseEmptyCode();
 
   Platform& platform_;

@@ -192,6 +192,67 @@ TEST(BitmapFileRead, ReadErrorIsRaisedWithItsNumber) {
   EXPECT_FALSE(file.atEnd());
 }
 
+// Bulk reads give the same bytes, counts and end state as one-byte reads,
+// mixed with them in any order and across buffer refills.
+TEST(BitmapFileRead, BulkReadsMatchOneByteReads) {
+  const std::string data = Pattern(2 * 256 * 1024 + 100);
+  FakePlatform platform;
+  platform.files["big.bmp"] = data;
+  BitmapFile file(platform);
+  file.Open("big.bmp");
+  std::string read;
+  const std::size_t sizes[] = {1, 7, 0, 4096, 256 * 1024, 3};
+  for (int step = 0; !file.atEnd(); ++step) {
+    if (step % 3 == 2) {
+      const int byte = file.ReadByte();
+      if (byte >= 0) read.push_back(static_cast<char>(byte));
+    } else {
+      const std::size_t most = sizes[static_cast<std::size_t>(step) % 6];
+      std::span<const unsigned char> bytes = file.ReadBytes(most);
+      EXPECT_LE(bytes.size(), most);
+      if (most > 0 && bytes.empty()) EXPECT_TRUE(file.atEnd());
+      read.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    EXPECT_EQ(file.bytesRead(), static_cast<int64_t>(read.size()));
+  }
+  EXPECT_TRUE(read == data);
+  EXPECT_TRUE(file.ReadBytes(10).empty());
+  EXPECT_EQ(file.bytesRead(), static_cast<int64_t>(data.size()));
+}
+
+TEST(BitmapFileRead, BulkReadStopsAtTheLastByteWithoutTheEndState) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = "ABC";
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  EXPECT_EQ(file.ReadBytes(10).size(), 3u);
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_TRUE(file.ReadBytes(10).empty());
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.bytesRead(), 3);
+}
+
+TEST(BitmapFileRead, BulkReadRaisesTheReadErrorAfterTheBytesBeforeIt) {
+  FailingReadPlatform platform;
+  platform.readError = 57;
+  platform.goodReads = 1;
+  BitmapFile file(platform);
+  file.Open("x.bmp");
+  std::size_t count = 0;
+  int error = ErrorOf([&] {
+    for (;;) count += file.ReadBytes(1000).size();
+  });
+  EXPECT_EQ(error, 57);
+  EXPECT_EQ(count, 256u * 1024);
+  EXPECT_EQ(file.bytesRead(), 256 * 1024);
+}
+
+TEST(BitmapFileRead, BulkReadOfAClosedFileIsBadFileNumber) {
+  FakePlatform platform;
+  BitmapFile file(platform);
+  EXPECT_EQ(ErrorOf([&] { file.ReadBytes(1); }), 52);
+}
+
 TEST(BitmapFileRead, ProbeReadErrorIsRaised) {
   FailingReadPlatform platform;
   platform.readError = 72;

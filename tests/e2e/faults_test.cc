@@ -155,6 +155,23 @@ TEST(Faults, ZeroWidthEndsInTheContourWithSubscriptOutOfRange) {
   EXPECT_EQ(folder.Read("BMP.SCR"), kPreambleLayer16 + "WINDOW FIT;\r\n");
 }
 
+// A bitmap that ends inside its pixel rows: the run ends with error 5, and
+// the lines of the rows read before stay in the script.
+TEST(Faults, BitmapEndingInsideThePixelRowsKeepsTheLinesBefore) {
+  TempFolder folder;
+  std::string whole = MakeBitmap({32, 10, 1, [](int c, int) { return c < 4 ? 0 : 1; }});
+  // 62 header bytes, then 4 whole rows of 4 bytes and 2 bytes of the fifth.
+  folder.Write("cut.bmp", whole.substr(0, 62 + 4 * 4 + 2));
+  RunResult result = RunWithPipes(folder.path(), "cut.bmp\nSJ\n\n16\n0\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::string message = "\nIllegal function call ***\n";
+  EXPECT_EQ(Tail(result.out, message.size()), message);
+  std::string script = folder.Read("BMP.SCR");
+  EXPECT_EQ(script.substr(0, kPreambleLayer16.size()), kPreambleLayer16);
+  EXPECT_EQ(CountOf(script, "RECT ("), 4);
+  EXPECT_EQ(CountOf(script, "WINDOW FIT;"), 0);
+}
+
 class OddDepth : public ::testing::TestWithParam<int> {};
 
 TEST_P(OddDepth, FailsWithOverflowOnTheFirstSlot) {
