@@ -210,7 +210,9 @@ TEST(BitmapFileRead, BulkReadsMatchOneByteReads) {
       const std::size_t most = sizes[static_cast<std::size_t>(step) % 6];
       std::span<const unsigned char> bytes = file.ReadBytes(most);
       EXPECT_LE(bytes.size(), most);
-      if (most > 0 && bytes.empty()) EXPECT_TRUE(file.atEnd());
+      if (most > 0 && bytes.empty()) {
+        EXPECT_TRUE(file.atEnd());
+      }
       read.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     EXPECT_EQ(file.bytesRead(), static_cast<int64_t>(read.size()));
