@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "console/run_error.h"
 #include "console/text_writer.h"
 #include "run/run_state.h"
 
@@ -63,24 +64,39 @@ class CircleLines {
   char line_[8 + 4 * 32 + 7 + 1];
 };
 
-bool AllZero(const Cell* cells) {
+uint64_t Load8(const Cell* cells) {
   uint64_t word;
   std::memcpy(&word, cells, sizeof word);
-  return word == 0;
+  return word;
+}
+
+// Whether the `count` cells are all 0, eight at a time.
+bool AllZero(const Cell* cells, int count) {
+  uint64_t any = 0;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) any |= Load8(cells + i);
+  for (; i < count; ++i) any |= cells[i];
+  return any == 0;
 }
 
 // The columns 0..columns-1, whose rows 1..height all lie inside the grid.
+// The range is checked once; the rows are then reached by their stride.
 void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height,
                 CircleLines& lines) {
+  if (height > grid.lastRow() || columns - 1 > grid.lastColumn()) RaiseError(9);
+  const Cell* origin = grid.RowData(0);
+  const std::size_t stride = static_cast<std::size_t>(grid.lastColumn()) + 1;
   std::array<std::vector<int32_t>, kBandColumns> rows;
   for (int32_t first = 0; first < columns; first += kBandColumns) {
     const int count = static_cast<int>(std::min<int64_t>(kBandColumns, int64_t{columns} - first));
     for (auto& list : rows) list.clear();
-    for (int32_t r = 1; r <= height; ++r) {
-      const Cell* cells = grid.RowData(r) + first;
+    const Cell* cells = origin + stride + static_cast<std::size_t>(first);
+    for (int32_t r = 1; r <= height; ++r, cells += stride) {
+      // Most of a band's rows hold no contour cell at all.
+      if (AllZero(cells, count)) continue;
       int i = 0;
       for (; i + 8 <= count; i += 8) {
-        if (AllZero(cells + i)) continue;
+        if (Load8(cells + i) == 0) continue;
         for (int k = i; k < i + 8; ++k) {
           if (cells[k] != 0) rows[k].push_back(r);
         }

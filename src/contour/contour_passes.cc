@@ -67,7 +67,14 @@ void MarkInnerRow(const Cell* above, Cell* row, const Cell* below,
   int64_t c = 1;
   for (; c + 7 <= last; c += 8) {
     uint64_t cells = Load8(row + c);
-    if (cells == 0) continue;
+    if (cells == 0) {
+      // Long stretches of undrawn cells are passed over 32 at a time.
+      while (c + 8 + 31 <= last && (Load8(row + c + 8) | Load8(row + c + 16) |
+                                    Load8(row + c + 24) | Load8(row + c + 32)) == 0) {
+        c += 32;
+      }
+      continue;
+    }
     if (!HasZeroCell(cells) && row[c - 1] != 0 && row[c + 8] != 0 &&
         !HasZeroCell(Load8(above + c - 1)) &&
         !HasZeroCell(Load8(above + c + 1)) &&
@@ -120,13 +127,17 @@ void MarkContourCellsChecked(MarkGrid& grid, int32_t width, int32_t height) {
 void MarkContourCellsFast(MarkGrid& grid, int32_t width, int32_t height) {
   if (!ContourRangeFits(grid, width, height)) RaiseError(9);
   const int64_t w = width;
+  // The range was checked once; the rows are reached by their stride.
+  Cell* origin = grid.RowData(0);
+  const std::size_t stride = static_cast<std::size_t>(grid.lastColumn()) + 1;
+  auto rowAt = [origin, stride](int32_t r) { return origin + static_cast<std::size_t>(r) * stride; };
   for (int32_t r = 1; r <= height; ++r) {
-    Cell* row = grid.RowData(r);
+    Cell* row = rowAt(r);
     if (row[0] != 0) ++row[0];
     if (row[w - 1] != 0) ++row[w - 1];
   }
-  Cell* bottom = grid.RowData(1);
-  Cell* top = grid.RowData(height);
+  Cell* bottom = rowAt(1);
+  Cell* top = rowAt(height);
   for (int64_t c = 0; c < w; ++c) {
     if (bottom[c] != 0) ++bottom[c];
     if (top[c] != 0) ++top[c];
@@ -134,10 +145,8 @@ void MarkContourCellsFast(MarkGrid& grid, int32_t width, int32_t height) {
   // The inner pass reads rows r-1..r+1, so row r is cleared as soon as the
   // inner pass has done row r+1: each row is cleared while still in cache.
   for (int32_t r = 1; r <= height; ++r) {
-    if (w >= 3 && r <= height - 2) {
-      MarkInnerRow(grid.RowData(r), grid.RowData(r + 1), grid.RowData(r + 2), w);
-    }
-    ClearOnes(grid.RowData(r), w);
+    if (w >= 3 && r <= height - 2) MarkInnerRow(rowAt(r), rowAt(r + 1), rowAt(r + 2), w);
+    ClearOnes(rowAt(r), w);
   }
 }
 
