@@ -50,11 +50,16 @@ SJ
   floor=$(seconds "$start" "$end")
   rm -f floor.out script.copy
   trace="-"
-  if [[ $picture == logo-* || $picture == checker-* || $picture == noise-* ]] && command -v potrace >/dev/null; then
+  if [[ $picture != eightbit-* ]]; then
+    # potrace traces 1-bit pictures only; on a checkerboard it runs for
+    # minutes, so it gets a minute at most.
     start=$(now)
-    potrace -s -o trace.svg "$picture.bmp"
-    end=$(now)
-    trace=$(printf '%.3f' "$(seconds "$start" "$end")")
+    if timeout 60 potrace -s -o trace.svg "$picture.bmp"; then
+      end=$(now)
+      trace=$(printf '%.3f' "$(seconds "$start" "$end")")
+    else
+      trace=">60"
+    fi
     rm -f trace.svg
   fi
   printf '%-20s %9.3f %9.3f %7.3f %9s %10.1f %9.1f\n' "$picture" "$program" "$floor" \

@@ -25,18 +25,6 @@ constexpr std::array<std::array<MarkGrid::Cell, 8>, 256> MakeBitMarks() {
 }
 constexpr auto kBitMarks = MakeBitMarks();
 
-// Whether the working lists are the stored 1-bit list, which the fast road
-// assumes.
-bool IsOneBitList(const PixelMasks& masks) {
-  const StoredSlotList* oneBit = FindStoredSlotList(1);
-  for (int i = 0; i < oneBit->slots; ++i) {
-    if (masks.slotMask[i] != oneBit->mask[i] || masks.slotDivisor[i] != oneBit->divisor[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // One slot by the rule: a mismatch is 0 wherever it is, a match is 1 inside
 // the width and left alone in the fill slots; every slot is counted.
 void UnpackSlot(RunState& state, MarkGrid::Cell* cells, int32_t column, int byte, int slot) {
@@ -125,6 +113,18 @@ MarkGrid::Cell* CheckedRow(RunState& state, int32_t gridRow) {
 
 }  // namespace
 
+bool UnpacksAsOneBit(const RunState& state) {
+  if (state.geometry.pixelsPerByte != 8) return false;
+  const StoredSlotList* oneBit = FindStoredSlotList(1);
+  for (int i = 0; i < oneBit->slots; ++i) {
+    if (state.masks.slotMask[i] != oneBit->mask[i] ||
+        state.masks.slotDivisor[i] != oneBit->divisor[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void UnpackRowSlotBySlot(RunState& state, int32_t gridRow) {
   MarkGrid::Cell* cells = CheckedRow(state, gridRow);
   if (cells != nullptr) UnpackBySlots(state, cells);
@@ -133,7 +133,7 @@ void UnpackRowSlotBySlot(RunState& state, int32_t gridRow) {
 void UnpackRow(RunState& state, int32_t gridRow) {
   MarkGrid::Cell* cells = CheckedRow(state, gridRow);
   if (cells == nullptr) return;
-  if (state.geometry.pixelsPerByte == 8 && IsOneBitList(state.masks)) {
+  if (UnpacksAsOneBit(state)) {
     UnpackOneBit(state, cells);
   } else {
     UnpackBySlots(state, cells);

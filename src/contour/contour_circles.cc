@@ -5,9 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console/number_format.h"
 #include "console/run_error.h"
-#include "console/text_writer.h"
+#include "contour/circle_lines.h"
 #include "run/run_state.h"
 
 namespace pixtrace {
@@ -20,49 +19,6 @@ using Cell = MarkGrid::Cell;
 // read in bands of this many columns, row by row, collecting each column's
 // rows before the band is written in column order.
 constexpr int kBandColumns = 64;
-
-// One line "CIRCLE (X Y) (X Y2);" built in place. X is the same for every
-// circle of a column, so it is formatted once per column.
-class CircleLines {
- public:
-  CircleLines(ScriptFile& out, float scaleX, float scaleY)
-      : out_(out), scaleX_(scaleX), scaleY_(scaleY) {
-    std::memcpy(line_, "CIRCLE (", 8);
-  }
-
-  void StartColumn(int32_t column) {
-    xSize_ = AppendCoordField(x_, static_cast<double>(column) * scaleX_);
-    std::memcpy(line_ + 8, x_, static_cast<std::size_t>(xSize_));
-    line_[8 + xSize_] = ' ';
-    rowStart_ = 9 + xSize_;
-  }
-
-  void Write(int32_t row) {
-    const double y = static_cast<double>(row) * scaleY_;
-    char* p = line_ + rowStart_;
-    p += AppendCoordField(p, y);
-    std::memcpy(p, ") (", 3);
-    p += 3;
-    std::memcpy(p, x_, static_cast<std::size_t>(xSize_));
-    p += xSize_;
-    *p++ = ' ';
-    p += AppendCoordField(p, y + static_cast<double>(scaleY_) / 2);
-    std::memcpy(p, ");", 2);
-    p += 2;
-    out_.Append(line_, static_cast<std::size_t>(p - line_));
-    out_.LineEnd();
-  }
-
- private:
-  ScriptFile& out_;
-  double scaleX_;
-  double scaleY_;
-  char x_[32];
-  int xSize_ = 0;
-  int rowStart_ = 0;
-  // "CIRCLE (" and four fields of at most 32 characters with their literals.
-  char line_[8 + 4 * 32 + 7 + 1];
-};
 
 uint64_t Load8(const Cell* cells) {
   uint64_t word;
@@ -117,10 +73,7 @@ void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height,
 
 void WriteContourCircles(RunState& state) {
   ScriptFile& out = state.scriptFile;
-  WriteText(out, "LAYER 199 Contour;", Separator::lineEnd);
-  WriteText(out, "DISPLAY NONE 199;", Separator::lineEnd);
-  WriteText(out, "CHANGE LAYER 199;", Separator::lineEnd);
-  WriteText(out, "CHANGE WIDTH 0;", Separator::lineEnd);
+  WriteContourOpening(out);
 
   const MarkGrid& grid = state.markGrid;
   const int32_t width = state.geometry.width;
