@@ -26,7 +26,10 @@ now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 divide() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
-printf '%-20s %9s %9s %7s %9s %10s %9s\n' picture program floor ratio potrace script_MB peak_MB
+# work: the time beyond the three-second pause, the program's and the
+# floor's (reading the bitmap, writing the same bytes).
+printf '%-18s %8s %8s %6s %8s %8s %6s %8s %10s %8s\n' picture program floor ratio work \
+  floorwork ratio potrace script_MB peak_MB
 for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
   rm -f BMP.SCR
   start=$(now)
@@ -62,8 +65,11 @@ SJ
     fi
     rm -f trace.svg
   fi
-  printf '%-20s %9.3f %9.3f %7.3f %9s %10.1f %9.1f\n' "$picture" "$program" "$floor" \
-    "$(divide "$program" "$floor")" "$trace" "$(divide "$size" 1000000)" "$peak"
+  work=$(seconds 3 "$program")
+  floorWork=$(seconds 3 "$floor")
+  printf '%-18s %8.3f %8.3f %6.3f %8.3f %8.3f %6.2f %8s %10.1f %8.1f\n' "$picture" "$program" \
+    "$floor" "$(divide "$program" "$floor")" "$work" "$floorWork" "$(divide "$work" "$floorWork")" \
+    "$trace" "$(divide "$size" 1000000)" "$peak"
 done
 
 echo
