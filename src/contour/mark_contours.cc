@@ -3,15 +3,24 @@
 #include "console/text_writer.h"
 #include "contour/contour_circles.h"
 #include "contour/contour_passes.h"
+#include "contour/packed_contour.h"
 #include "run/run_state.h"
 
 namespace pixtrace {
 
-void MarkContours(RunState& state) {
+namespace {
+
+void AnnounceContours(RunState& state) {
   WriteText(state.console,
             "Ich ermittle Konturen! / Detecting contours (see Layer 199)",
             Separator::lineEnd);
   state.console.Flush();  // shown while the contour is worked out
+}
+
+}  // namespace
+
+void MarkContours(RunState& state) {
+  AnnounceContours(state);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   // A picture that does not fit its grid goes the checked way, so error 9
@@ -22,6 +31,12 @@ void MarkContours(RunState& state) {
     MarkContourCellsChecked(state.markGrid, width, height);
   }
   WriteContourCircles(state);
+}
+
+void MarkContoursPacked(RunState& state, PackedMarks& marks) {
+  AnnounceContours(state);
+  MarkPackedContour(marks, state.geometry.width, state.geometry.height);
+  WritePackedCircles(state, marks);
 }
 
 }  // namespace pixtrace

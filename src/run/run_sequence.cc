@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bitmap/header_scan.h"
+#include "bitmap/packed_marks.h"
 #include "console/line_prompt.h"
 #include "console/run_error.h"
 #include "console/text_writer.h"
@@ -107,7 +108,15 @@ void RunAttempt(RunState& state) {
 
   const bool wholeImage =
       static_cast<double>(state.gridEstimate) < static_cast<double>(state.freeMemory);
-  if (wholeImage) {
+  if (wholeImage && state.gridRoad == GridRoad::packedWhereItFits && FitsPackedMarks(state)) {
+    // The same work on marks of one bit per cell; the byte grid is not
+    // needed, and an earlier attempt's goes first.
+    state.markGrid = MarkGrid();
+    PackedMarks marks;
+    marks.Create(geometry.height, geometry.rowPixels);
+    RunWholeImagePacked(state, marks);
+    MarkContoursPacked(state, marks);
+  } else if (wholeImage) {
     state.markGrid.Create(geometry.height, geometry.rowPixels);
     RunWholeImage(state);
     MarkContours(state);
@@ -145,10 +154,11 @@ void PauseAfterBanner(RunState& state) {
   for (int second = 1; second <= 3; ++second) WaitOneSecond(state.platform);
 }
 
-int RunProgram(Platform& platform) {
+int RunProgram(Platform& platform, GridRoad road) {
   // The start-up tables (messages, stored slot lists, zeroed counts, unit
   // words, the settings' start values) are the run state's initial values.
   auto state = std::make_unique<RunState>(platform);
+  state->gridRoad = road;
   bool bannerShown = false;
   for (;;) {
     try {

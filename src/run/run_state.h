@@ -11,6 +11,7 @@
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "console/platform.h"
+#include "run/run_sequence.h"
 #include "settings/run_settings.h"
 
 namespace pixtrace {
@@ -38,6 +39,8 @@ struct RunState {
   PixelMasks masks;
   ColorCounts colorCounts;
   MarkGrid markGrid;
+
+  GridRoad gridRoad = GridRoad::packedWhereItFits;
 
   int64_t gridEstimate = 0;  // 64-bit, so a picture beyond 32 bits is judged by its real size
   float freeMemory = 0;

@@ -1,0 +1,67 @@
+// Runs the whole program twice on each fuzzer-made picture, once with the
+// marks of whole-image mode packed one bit per cell and once on the byte
+// grid, and aborts when the screen, "BMP.SCR" or the diagnostics differ.
+// The first byte picks the filter, the scales and whether the rest is a
+// whole bitmap or the pixel bytes of a 1-bit picture whose size the next
+// two bytes give.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../tests/support/bmp_writer.h"
+#include "console/platform-fake.h"
+#include "run/run_sequence.h"
+
+namespace {
+
+struct Outcome {
+  std::string screen;
+  std::string script;
+  std::string diagnostics;
+};
+
+Outcome Run(const std::string& bitmap, const std::string& answers, pixtrace::GridRoad road) {
+  pixtrace::FakePlatform fake;
+  fake.files["f.bmp"] = bitmap;
+  fake.Type(answers);
+  // Whole-image grids up to 1 MB, as in the bitmap target.
+  fake.freeMemory = 1024.0 * 1024;
+  pixtrace::RunProgram(fake, road);
+  return {fake.output, fake.files["BMP.SCR"], fake.diagnostics};
+}
+
+const char* const kScales[] = {"SJ\n\n", "D600\n", "SJ-1.5\n0.25\n", "SJ123456.7\n1e-3\n"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const uint8_t options = data[0];
+  std::string bitmap;
+  if (options & 1) {
+    // A whole bitmap; heights below 65,536 as in the bitmap target.
+    if (size > 25 && data[25] != 0) return 0;
+    bitmap.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+  } else {
+    const int width = 1 + data[1];
+    const int height = 1 + data[2] % 80;
+    bitmap = pixtrace::testing::MakeBitmap({width, height, 1, [](int, int) { return 0; }});
+    // The pixel bytes as the fuzzer gives them: fewer than the rows hold
+    // end the file inside a row, more are never read.
+    bitmap.resize(14 + 40 + 8);
+    bitmap.append(reinterpret_cast<const char*>(data + 3), size - 3);
+  }
+  const std::string answers = std::string("f.bmp\n") + kScales[(options >> 2) & 3] + "16\n" +
+                              ((options & 2) ? "1" : "0") + "\n";
+  const Outcome packed = Run(bitmap, answers, pixtrace::GridRoad::packedWhereItFits);
+  const Outcome bytes = Run(bitmap, answers, pixtrace::GridRoad::bytesOnly);
+  if (packed.screen != bytes.screen || packed.script != bytes.script ||
+      packed.diagnostics != bytes.diagnostics) {
+    std::fprintf(stderr, "the packed marks differ from the byte grid\n");
+    std::abort();
+  }
+  return 0;
+}

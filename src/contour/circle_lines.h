@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/files.h"
+
+namespace pixtrace {
+
+// The four lines that open the contour section: layer 199 named Contour,
+// shown alone, current, line width 0.
+void WriteContourOpening(ScriptFile& out);
+
+// One line "CIRCLE (X Y) (X Y2);" built in place. X is the same for every
+// circle of a column, so it is formatted once per column.
+class CircleLines {
+ public:
+  CircleLines(ScriptFile& out, float scaleX, float scaleY);
+
+  void StartColumn(int32_t column);
+  // The circle of the current column in `row`.
+  void Write(int32_t row);
+
+ private:
+  ScriptFile& out_;
+  double scaleX_;
+  double scaleY_;
+  char x_[32];
+  int xSize_ = 0;
+  int rowStart_ = 0;
+  // "CIRCLE (" and four fields of at most 32 characters with their literals.
+  char line_[8 + 4 * 32 + 7 + 1];
+};
+
+}  // namespace pixtrace

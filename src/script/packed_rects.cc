@@ -1,0 +1,44 @@
+#include "script/packed_rects.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "run/run_state.h"
+#include "script/rect_lines.h"
+#include "script/row_rects.h"
+
+namespace pixtrace {
+
+namespace {
+
+// The first column from `from` on, before `end`, whose bit is `set`, or
+// `end`.
+int32_t NextColumn(const uint64_t* marks, int32_t from, int32_t end, bool set) {
+  if (from >= end) return end;
+  const uint64_t flip = set ? 0 : ~uint64_t{0};
+  std::size_t w = static_cast<std::size_t>(from) / 64;
+  uint64_t word = (marks[w] ^ flip) & (~uint64_t{0} << (from % 64));
+  while (word == 0) {
+    ++w;
+    if (w * 64 >= static_cast<std::size_t>(end)) return end;
+    word = marks[w] ^ flip;
+  }
+  const auto column = static_cast<int64_t>(w * 64) + std::countr_zero(word);
+  return static_cast<int32_t>(std::min<int64_t>(column, end));
+}
+
+}  // namespace
+
+void WritePackedRowRects(RunState& state, const uint64_t* marks, int32_t rowNumber) {
+  const int32_t width = state.geometry.width;
+  RowLines lines(state.scriptFile, kWholeImageTexts, rowNumber, state.settings.scaleX,
+                 state.settings.scaleY);
+  for (int32_t x = NextColumn(marks, 0, width, true); x < width;) {
+    lines.Start(x);
+    const int32_t end = NextColumn(marks, x + 1, width, false);
+    lines.End(end);  // the first column after the run, or width
+    x = NextColumn(marks, end + 1, width, true);
+  }
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pixtrace {
+
+struct RunState;
+
+// WriteRowRects of whole-image mode on a row of packed marks (column c at
+// bit c % 64 of word c / 64, nothing set from column `width` on, and at
+// least width + 1 bits): the same RECT lines, the runs found a word at a
+// time.
+void WritePackedRowRects(RunState& state, const uint64_t* marks, int32_t rowNumber);
+
+}  // namespace pixtrace

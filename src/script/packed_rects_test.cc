@@ -1,0 +1,86 @@
+#include "script/packed_rects.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bitmap/packed_marks.h"
+#include "console/platform-fake.h"
+#include "run/run_state.h"
+#include "script/row_rects.h"
+
+namespace pixtrace {
+namespace {
+
+// The lines of one row written both ways, each into its own "BMP.SCR".
+struct BothWays {
+  std::string packed;
+  std::string bytes;
+};
+
+BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_t rowNumber,
+                       float scaleX, float scaleY) {
+  const auto width = static_cast<int32_t>(cells.size());
+  BothWays result;
+  for (bool packedRoad : {true, false}) {
+    FakePlatform fake;
+    RunState state(fake);
+    state.geometry.width = width;
+    state.geometry.height = rowNumber;
+    state.geometry.rowPixels = rowPixels;
+    state.settings.scaleX = scaleX;
+    state.settings.scaleY = scaleY;
+    state.scriptFile.Open("BMP.SCR", state.bitmapFile);
+    if (packedRoad) {
+      PackedMarks marks;
+      marks.Create(rowNumber, rowPixels);
+      for (int32_t c = 0; c < width; ++c) {
+        if (cells[static_cast<std::size_t>(c)]) {
+          marks.Row(rowNumber)[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+        }
+      }
+      WritePackedRowRects(state, marks.Row(rowNumber), rowNumber);
+    } else {
+      state.markGrid.Create(rowNumber, rowPixels);
+      for (int32_t c = 0; c < width; ++c) state.markGrid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
+      WriteRowRects(state, rowNumber, rowNumber, kWholeImageTexts);
+    }
+    state.scriptFile.Close();
+    (packedRoad ? result.packed : result.bytes) = fake.files["BMP.SCR"];
+  }
+  return result;
+}
+
+TEST(PackedRowRects, WorkedExample) {
+  // Width 6, scales 2, row 2 holding 0 1 1 0 0 1.
+  BothWays lines = WriteBothWays({false, true, true, false, false, true}, 8, 2, 2, 2);
+  EXPECT_EQ(lines.packed,
+            "RECT (     1.000000      3.000000) (     5.000000       5.000000);\r\n"
+            "RECT (     9.000000      3.000000) (    11.000000       5.000000);\r\n");
+  EXPECT_EQ(lines.packed, lines.bytes);
+}
+
+TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
+  std::mt19937 random(99);
+  const float scales[] = {1.0f, 1.0f / 600, -2.5f, 0.001f, 123456.7f};
+  for (int trial = 0; trial < 500; ++trial) {
+    const int32_t width = 1 + static_cast<int32_t>(random() % 300);
+    const int32_t rowPixels = (width + 7) / 8 * 8 + (trial % 3 == 0 ? 64 : 0);
+    const double density = (trial % 7) / 6.0;
+    std::bernoulli_distribution set(density);
+    std::vector<bool> cells(static_cast<std::size_t>(width));
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      // Long runs as well as single cells.
+      cells[c] = trial % 2 ? set(random) : (c / (1 + trial % 70)) % 2 == 0;
+    }
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ", width " << width);
+    const BothWays lines = WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5],
+                                         scales[(trial / 5) % 5]);
+    EXPECT_EQ(lines.packed, lines.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace pixtrace

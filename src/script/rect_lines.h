@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/files.h"
+#include "script/row_rects.h"
+
+namespace pixtrace {
+
+// The RECT lines of one row. A line is built in place while its run is open
+// and written whole when the run ends, so an error inside a run leaves no
+// part of its line in the file. The Y values are the same for every run of
+// the row: they and the literals around them are formatted once, at the
+// row's first run.
+class RowLines {
+ public:
+  RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
+           float scaleX, float scaleY);
+
+  // The run start for column x, its first column.
+  void Start(int32_t x);
+  // The run end for column x, the first column after the run.
+  void End(int32_t x);
+
+ private:
+  // A format text split around its CoordField. A text without one is all
+  // literal, and the number follows it.
+  struct Pieces {
+    std::string_view before;
+    std::string_view after;
+  };
+  static Pieces Split(std::string_view text);
+  void PrepareRow();
+
+  ScriptFile& out_;
+  Pieces startX_, startY_, endX_, endY_;
+  int32_t rowNumber_;
+  double scaleX_;  // the single scales widened
+  double scaleY_;
+  std::array<char, 512> local_;
+  std::vector<char> heap_;  // only for texts too long for local_
+  char* line_ = nullptr;    // set at the row's first run
+  char* open_ = nullptr;    // where X2 goes
+  char* middle_ = nullptr;
+  char* tail_ = nullptr;
+  std::size_t middleSize_ = 0;
+  std::size_t tailSize_ = 0;
+};
+
+}  // namespace pixtrace
