@@ -131,6 +131,8 @@ TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
       {"RowsLongerThanTheWidth", longRows, Answers(2, "1")},
       {"FourBits", RandomBitmap(random, 21, 9, 4, 0.5), Answers(0, "3")},
       {"EightBits", RandomBitmap(random, 21, 9, 8, 0.5), Answers(3, "0")},
+      {"HeightBeyond32767", RandomBitmap(random, 5, 32768, 1, 0.5), Answers(0, "0")},
+      {"RowPixelsBeyond32767", RandomBitmap(random, 32800, 2, 1, 0.5), Answers(0, "1")},
       {"EndsInsideARow", picture.substr(0, picture.size() - 5), Answers(0, "1")},
       {"EndsAfterTheHeader", picture.substr(0, 62), Answers(0, "0")},
       {"EndsInsideTheHeader", picture.substr(0, 40), Answers(0, "0")},
