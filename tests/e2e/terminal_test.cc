@@ -55,6 +55,23 @@ TEST(Terminal, ErrorLineColoursAndCtrlCAtThePrompt) {
   ExpectAttributesReset(result.out);
 }
 
+// An error that ends the run leaves the message colour (light red) set in
+// the program; the terminal still gets its attributes reset.
+TEST(Terminal, ErrorEndLeavesNoColourOn) {
+  TempFolder folder;
+  folder.Write("empty.bmp", "");
+  TerminalSession session(folder.path());
+  ASSERT_TRUE(session.WaitFor(kPromptEnd));
+  session.Type("empty.bmp\r");
+  RunResult result = session.Wait();
+  EXPECT_EQ(result.exitStatus, 0);
+  size_t message = result.out.find("Input past end");
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_TRUE(SgrHas(LastSgrBefore(result.out, message), {"91"}));
+  EXPECT_TRUE(session.SettingsUnchanged());
+  ExpectAttributesReset(result.out);
+}
+
 TEST(Terminal, SigtermDuringThePauseRestoresTheTerminal) {
   TempFolder folder;
   TerminalSession session(folder.path());
