@@ -175,6 +175,21 @@ int ErrorForPath(int err, const std::string& path) {
   return ErrorNumberForErrno(err, err == ENOENT ? ParentFolderExists(path) : true);
 }
 
+// Opens `path` and reads its status; on failure -1, with `error` set.
+int OpenAndStat(const std::string& path, int flags, struct stat& info, int& error) {
+  int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    error = ErrorForPath(errno, path);
+    return -1;
+  }
+  if (fstat(fd, &info) != 0) {
+    error = ErrorNumberForErrno(errno, true);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Writes all bytes to `fd`. Returns 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -484,17 +499,9 @@ class PosixPlatform : public Platform {
     error = PathError(path);
     if (error != 0) return nullptr;
     // Non-blocking, so that a FIFO without a writer cannot hang the open.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-      error = ErrorForPath(errno, path);
-      return nullptr;
-    }
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-      error = ErrorNumberForErrno(errno, true);
-      close(fd);
-      return nullptr;
-    }
+    int fd = OpenAndStat(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info, error);
+    if (fd < 0) return nullptr;
     if (S_ISDIR(info.st_mode)) {
       error = kAccessError;
       close(fd);
@@ -515,17 +522,9 @@ class PosixPlatform : public Platform {
     if (error != 0) return nullptr;
     // No O_TRUNC: the file is emptied only once it is known not to be the
     // open bitmap.
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      error = ErrorForPath(errno, path);
-      return nullptr;
-    }
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-      error = ErrorNumberForErrno(errno, true);
-      close(fd);
-      return nullptr;
-    }
+    int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, info, error);
+    if (fd < 0) return nullptr;
     auto* input = dynamic_cast<const PosixInputFile*>(openInput);
     if (input != nullptr && input->IsFile(info)) {
       error = kFileAlreadyOpen;
