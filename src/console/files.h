@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -81,6 +82,21 @@ class ScriptFile : public Destination {
   void LineEnd() override;
   // Appends raw bytes of one line's pieces; the column follows them.
   void Append(const char* data, std::size_t size);
+  // Appends one line without CR or LF and its line end: the same bytes,
+  // flushes and errors as Append and LineEnd, in one copy when both fit.
+  void AppendLine(const char* data, std::size_t size) {
+    if (file_ != nullptr && size + 2 <= buffer_.size() - used_) {
+      char* out = buffer_.data() + used_;
+      std::memcpy(out, data, size);
+      out[size] = '\r';
+      out[size + 1] = '\n';
+      used_ += size + 2;
+      column_ = 0;
+      return;
+    }
+    Append(data, size);
+    LineEnd();
+  }
   bool isOpen() const { return file_ != nullptr; }
   // Flushes and closes; a failure is raised.
   void Close();

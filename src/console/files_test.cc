@@ -450,3 +450,68 @@ TEST_F(ScriptFileTest, ReopenStartsAtColumnZero) {
 
 }  // namespace
 }  // namespace pixtrace
+
+namespace pixtrace {
+namespace {
+
+// Where the disk fails and what reaches it when whole lines are appended:
+// the line at which the error is raised and the file's bytes, for lines of
+// many lengths around the buffer's edge.
+struct FailingRun {
+  long lineOfError = -1;
+  int error = 0;
+  std::string contents;
+  int column = -1;
+};
+
+FailingRun WriteUntilFailure(long after, bool wholeLines) {
+  FakePlatform platform;
+  BitmapFile bitmap(platform);
+  ScriptFile script(platform);
+  platform.writeFailsAfter = after;
+  platform.writeError = 61;
+  script.Open("BMP.SCR", bitmap);
+  const std::string text(200, 'x');
+  FailingRun run;
+  long line = 0;
+  run.error = ErrorOf([&] {
+    for (; line < 20000; ++line) {
+      const std::size_t size = static_cast<std::size_t>(line * 7 % 131);
+      if (wholeLines) {
+        script.AppendLine(text.data(), size);
+      } else {
+        script.Append(text.data(), size);
+        script.LineEnd();
+      }
+    }
+  });
+  run.lineOfError = line;
+  run.column = script.column();
+  script.CloseQuietly();
+  run.contents = platform.files["BMP.SCR"];
+  return run;
+}
+
+TEST(ScriptFileLines, AppendLineFailsAtTheSameLineAndByte) {
+  for (long after : {-1L, 0L, 1L, 262143L, 262144L, 262145L, 524287L, 524288L, 700001L}) {
+    SCOPED_TRACE(after);
+    for (long shift = 0; shift < 140; shift += 13) {
+      const long at = after < 0 ? after : after + shift;
+      const FailingRun lines = WriteUntilFailure(at, true);
+      const FailingRun pieces = WriteUntilFailure(at, false);
+      EXPECT_EQ(lines.error, pieces.error);
+      EXPECT_EQ(lines.lineOfError, pieces.lineOfError);
+      EXPECT_EQ(lines.column, pieces.column);
+      ASSERT_EQ(lines.contents, pieces.contents);
+    }
+  }
+}
+
+TEST(ScriptFileLines, AppendLineOnAClosedFileIsBadFileNumber) {
+  FakePlatform platform;
+  ScriptFile script(platform);
+  EXPECT_EQ(ErrorOf([&] { script.AppendLine("x", 1); }), 52);
+}
+
+}  // namespace
+}  // namespace pixtrace

@@ -7,6 +7,27 @@
 
 namespace pixtrace {
 
+namespace {
+
+// Y = r x scaleY, and Y2 = Y + scaleY / 2 (the divisor 2 is exact).
+double RowY(int32_t row, float scale) {
+  return static_cast<double>(row) * static_cast<double>(scale);
+}
+double RowY2(int32_t row, float scale) {
+  return RowY(row, scale) + static_cast<double>(scale) / 2;
+}
+
+FieldTable& RowYFields() {
+  static FieldTable table(RowY);
+  return table;
+}
+FieldTable& RowY2Fields() {
+  static FieldTable table(RowY2);
+  return table;
+}
+
+}  // namespace
+
 void WriteContourOpening(ScriptFile& out) {
   WriteText(out, "LAYER 199 Contour;", Separator::lineEnd);
   WriteText(out, "DISPLAY NONE 199;", Separator::lineEnd);
@@ -15,8 +36,10 @@ void WriteContourOpening(ScriptFile& out) {
 }
 
 CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY)
-    : out_(out), scaleX_(scaleX), scaleY_(scaleY) {
+    : out_(out), scaleX_(scaleX), rowY_(RowYFields()), rowY2_(RowY2Fields()) {
   std::memcpy(line_, "CIRCLE (", 8);
+  rowY_.Use(scaleY);
+  rowY2_.Use(scaleY);
 }
 
 void CircleLines::StartColumn(int32_t column) {
@@ -27,19 +50,17 @@ void CircleLines::StartColumn(int32_t column) {
 }
 
 void CircleLines::Write(int32_t row) {
-  const double y = static_cast<double>(row) * scaleY_;
   char* p = line_ + rowStart_;
-  p += AppendCoordField(p, y);
+  p += rowY_.Append(p, row);
   std::memcpy(p, ") (", 3);
   p += 3;
   std::memcpy(p, x_, static_cast<std::size_t>(xSize_));
   p += xSize_;
   *p++ = ' ';
-  p += AppendCoordField(p, y + static_cast<double>(scaleY_) / 2);
+  p += rowY2_.Append(p, row);
   std::memcpy(p, ");", 2);
   p += 2;
-  out_.Append(line_, static_cast<std::size_t>(p - line_));
-  out_.LineEnd();
+  out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
 }
 
 }  // namespace pixtrace

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/files.h"
+#include "script/field_table.h"
 
 namespace pixtrace {
 
@@ -23,7 +24,8 @@ class CircleLines {
  private:
   ScriptFile& out_;
   double scaleX_;
-  double scaleY_;
+  FieldTable& rowY_;
+  FieldTable& rowY2_;
   char x_[32];
   int xSize_ = 0;
   int rowStart_ = 0;

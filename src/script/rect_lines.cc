@@ -16,6 +16,18 @@ char* Copy(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// X1 = (x - 0.5) x scaleX at a run's first column x, and X2 = ((x - 1) +
+// 0.5) x scaleX at the first column x after it: both sums are exact, so the
+// two are the same double and share one table.
+double HalfBelow(int32_t x, float scale) {
+  return (static_cast<double>(x) - 0.5) * static_cast<double>(scale);
+}
+
+FieldTable& ColumnFields() {
+  static FieldTable table(HalfBelow);
+  return table;
+}
+
 }  // namespace
 
 RowLines::Pieces RowLines::Split(std::string_view text) {
@@ -27,27 +39,28 @@ RowLines::Pieces RowLines::Split(std::string_view text) {
 RowLines::RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
                    float scaleX, float scaleY)
     : out_(out),
+      columns_(ColumnFields()),
       startX_(Split(texts.startX)),
       startY_(Split(texts.startY)),
       endX_(Split(texts.endX)),
       endY_(Split(texts.endY)),
       rowNumber_(rowNumber),
-      scaleX_(scaleX),
-      scaleY_(scaleY) {}
+      scaleY_(scaleY) {
+  columns_.Use(scaleX);
+}
 
 void RowLines::Start(int32_t x) {
   if (line_ == nullptr) PrepareRow();
   char* p = line_ + startX_.before.size();
-  p += AppendCoordField(p, (static_cast<double>(x) - 0.5) * scaleX_);
+  p += columns_.Append(p, x);
   open_ = Copy(p, std::string_view(middle_, middleSize_));
 }
 
 void RowLines::End(int32_t x) {
   char* p = open_;
-  p += AppendCoordField(p, (static_cast<double>(x - 1) + 0.5) * scaleX_);
+  p += columns_.Append(p, x);
   p = Copy(p, std::string_view(tail_, tailSize_));
-  out_.Append(line_, static_cast<std::size_t>(p - line_));
-  out_.LineEnd();
+  out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
 }
 
 void RowLines::PrepareRow() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/files.h"
+#include "script/field_table.h"
 #include "script/row_rects.h"
 
 namespace pixtrace {
@@ -15,7 +16,7 @@ namespace pixtrace {
 // and written whole when the run ends, so an error inside a run leaves no
 // part of its line in the file. The Y values are the same for every run of
 // the row: they and the literals around them are formatted once, at the
-// row's first run.
+// row's first run; the X values come from a table per column.
 class RowLines {
  public:
   RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
@@ -37,10 +38,10 @@ class RowLines {
   void PrepareRow();
 
   ScriptFile& out_;
+  FieldTable& columns_;
   Pieces startX_, startY_, endX_, endY_;
   int32_t rowNumber_;
-  double scaleX_;  // the single scales widened
-  double scaleY_;
+  double scaleY_;  // the single scale widened
   std::array<char, 512> local_;
   std::vector<char> heap_;  // only for texts too long for local_
   char* line_ = nullptr;    // set at the row's first run

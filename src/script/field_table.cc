@@ -1,0 +1,37 @@
+#include "script/field_table.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "console/number_format.h"
+
+namespace pixtrace {
+
+void FieldTable::Use(float scale) {
+  // Compared by bits: 0 and -0, or two NaNs, are kept apart.
+  const auto bits = std::bit_cast<uint32_t>(scale);
+  if (used_ && bits == scaleBits_) return;
+  entries_.clear();
+  scale_ = scale;
+  scaleBits_ = bits;
+  used_ = true;
+}
+
+int FieldTable::Fill(char* out, int32_t index) {
+  const int size = AppendCoordField(out, value_(index, scale_));
+  if (index < 0 || index > kLastIndex || size >= static_cast<int>(sizeof(Entry::text))) {
+    return size;  // not kept
+  }
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= entries_.size()) {
+    // Grows with the largest index seen, so a small picture keeps a small table.
+    const std::size_t grown = std::max(at + 1, std::min<std::size_t>(2 * entries_.size(), kLastIndex + 1));
+    entries_.resize(grown, Entry{});
+  }
+  Entry& entry = entries_[at];
+  std::copy(out, out + size, entry.text);
+  entry.size = static_cast<unsigned char>(size);
+  return size;
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace pixtrace {
+
+// The CoordField texts of value(index, scale) for the indices 0..kLastIndex,
+// each formatted by AppendCoordField the first time it is asked for and
+// copied after that. A script's coordinates depend only on a column or row
+// and one scale, so most of them repeat many times. The table holds one
+// scale at a time and starts over when another is used.
+class FieldTable {
+ public:
+  using Value = double (*)(int32_t index, float scale);
+  static constexpr int32_t kLastIndex = 32768;  // the grid's columns reach 32767 + 1
+
+  explicit FieldTable(Value value) : value_(value) {}
+
+  // Makes the table that of `scale`.
+  void Use(float scale);
+  // Writes the field of value(index, scale) at `out`, which has room for 32
+  // characters, and returns its length: exactly what AppendCoordField gives.
+  int Append(char* out, int32_t index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < entries_.size()) {
+      const Entry& entry = entries_[static_cast<std::size_t>(index)];
+      if (entry.size != 0) {
+        std::memcpy(out, &entry, sizeof entry);  // one fixed-size copy
+        return entry.size;
+      }
+    }
+    return Fill(out, index);
+  }
+
+ private:
+  struct Entry {
+    char text[31];
+    unsigned char size;  // 0 while not formatted
+  };
+  static_assert(sizeof(Entry) == 32);
+  int Fill(char* out, int32_t index);
+
+  Value value_;
+  float scale_ = 0.0f;
+  uint32_t scaleBits_ = 0;
+  bool used_ = false;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace pixtrace
