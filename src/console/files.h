@@ -97,6 +97,21 @@ class ScriptFile : public Destination {
     Append(data, size);
     LineEnd();
   }
+  // Room at the buffer's end for a line of at most `most` characters and
+  // its line end, or null when less is free. A line written there is ended
+  // with EndLineAt; one that AppendLine would have flushed for goes through
+  // AppendLine instead, so the two roads write the same blocks.
+  char* LineRoom(std::size_t most) {
+    if (file_ == nullptr || most + 2 > buffer_.size() - used_) return nullptr;
+    return buffer_.data() + used_;
+  }
+  // Ends the line written at LineRoom's pointer, up to `end`.
+  void EndLineAt(char* end) {
+    end[0] = '\r';
+    end[1] = '\n';
+    used_ = static_cast<std::size_t>(end + 2 - buffer_.data());
+    column_ = 0;
+  }
   bool isOpen() const { return file_ != nullptr; }
   // Flushes and closes; a failure is raised.
   void Close();

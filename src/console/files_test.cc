@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/platform-fake.h"
@@ -464,7 +465,9 @@ struct FailingRun {
   int column = -1;
 };
 
-FailingRun WriteUntilFailure(long after, bool wholeLines) {
+enum class LineRoad { pieces, wholeLines, inBuffer };
+
+FailingRun WriteUntilFailure(long after, LineRoad road) {
   FakePlatform platform;
   BitmapFile bitmap(platform);
   ScriptFile script(platform);
@@ -477,7 +480,11 @@ FailingRun WriteUntilFailure(long after, bool wholeLines) {
   run.error = ErrorOf([&] {
     for (; line < 20000; ++line) {
       const std::size_t size = static_cast<std::size_t>(line * 7 % 131);
-      if (wholeLines) {
+      char* room = road == LineRoad::inBuffer ? script.LineRoom(text.size()) : nullptr;
+      if (room != nullptr) {
+        std::memcpy(room, text.data(), text.size());  // more than the line
+        script.EndLineAt(room + size);
+      } else if (road != LineRoad::pieces) {
         script.AppendLine(text.data(), size);
       } else {
         script.Append(text.data(), size);
@@ -492,17 +499,21 @@ FailingRun WriteUntilFailure(long after, bool wholeLines) {
   return run;
 }
 
-TEST(ScriptFileLines, AppendLineFailsAtTheSameLineAndByte) {
+// Lines appended whole, or written in the buffer's free room, fail at the
+// same line and byte as lines appended in pieces.
+TEST(ScriptFileLines, WholeLinesFailAtTheSameLineAndByte) {
   for (long after : {-1L, 0L, 1L, 262143L, 262144L, 262145L, 524287L, 524288L, 700001L}) {
     SCOPED_TRACE(after);
     for (long shift = 0; shift < 140; shift += 13) {
       const long at = after < 0 ? after : after + shift;
-      const FailingRun lines = WriteUntilFailure(at, true);
-      const FailingRun pieces = WriteUntilFailure(at, false);
-      EXPECT_EQ(lines.error, pieces.error);
-      EXPECT_EQ(lines.lineOfError, pieces.lineOfError);
-      EXPECT_EQ(lines.column, pieces.column);
-      ASSERT_EQ(lines.contents, pieces.contents);
+      const FailingRun pieces = WriteUntilFailure(at, LineRoad::pieces);
+      for (LineRoad road : {LineRoad::wholeLines, LineRoad::inBuffer}) {
+        const FailingRun lines = WriteUntilFailure(at, road);
+        EXPECT_EQ(lines.error, pieces.error);
+        EXPECT_EQ(lines.lineOfError, pieces.lineOfError);
+        EXPECT_EQ(lines.column, pieces.column);
+        ASSERT_EQ(lines.contents, pieces.contents);
+      }
     }
   }
 }
@@ -511,6 +522,7 @@ TEST(ScriptFileLines, AppendLineOnAClosedFileIsBadFileNumber) {
   FakePlatform platform;
   ScriptFile script(platform);
   EXPECT_EQ(ErrorOf([&] { script.AppendLine("x", 1); }), 52);
+  EXPECT_EQ(script.LineRoom(1), nullptr);
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ class CircleLines {
   double scaleX_;
   FieldTable& rowY_;
   FieldTable& rowY2_;
-  char x_[32];
+  char x_[32] = {};
   int xSize_ = 0;
   int rowStart_ = 0;
   // "CIRCLE (" and four fields of at most 32 characters with their literals.
-  char line_[8 + 4 * 32 + 7 + 1];
+  char line_[8 + 4 * 32 + 7 + 1] = {};
 };
 
 }  // namespace pixtrace

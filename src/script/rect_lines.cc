@@ -8,12 +8,25 @@ namespace pixtrace {
 
 namespace {
 
-// The widest CoordField that AppendCoordField writes.
+// The widest CoordField that AppendCoordField writes, and what a table
+// copies at once.
 constexpr std::size_t kFieldRoom = 32;
+// Pieces up to this size are copied with one fixed-size copy, which may
+// write past their end: the place they go to always has this much room.
+constexpr std::size_t kPieceRoom = 64;
 
 char* Copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
+}
+
+char* CopyPiece(char* out, const char* text, std::size_t size) {
+  if (size <= kPieceRoom) {
+    std::memcpy(out, text, kPieceRoom);
+  } else {
+    std::memcpy(out, text, size);
+  }
+  return out + size;
 }
 
 // X1 = (x - 0.5) x scaleX at a run's first column x, and X2 = ((x - 1) +
@@ -51,16 +64,23 @@ RowLines::RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
 
 void RowLines::Start(int32_t x) {
   if (line_ == nullptr) PrepareRow();
-  char* p = line_ + startX_.before.size();
+  char* p = out_.LineRoom(most_);
+  if (p == nullptr) p = line_;
+  lineStart_ = p;
+  p = CopyPiece(p, head_.text, head_.size);
   p += columns_.Append(p, x);
-  open_ = Copy(p, std::string_view(middle_, middleSize_));
+  open_ = CopyPiece(p, middle_.text, middle_.size);
 }
 
 void RowLines::End(int32_t x) {
   char* p = open_;
   p += columns_.Append(p, x);
-  p = Copy(p, std::string_view(tail_, tailSize_));
-  out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
+  p = CopyPiece(p, tail_.text, tail_.size);
+  if (lineStart_ == line_) {
+    out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
+  } else {
+    out_.EndLineAt(p);
+  }
 }
 
 void RowLines::PrepareRow() {
@@ -68,32 +88,33 @@ void RowLines::PrepareRow() {
                                startY_.before.size() + startY_.after.size() +
                                endX_.before.size() + endX_.after.size() +
                                endY_.before.size() + endY_.after.size();
-  // The line with four fields, and the middle and the tail with one each.
-  const std::size_t need = 3 * literals + 6 * kFieldRoom;
-  char* storage = local_.data();
-  if (need > local_.size()) {
-    heap_.resize(need);
-    storage = heap_.data();
-  }
-  line_ = storage;
-  Copy(line_, startX_.before);
-  middle_ = line_ + literals + 4 * kFieldRoom;
-  tail_ = middle_ + literals + kFieldRoom;
+  // A line: its literals and four fields, and room for the last copy.
+  most_ = literals + 4 * kFieldRoom + kPieceRoom;
+  // The head, the middle with one field, the tail with one field, each with
+  // room for its copy, then the line.
+  const std::size_t piece = literals + kFieldRoom + kPieceRoom;
+  storage_.assign(3 * piece + most_, ' ');
+  char* head = storage_.data();
+  char* middle = head + piece;
+  char* tail = middle + piece;
+  line_ = tail + piece;
+
+  head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
 
   // X1 is followed by the Y1 piece and the literals before X2.
-  char* p = Copy(middle_, startX_.after);
+  char* p = Copy(middle, startX_.after);
   p = Copy(p, startY_.before);
   p += AppendCoordField(p, (static_cast<double>(rowNumber_) - 0.5) * scaleY_);
   p = Copy(p, startY_.after);
   p = Copy(p, endX_.before);
-  middleSize_ = static_cast<std::size_t>(p - middle_);
+  middle_ = {middle, static_cast<std::size_t>(p - middle)};
 
   // X2 is followed by the Y2 piece.
-  p = Copy(tail_, endX_.after);
+  p = Copy(tail, endX_.after);
   p = Copy(p, endY_.before);
   p += AppendCoordField(p, (static_cast<double>(rowNumber_) + 0.5) * scaleY_);
   p = Copy(p, endY_.after);
-  tailSize_ = static_cast<std::size_t>(p - tail_);
+  tail_ = {tail, static_cast<std::size_t>(p - tail)};
 }
 
 }  // namespace pixtrace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,11 +11,12 @@
 
 namespace pixtrace {
 
-// The RECT lines of one row. A line is built in place while its run is open
-// and written whole when the run ends, so an error inside a run leaves no
-// part of its line in the file. The Y values are the same for every run of
-// the row: they and the literals around them are formatted once, at the
-// row's first run; the X values come from a table per column.
+// The RECT lines of one row. A line is built while its run is open, straight
+// in the file's buffer where there is room, and ended when the run ends, so
+// an error inside a run leaves no part of its line in the file. The Y values
+// are the same for every run of the row: they and the literals around them
+// are formatted once, at the row's first run; the X values come from a
+// table per column.
 class RowLines {
  public:
   RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
@@ -34,6 +34,11 @@ class RowLines {
     std::string_view before;
     std::string_view after;
   };
+  // A run of bytes copied whole; `text` has room to copy more than `size`.
+  struct Piece {
+    const char* text = nullptr;
+    std::size_t size = 0;
+  };
   static Pieces Split(std::string_view text);
   void PrepareRow();
 
@@ -42,14 +47,12 @@ class RowLines {
   Pieces startX_, startY_, endX_, endY_;
   int32_t rowNumber_;
   double scaleY_;  // the single scale widened
-  std::array<char, 512> local_;
-  std::vector<char> heap_;  // only for texts too long for local_
-  char* line_ = nullptr;    // set at the row's first run
-  char* open_ = nullptr;    // where X2 goes
-  char* middle_ = nullptr;
-  char* tail_ = nullptr;
-  std::size_t middleSize_ = 0;
-  std::size_t tailSize_ = 0;
+  std::vector<char> storage_;  // the pieces and a line, set at the row's first run
+  Piece head_, middle_, tail_;
+  char* line_ = nullptr;  // a line built here when the buffer has no room
+  std::size_t most_ = 0;  // the most that one line may take, copies included
+  char* lineStart_ = nullptr;
+  char* open_ = nullptr;  // where X2 goes
 };
 
 }  // namespace pixtrace
