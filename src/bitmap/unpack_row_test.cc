@@ -262,6 +262,66 @@ TEST(UnpackRow, OneBitFastRoadAgreesWithTheSlotRule) {
   }
 }
 
+// The byte-at-a-time roads for the stored 4- and 8-bit lists must give
+// exactly the slot-by-slot result: marks, counts (also near 2^24, and rows
+// long enough to be counted in integers) and where a short file stops.
+TEST(UnpackRow, FourAndEightBitFastRoadsAgreeWithTheSlotRule) {
+  std::mt19937 random(4321);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int bits = trial % 2 ? 4 : 8;
+    const int32_t ppb = bits == 4 ? 2 : 1;
+    const int32_t bytesPerRow = 1 + static_cast<int32_t>(random() % (trial % 3 ? 20 : 700));
+    const int32_t width = static_cast<int32_t>(random() % (bytesPerRow * ppb + 3));
+    const int32_t top = bits == 4 ? 16 : 256;
+    const int32_t filter = static_cast<int32_t>(random() % (top + 2)) - 1;  // -1..top
+    std::string rows;
+    // Half the trials hold values near the filter, so that runs of matches occur.
+    auto value = [&] {
+      const int near = static_cast<int>(random() % 3) - 1 + filter;
+      return trial % 4 < 2 ? static_cast<int>(random()) : near;
+    };
+    for (int i = 0; i < 2 * bytesPerRow; ++i) {
+      const int byte = bits == 4 ? (value() & 15) << 4 | (value() & 15) : value();
+      rows.push_back(static_cast<char>(byte));
+    }
+    if (trial % 5 == 0) rows.resize(random() % rows.size());
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " bits " << bits << " width "
+                                    << width << " filter " << filter);
+    RowRig fast(bits, width, bytesPerRow, rows, filter, 2);
+    RowRig slow(bits, width, bytesPerRow, rows, filter, 2);
+    for (RowRig* rig : {&fast, &slow}) {
+      std::mt19937 cells(trial);
+      for (int32_t r = 0; r <= 2; ++r) {
+        for (int32_t c = 0; c <= rig->state->markGrid.lastColumn(); ++c) {
+          rig->state->markGrid.Set(r, c, cells() % 10);
+        }
+      }
+      for (int v = 0; v < 256; ++v) {
+        rig->state->colorCounts.count[v] = trial % 3 == 0 ? 16777216.0f - static_cast<float>(v % 7)
+                                                           : static_cast<float>(v % 5);
+      }
+    }
+    for (int32_t r = 1; r <= 2; ++r) {
+      int fastError = 0, slowError = 0;
+      try {
+        UnpackRow(*fast.state, r);
+      } catch (const RunError& e) {
+        fastError = e.number;
+      }
+      try {
+        UnpackRowSlotBySlot(*slow.state, r);
+      } catch (const RunError& e) {
+        slowError = e.number;
+      }
+      EXPECT_EQ(fastError, slowError);
+      EXPECT_EQ(fast.Marks(r), slow.Marks(r));
+      if (fastError != 0) break;
+    }
+    for (int v = 0; v < ColorCounts::kEntries; ++v) ASSERT_EQ(fast.Count(v), slow.Count(v)) << v;
+    EXPECT_EQ(fast.state->bitmapFile.bytesRead(), slow.state->bitmapFile.bytesRead());
+  }
+}
+
 TEST(UnpackRow, RoadOfOneFile) {
   Rig rig;
   const std::string file = bitmaptest::RoadBitmap();
