@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "console/files.h"
 #include "script/field_table.h"
@@ -19,7 +20,33 @@ class CircleLines {
 
   void StartColumn(int32_t column);
   // The circle of the current column in `row`.
-  void Write(int32_t row);
+  void Write(int32_t row) {
+    // Built straight in the file's buffer where there is room: the fixed
+    // copies below may write up to a field's room past the line's end.
+    constexpr std::size_t kMost = sizeof line_;
+    char* start = out_.LineRoom(kMost);
+    char* p = start;
+    if (p == nullptr) {
+      p = line_ + rowStart_;
+    } else {
+      std::memcpy(p, line_, 48);  // "CIRCLE (", X and one blank
+      p += rowStart_;
+    }
+    p += rowY_.Append(p, row);
+    std::memcpy(p, ") (", 3);
+    p += 3;
+    std::memcpy(p, x_, sizeof x_);
+    p += xSize_;
+    *p++ = ' ';
+    p += rowY2_.Append(p, row);
+    std::memcpy(p, ");", 2);
+    p += 2;
+    if (start == nullptr) {
+      out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
+    } else {
+      out_.EndLineAt(p);
+    }
+  }
 
  private:
   ScriptFile& out_;

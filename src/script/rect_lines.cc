@@ -8,25 +8,12 @@ namespace pixtrace {
 
 namespace {
 
-// The widest CoordField that AppendCoordField writes, and what a table
-// copies at once.
-constexpr std::size_t kFieldRoom = 32;
-// Pieces up to this size are copied with one fixed-size copy, which may
-// write past their end: the place they go to always has this much room.
-constexpr std::size_t kPieceRoom = 64;
+using rowlines::kFieldRoom;
+using rowlines::kPieceRoom;
 
 char* Copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
-}
-
-char* CopyPiece(char* out, const char* text, std::size_t size) {
-  if (size <= kPieceRoom) {
-    std::memcpy(out, text, kPieceRoom);
-  } else {
-    std::memcpy(out, text, size);
-  }
-  return out + size;
 }
 
 // X1 = (x - 0.5) x scaleX at a run's first column x, and X2 = ((x - 1) +
@@ -60,27 +47,6 @@ RowLines::RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
       rowNumber_(rowNumber),
       scaleY_(scaleY) {
   columns_.Use(scaleX);
-}
-
-void RowLines::Start(int32_t x) {
-  if (line_ == nullptr) PrepareRow();
-  char* p = out_.LineRoom(most_);
-  if (p == nullptr) p = line_;
-  lineStart_ = p;
-  p = CopyPiece(p, head_.text, head_.size);
-  p += columns_.Append(p, x);
-  open_ = CopyPiece(p, middle_.text, middle_.size);
-}
-
-void RowLines::End(int32_t x) {
-  char* p = open_;
-  p += columns_.Append(p, x);
-  p = CopyPiece(p, tail_.text, tail_.size);
-  if (lineStart_ == line_) {
-    out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
-  } else {
-    out_.EndLineAt(p);
-  }
 }
 
 void RowLines::PrepareRow() {

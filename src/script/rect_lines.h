@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,24 @@
 #include "script/row_rects.h"
 
 namespace pixtrace {
+
+namespace rowlines {
+// The widest CoordField that AppendCoordField writes, and what a table
+// copies at once.
+inline constexpr std::size_t kFieldRoom = 32;
+// Pieces up to this size are copied with one fixed-size copy, which may
+// write past their end: the place they go to always has this much room.
+inline constexpr std::size_t kPieceRoom = 64;
+
+inline char* CopyPiece(char* out, const char* text, std::size_t size) {
+  if (size <= kPieceRoom) {
+    std::memcpy(out, text, kPieceRoom);
+  } else {
+    std::memcpy(out, text, size);
+  }
+  return out + size;
+}
+}  // namespace rowlines
 
 // The RECT lines of one row. A line is built while its run is open, straight
 // in the file's buffer where there is room, and ended when the run ends, so
@@ -23,9 +42,26 @@ class RowLines {
            float scaleX, float scaleY);
 
   // The run start for column x, its first column.
-  void Start(int32_t x);
+  void Start(int32_t x) {
+    if (line_ == nullptr) PrepareRow();
+    char* p = out_.LineRoom(most_);
+    if (p == nullptr) p = line_;
+    lineStart_ = p;
+    p = rowlines::CopyPiece(p, head_.text, head_.size);
+    p += columns_.Append(p, x);
+    open_ = rowlines::CopyPiece(p, middle_.text, middle_.size);
+  }
   // The run end for column x, the first column after the run.
-  void End(int32_t x);
+  void End(int32_t x) {
+    char* p = open_;
+    p += columns_.Append(p, x);
+    p = rowlines::CopyPiece(p, tail_.text, tail_.size);
+    if (lineStart_ == line_) {
+      out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
+    } else {
+      out_.EndLineAt(p);
+    }
+  }
 
  private:
   // A format text split around its CoordField. A text without one is all
