@@ -53,6 +53,27 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return out;
 }
 
+// Rows 1 and 2 through the fast road and the slot rule: the same error (or
+// none) and the same marks.
+void UnpackTwoRowsBothWays(RowRig& fast, RowRig& slow) {
+  for (int32_t r = 1; r <= 2; ++r) {
+    int fastError = 0, slowError = 0;
+    try {
+      UnpackRow(*fast.state, r);
+    } catch (const RunError& e) {
+      fastError = e.number;
+    }
+    try {
+      UnpackRowSlotBySlot(*slow.state, r);
+    } catch (const RunError& e) {
+      slowError = e.number;
+    }
+    EXPECT_EQ(fastError, slowError);
+    EXPECT_EQ(fast.Marks(r), slow.Marks(r));
+    if (fastError != 0) break;
+  }
+}
+
 TEST(UnpackRow, OneByteOfEachDepth) {
   struct Case {
     int bits, byte, filter;
@@ -240,22 +261,7 @@ TEST(UnpackRow, OneBitFastRoadAgreesWithTheSlotRule) {
       }
       rig->state->colorCounts.count[0] = trial % 2 ? 16777211.0f : 3.0f;
     }
-    for (int32_t r = 1; r <= 2; ++r) {
-      int fastError = 0, slowError = 0;
-      try {
-        UnpackRow(*fast.state, r);
-      } catch (const RunError& e) {
-        fastError = e.number;
-      }
-      try {
-        UnpackRowSlotBySlot(*slow.state, r);
-      } catch (const RunError& e) {
-        slowError = e.number;
-      }
-      EXPECT_EQ(fastError, slowError);
-      EXPECT_EQ(fast.Marks(r), slow.Marks(r));
-      if (fastError != 0) break;
-    }
+    UnpackTwoRowsBothWays(fast, slow);
     EXPECT_EQ(fast.Count(0), slow.Count(0));
     EXPECT_EQ(fast.Count(1), slow.Count(1));
     EXPECT_EQ(fast.state->bitmapFile.bytesRead(), slow.state->bitmapFile.bytesRead());
@@ -301,22 +307,7 @@ TEST(UnpackRow, FourAndEightBitFastRoadsAgreeWithTheSlotRule) {
                                                            : static_cast<float>(v % 5);
       }
     }
-    for (int32_t r = 1; r <= 2; ++r) {
-      int fastError = 0, slowError = 0;
-      try {
-        UnpackRow(*fast.state, r);
-      } catch (const RunError& e) {
-        fastError = e.number;
-      }
-      try {
-        UnpackRowSlotBySlot(*slow.state, r);
-      } catch (const RunError& e) {
-        slowError = e.number;
-      }
-      EXPECT_EQ(fastError, slowError);
-      EXPECT_EQ(fast.Marks(r), slow.Marks(r));
-      if (fastError != 0) break;
-    }
+    UnpackTwoRowsBothWays(fast, slow);
     for (int v = 0; v < ColorCounts::kEntries; ++v) ASSERT_EQ(fast.Count(v), slow.Count(v)) << v;
     EXPECT_EQ(fast.state->bitmapFile.bytesRead(), slow.state->bitmapFile.bytesRead());
   }
