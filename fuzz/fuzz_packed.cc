@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../tests/support/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "console/platform-fake.h"
 #include "run/run_sequence.h"
 

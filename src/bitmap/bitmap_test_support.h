@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../../tests/support/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "console/platform-fake.h"
 #include "run/run_state.h"
 

@@ -8,20 +8,14 @@
 
 #include "bitmap/unpack_row.h"
 #include "console/platform-fake.h"
+#include "support/error_of.h"
 #include "console/run_error.h"
 #include "run/run_state.h"
 
 namespace pixtrace {
 namespace {
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(PackedMarks, CreateChecksTheBoundsAsTheByteGrid) {
   struct Case {

@@ -6,19 +6,13 @@
 #include <string>
 
 #include "console/platform-fake.h"
+#include "support/error_of.h"
 #include "console/run_error.h"
 
 namespace pixtrace {
 namespace {
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 std::string Pattern(std::size_t size) {
   std::string data(size, '\0');

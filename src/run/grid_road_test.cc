@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "../../tests/support/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "bitmap/packed_marks.h"
 #include "bitmap/pixel_masks.h"
 #include "console/platform-fake.h"

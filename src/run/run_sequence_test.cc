@@ -9,7 +9,7 @@
 #include <numeric>
 #include <string>
 
-#include "../../tests/support/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "bitmap/pixel_masks.h"
 #include "console/platform-fake.h"
 #include "run/run_state.h"
