@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "console/platform-fake.h"
+#include "os/platform-fake.h"
 #include "pictures.h"
-#include "run/run_sequence.h"
+#include "app/run_sequence.h"
 
 namespace pixtrace::bench {
 namespace {

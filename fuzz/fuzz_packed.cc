@@ -12,8 +12,8 @@
 #include <string>
 
 #include "support/bmp_writer.h"
-#include "console/platform-fake.h"
-#include "run/run_sequence.h"
+#include "os/platform-fake.h"
+#include "app/run_sequence.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/answer_parse.h"
-#include "console/text_conversions.h"
+#include "text/answer_parse.h"
+#include "text/text_conversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/platform-fake.h"
-#include "run/run_sequence.h"
+#include "os/platform-fake.h"
+#include "app/run_sequence.h"
 
 namespace pixtrace::fuzzing {
 

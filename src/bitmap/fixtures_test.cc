@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_test_support.h"
+#include "support/bitmap_test_support.h"
 #include "bitmap/header_scan.h"
 #include "bitmap/unpack_row.h"
 

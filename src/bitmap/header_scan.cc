@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bitmap/pixel_masks.h"
-#include "console/rounding.h"
-#include "console/run_error.h"
-#include "console/text_writer.h"
-#include "run/run_state.h"
-#include "settings/ask_settings.h"
+#include "model/pixel_masks.h"
+#include "base/rounding.h"
+#include "base/run_error.h"
+#include "text/text_writer.h"
+#include "model/run_state.h"
+#include "dialog/ask_settings.h"
 
 namespace pixtrace {
 

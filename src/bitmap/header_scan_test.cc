@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_test_support.h"
-#include "console/run_error.h"
+#include "support/bitmap_test_support.h"
+#include "base/run_error.h"
 
 namespace pixtrace {
 namespace {

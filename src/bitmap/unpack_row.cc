@@ -7,7 +7,7 @@
 #include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
 #include "bitmap/unpack_row_stored.h"
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 namespace pixtrace {
 

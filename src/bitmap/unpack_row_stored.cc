@@ -4,8 +4,8 @@
 #include <span>
 
 #include "bitmap/unpack_row_counts.h"
-#include "console/run_error.h"
-#include "run/run_state.h"
+#include "base/run_error.h"
+#include "model/run_state.h"
 
 namespace pixtrace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bitmap/mark_grid.h"
+#include "model/mark_grid.h"
 
 namespace pixtrace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_test_support.h"
+#include "support/bitmap_test_support.h"
 #include "bitmap/header_scan.h"
-#include "bitmap/pixel_masks.h"
+#include "model/pixel_masks.h"
 #include "bitmap/unpack_row_slots.h"
-#include "console/run_error.h"
+#include "base/run_error.h"
 
 namespace pixtrace {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "console/rounding.h"
-#include "console/text_conversions.h"
-#include "console/text_writer.h"
-#include "run/run_state.h"
+#include "base/rounding.h"
+#include "text/text_conversions.h"
+#include "text/text_writer.h"
+#include "model/run_state.h"
 
 namespace pixtrace {
 

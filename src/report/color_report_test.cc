@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/platform-fake.h"
-#include "run/run_state.h"
+#include "os/platform-fake.h"
+#include "model/run_state.h"
 
 namespace pixtrace {
 namespace {

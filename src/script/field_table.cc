@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "console/number_format.h"
+#include "text/number_format.h"
 
 namespace pixtrace {
 

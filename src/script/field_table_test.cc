@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "console/files.h"
-#include "console/number_format.h"
-#include "console/platform-fake.h"
-#include "console/text_writer.h"
+#include "io/files.h"
+#include "text/number_format.h"
+#include "os/platform-fake.h"
+#include "text/text_writer.h"
 #include "script/rect_lines.h"
 
 namespace pixtrace {

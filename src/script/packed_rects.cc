@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "run/run_state.h"
+#include "model/run_state.h"
 #include "script/rect_lines.h"
 #include "script/row_rects.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/packed_marks.h"
-#include "console/platform-fake.h"
-#include "run/run_state.h"
+#include "model/packed_marks.h"
+#include "os/platform-fake.h"
+#include "model/run_state.h"
 #include "script/row_rects.h"
 
 namespace pixtrace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/text_conversions.h"
-#include "console/text_writer.h"
-#include "run/run_state.h"
+#include "text/text_conversions.h"
+#include "text/text_writer.h"
+#include "model/run_state.h"
 
 namespace pixtrace {
 

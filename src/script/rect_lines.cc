@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/number_format.h"
+#include "text/number_format.h"
 
 namespace pixtrace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files.h"
+#include "io/files.h"
 #include "script/field_table.h"
 #include "script/row_rects.h"
 

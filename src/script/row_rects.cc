@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "console/run_error.h"
-#include "run/run_state.h"
+#include "base/run_error.h"
+#include "model/run_state.h"
 #include "script/rect_lines.h"
 
 namespace pixtrace {

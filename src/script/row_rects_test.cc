@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "console/number_format.h"
-#include "console/text_writer.h"
-#include "script/script_fixture.h"
+#include "text/number_format.h"
+#include "text/text_writer.h"
+#include "support/script_fixture.h"
 
 namespace pixtrace {
 namespace {

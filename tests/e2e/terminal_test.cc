@@ -10,7 +10,7 @@
 #include <string>
 
 #include "process.h"
-#include "screen.h"
+#include "support/screen.h"
 #include "support/bmp_writer.h"
 #include "transcript.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "console/run_error.h"
+#include "base/run_error.h"
 
 namespace pixtrace::testing {
 

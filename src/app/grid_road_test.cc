@@ -1,0 +1,265 @@
+// Whole-image mode keeps the marks of a 1-bit picture packed, one bit per
+// cell. Everything the program shows and writes must be what the byte grid
+// gives: these tests run the whole program both ways on many pictures and
+// compare the screen and "BMP.SCR" byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+#include "support/bmp_writer.h"
+#include "bitmap/unpack_packed_row.h"
+#include "model/pixel_masks.h"
+#include "os/platform-fake.h"
+#include "app/run_sequence.h"
+#include "model/run_state.h"
+
+namespace pixtrace {
+namespace {
+
+struct Outcome {
+  std::string screen;
+  std::string script;
+  std::string diagnostics;
+  bool scriptExists = false;
+};
+
+// What a run leaves behind, with `prepare` setting up the fake platform.
+template <typename Prepare>
+Outcome RunBothWays(GridRoad road, const std::string& answers, Prepare prepare) {
+  FakePlatform fake;
+  prepare(fake);
+  fake.Type(answers);
+  RunProgram(fake, road);
+  Outcome outcome{fake.output, "", fake.diagnostics, fake.files.count("BMP.SCR") > 0};
+  if (outcome.scriptExists) outcome.script = fake.files["BMP.SCR"];
+  return outcome;
+}
+
+// Runs the program on the packed road and on the byte road and expects the
+// same screen, script and diagnostics. Returns the packed road's outcome.
+template <typename Prepare>
+Outcome ExpectSameBothWays(const std::string& answers, Prepare prepare) {
+  const Outcome packed = RunBothWays(GridRoad::packedWhereItFits, answers, prepare);
+  const Outcome bytes = RunBothWays(GridRoad::bytesOnly, answers, prepare);
+  EXPECT_TRUE(packed.screen == bytes.screen) << "screen differs:\n"
+                                             << packed.screen << "\n---\n" << bytes.screen;
+  EXPECT_EQ(packed.scriptExists, bytes.scriptExists);
+  // Compared whole but reported short: scripts can be large.
+  EXPECT_TRUE(packed.script == bytes.script)
+      << "script differs (" << packed.script.size() << " and " << bytes.script.size()
+      << " bytes)";
+  EXPECT_EQ(packed.diagnostics, bytes.diagnostics);
+  return packed;
+}
+
+Outcome ExpectSameBothWays(const std::string& bitmap, const std::string& answers) {
+  return ExpectSameBothWays("p.bmp\n" + answers,
+                            [&bitmap](FakePlatform& fake) { fake.files["p.bmp"] = bitmap; });
+}
+
+// A bitmap of `bitsPerPixel` whose pixel bytes, the row fill included, are
+// random bits set with `density`.
+std::string RandomBitmap(std::mt19937& random, int width, int height, int bitsPerPixel,
+                         double density) {
+  std::string file =
+      testing::MakeBitmap({width, height, bitsPerPixel, [](int, int) { return 0; }});
+  const std::size_t offset = 14 + 40 + 4 * (std::size_t{1} << bitsPerPixel);
+  std::bernoulli_distribution set(density);
+  for (std::size_t i = offset; i < file.size(); ++i) {
+    int byte = 0;
+    for (int bit = 0; bit < 8; ++bit) byte |= set(random) ? 1 << bit : 0;
+    file[i] = static_cast<char>(byte);
+  }
+  return file;
+}
+
+// The dialog's answers after the path: scales (1/600 inch by "D600", free
+// factors by "S"), layer 16 and the filter in hex.
+const std::array<std::string, 6> kScales = {"SJ\n\n",        "D600\n",        "SJ-1.5\n0.25\n",
+                                            "SJ3\n-7\n",     "SJ0.1\n1e-3\n", "SJ123456.7\n\n"};
+
+std::string Answers(std::size_t scale, const std::string& filter) {
+  return kScales[scale % kScales.size()] + "16\n" + filter + "\n";
+}
+
+TEST(GridRoad, PackedMarksGiveTheSameBytesOnRandomPictures) {
+  std::mt19937 random(20261224);
+  const std::array<int, 16> widths = {1, 2, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 128, 129, 192, 200};
+  const std::array<double, 7> densities = {0.0, 0.02, 0.3, 0.5, 0.8, 0.98, 1.0};
+  for (int round = 0; round < 240; ++round) {
+    const int width = round < 160 ? widths[static_cast<std::size_t>(round) % widths.size()]
+                                  : std::uniform_int_distribution<int>(1, 200)(random);
+    const int height = round % 9 == 0 ? 1 + round % 3 : std::uniform_int_distribution<int>(1, 70)(random);
+    const double density = densities[static_cast<std::size_t>(round / 3) % densities.size()];
+    const std::string filter = round % 2 ? "1" : "0";
+    SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height
+                                    << ", density " << density << ", filter " << filter);
+    const Outcome packed = ExpectSameBothWays(RandomBitmap(random, width, height, 1, density),
+                                              Answers(static_cast<std::size_t>(round), filter));
+    // The run went through to the report.
+    EXPECT_NE(packed.screen.find("Starten Sie EAGLE"), std::string::npos);
+  }
+}
+
+// Pictures and answers that keep the byte grid, and the errors: all must
+// come out as before.
+TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
+  std::mt19937 random(7);
+  struct Case {
+    const char* name;
+    std::string bitmap;
+    std::string answers;
+  };
+  std::string wider = RandomBitmap(random, 30, 12, 1, 0.7);
+  wider[18] = 40;  // a width beyond the 32 slots of a row: error 9 in the rectangles
+  std::string noWidth = RandomBitmap(random, 30, 12, 1, 0.7);
+  noWidth[18] = 0;  // width 0: error 9 in the contour passes
+  std::string noHeight = RandomBitmap(random, 30, 12, 1, 0.7);
+  noHeight[22] = 0;  // height 0
+  std::string longRows = RandomBitmap(random, 40, 20, 1, 0.4);
+  longRows[2] = static_cast<char>(static_cast<unsigned char>(longRows[2]) + 20 * 3);  // 3 bytes more a row
+  const std::string picture = RandomBitmap(random, 77, 30, 1, 0.5);
+  const std::vector<Case> cases = {
+      {"Filter5", picture, Answers(0, "5")},
+      {"FilterFF", picture, Answers(1, "FF")},
+      {"WidthBeyondTheRow", wider, Answers(0, "1")},
+      {"WidthZero", noWidth, Answers(0, "0")},
+      {"HeightZero", noHeight, Answers(0, "0")},
+      {"RowsLongerThanTheWidth", longRows, Answers(2, "1")},
+      {"FourBits", RandomBitmap(random, 21, 9, 4, 0.5), Answers(0, "3")},
+      {"EightBits", RandomBitmap(random, 21, 9, 8, 0.5), Answers(3, "0")},
+      {"HeightBeyond32767", RandomBitmap(random, 5, 32768, 1, 0.5), Answers(0, "0")},
+      {"RowPixelsBeyond32767", RandomBitmap(random, 32800, 2, 1, 0.5), Answers(0, "1")},
+      {"EndsInsideARow", picture.substr(0, picture.size() - 5), Answers(0, "1")},
+      {"EndsAfterTheHeader", picture.substr(0, 62), Answers(0, "0")},
+      {"EndsInsideTheHeader", picture.substr(0, 40), Answers(0, "0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameBothWays(c.bitmap, c.answers);
+  }
+}
+
+// A file ending in a row at every place of a small picture.
+TEST(GridRoad, FileEndingAnywhereInThePixelsGivesTheSameBytes) {
+  std::mt19937 random(11);
+  const std::string picture = RandomBitmap(random, 70, 6, 1, 0.5);
+  for (std::size_t size = 62; size < picture.size(); size += 3) {
+    SCOPED_TRACE(size);
+    ExpectSameBothWays(picture.substr(0, size), Answers(size, "1"));
+  }
+}
+
+// A disk that fails after every so many bytes, in the rectangles, the
+// circles or the closing lines: the same message at the same place, then
+// the file prompt again and a second attempt on a good disk, whose counts
+// grow on those of the first.
+TEST(GridRoad, FailingDiskGivesTheSameBytes) {
+  std::mt19937 random(5);
+  const std::string picture = RandomBitmap(random, 150, 60, 1, 0.5);
+  for (long after : {0L, 100L, 1000L, 40000L, 300000L, 600000L, 700000L}) {
+    SCOPED_TRACE(after);
+    ExpectSameBothWays("p.bmp\n" + Answers(0, "0") + "p.bmp\n" + Answers(3, "1"),
+                       [&](FakePlatform& fake) {
+                         fake.files["p.bmp"] = picture;
+                         fake.writeFailsAfter = after;
+                         auto opens = std::make_shared<int>(0);
+                         fake.onOpenInput = [&fake, opens](const std::string&) {
+                           if (++*opens == 3) fake.writeFailsAfter = -1;
+                         };
+                       });
+  }
+  for (int closeError : {61, 57}) {
+    SCOPED_TRACE(closeError);
+    ExpectSameBothWays("p.bmp\n" + Answers(1, "1"), [&](FakePlatform& fake) {
+      fake.files["p.bmp"] = picture;
+      fake.closeError = closeError;
+    });
+  }
+}
+
+// An attempt after a 4-bit one keeps the 4-bit slot lists' effect on a
+// depth without a list, and a 1-bit attempt after a 4-bit one packs again.
+TEST(GridRoad, AttemptsAfterOtherDepthsGiveTheSameBytes) {
+  std::mt19937 random(3);
+  const std::string four = RandomBitmap(random, 20, 10, 4, 0.5);
+  const std::string one = RandomBitmap(random, 90, 25, 1, 0.5);
+  ExpectSameBothWays("a.bmp\n" + Answers(0, "1") + "b.bmp\n" + Answers(1, "0"),
+                     [&](FakePlatform& fake) {
+                       fake.files["a.bmp"] = four;
+                       fake.files["b.bmp"] = one;
+                       // The first attempt's script fails at once.
+                       fake.writeFailsAfter = 0;
+                       auto opens = std::make_shared<int>(0);
+                       fake.onOpenInput = [&fake, opens](const std::string&) {
+                         if (++*opens == 3) fake.writeFailsAfter = -1;
+                       };
+                     });
+}
+
+// Line-by-line mode is untouched by the road.
+TEST(GridRoad, LineByLineGivesTheSameBytes) {
+  std::mt19937 random(9);
+  const std::string picture = RandomBitmap(random, 50, 20, 1, 0.5);
+  ExpectSameBothWays("p.bmp\n" + Answers(0, "1"), [&](FakePlatform& fake) {
+    fake.files["p.bmp"] = picture;
+    fake.freeMemory = 0;
+  });
+}
+
+// Which pictures the packed road takes.
+TEST(GridRoad, PackedMarksTakeOnlyOneBitPicturesThatFit) {
+  struct Case {
+    const char* name;
+    int32_t bitsPerPixel, width, height, rowPixels, filter;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"OneBit", 1, 100, 100, 128, 0, true},
+      {"FilterOne", 1, 100, 100, 128, 1, true},
+      {"WidthIsRowPixels", 1, 128, 1, 128, 0, true},
+      {"LargestBounds", 1, 32767, 32767, 32767, 0, true},
+      {"FilterTwo", 1, 100, 100, 128, 2, false},
+      {"FilterNegative", 1, 100, 100, 128, -1, false},
+      {"WidthBeyondTheRow", 1, 129, 100, 128, 0, false},
+      {"WidthZero", 1, 0, 100, 128, 0, false},
+      {"HeightZero", 1, 100, 0, 128, 0, false},
+      {"HeightBeyond32767", 1, 100, 32768, 128, 0, false},
+      {"RowPixelsBeyond32767", 1, 100, 100, 32768, 0, false},
+      {"FourBits", 4, 10, 10, 16, 0, false},
+      {"EightBits", 8, 10, 10, 12, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    RunState state(fake);
+    BitmapGeometry& g = state.geometry;
+    g.bitsPerPixel = c.bitsPerPixel;
+    g.pixelsPerByte = 8 / c.bitsPerPixel;
+    g.width = c.width;
+    g.height = c.height;
+    g.rowPixels = c.rowPixels;
+    g.bytesPerRow = c.rowPixels / g.pixelsPerByte;
+    SelectSlotLists(state.masks, g);
+    state.settings.colorFilter = c.filter;
+    EXPECT_EQ(FitsPackedMarks(state), c.fits);
+  }
+}
+
+// A 1-bit picture whose working lists are not the stored 1-bit list (left
+// by nothing at start: all 0) keeps the byte grid.
+TEST(GridRoad, OneBitDepthWithoutItsListKeepsTheByteGrid) {
+  FakePlatform fake;
+  RunState state(fake);
+  state.geometry = {0, 0, 10, 10, 1, 2, 0, 2, 8, 16};
+  state.settings.colorFilter = 0;
+  EXPECT_FALSE(FitsPackedMarks(state));
+  SelectSlotLists(state.masks, state.geometry);
+  EXPECT_TRUE(FitsPackedMarks(state));
+}
+
+}  // namespace
+}  // namespace pixtrace

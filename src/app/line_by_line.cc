@@ -1,0 +1,36 @@
+#include "app/line_by_line.h"
+
+#include "bitmap/unpack_row.h"
+#include "text/text_writer.h"
+#include "model/run_state.h"
+#include "script/row_rects.h"
+
+namespace pixtrace {
+
+namespace {
+
+// The counter reaches the screen every so many rows and at the last one:
+// live enough to watch, without a write to the terminal for every row of a
+// picture with tens of thousands of them.
+constexpr int64_t kRowsPerRefresh = 32;
+
+}  // namespace
+
+void RunLineByLine(RunState& state) {
+  Console& console = state.console;
+  const int32_t height = state.geometry.height;
+  WriteText(console, "Y=", Separator::none);
+  WriteNumber(console, height, Separator::none);
+  for (int64_t row = 1; row <= height; ++row) {
+    const auto r = static_cast<int32_t>(row);
+    // The row number overwrites the one before, from column 10 on.
+    console.MoveToColumn(10);
+    WriteNumber(console, r, Separator::none);
+    if (row % kRowsPerRefresh == 1 || row == height) console.Flush();
+    UnpackRow(state, 0);
+    WriteRowRects(state, 0, r, kLineByLineTexts);
+  }
+  // The counter's line stays open; the colour report's first line end ends it.
+}
+
+}  // namespace pixtrace

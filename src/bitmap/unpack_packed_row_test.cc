@@ -1,0 +1,123 @@
+#include "bitmap/unpack_packed_row.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bitmap/unpack_row.h"
+#include "os/platform-fake.h"
+#include "support/error_of.h"
+#include "base/run_error.h"
+#include "model/run_state.h"
+
+namespace pixtrace {
+namespace {
+
+using testing::ErrorOf;
+
+TEST(PackedMarks, CreateChecksTheBoundsAsTheByteGrid) {
+  struct Case {
+    int32_t lastRow, lastColumn;
+    int error;
+  };
+  for (Case c : {Case{0, 0, 0}, Case{32767, 32767, 0}, Case{-1, 5, 9}, Case{5, -1, 9},
+                 Case{32768, 5, 9}, Case{5, 32768, 9}}) {
+    SCOPED_TRACE(::testing::Message() << c.lastRow << ", " << c.lastColumn);
+    PackedMarks marks;
+    EXPECT_EQ(ErrorOf([&] { marks.Create(c.lastRow, c.lastColumn); }), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(marks.lastRow(), c.lastRow);
+      EXPECT_EQ(marks.lastColumn(), c.lastColumn);
+      EXPECT_EQ(marks.wordsPerRow(), (static_cast<std::size_t>(c.lastColumn) + 64) / 64);
+    }
+  }
+}
+
+TEST(PackedMarks, NewMarksAreZeroWithAZeroRowAfterTheLast) {
+  PackedMarks marks;
+  marks.Create(3, 64);
+  EXPECT_EQ(marks.wordsPerRow(), 2u);
+  for (int32_t r = 0; r <= 4; ++r) {
+    for (std::size_t w = 0; w < 2; ++w) EXPECT_EQ(marks.Row(r)[w], 0u);
+  }
+  EXPECT_EQ(ErrorOf([&] { marks.Row(5); }), 9);
+  EXPECT_EQ(ErrorOf([&] { marks.Row(-1); }), 9);
+  marks.Row(2)[1] = 1;
+  EXPECT_TRUE(marks.Get(2, 64));
+  EXPECT_FALSE(marks.Get(2, 63));
+}
+
+// A run state whose file holds just pixel rows of 1 bit.
+struct OneBitRig {
+  FakePlatform fake;
+  std::unique_ptr<RunState> state = std::make_unique<RunState>(fake);
+
+  OneBitRig(int32_t width, int32_t bytesPerRow, int32_t height, const std::string& rows,
+            int32_t filter) {
+    BitmapGeometry& g = state->geometry;
+    g.bitsPerPixel = 1;
+    g.pixelsPerByte = 8;
+    g.width = width;
+    g.height = height;
+    g.bytesPerRow = bytesPerRow;
+    g.rowPixels = bytesPerRow * 8;
+    SelectSlotLists(state->masks, g);
+    state->settings.colorFilter = filter;
+    fake.files["p.bmp"] = rows;
+    state->bitmapFile.Open("p.bmp");
+  }
+};
+
+// The packed row holds exactly the byte grid's marks, and the counts, the
+// bytes read and the error of a file that ends inside a row are the same.
+TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
+  std::mt19937 random(42);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int32_t bytesPerRow = 1 + static_cast<int32_t>(random() % 30);
+    const int32_t rowPixels = bytesPerRow * 8;
+    const int32_t width = 1 + static_cast<int32_t>(random() % rowPixels);
+    const int32_t height = 1 + static_cast<int32_t>(random() % 4);
+    const int32_t filter = static_cast<int32_t>(random() % 2);
+    std::string rows;
+    for (int i = 0; i < bytesPerRow * height; ++i) rows.push_back(static_cast<char>(random()));
+    if (trial % 4 == 0) rows.resize(random() % rows.size());
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ": width " << width << ", "
+                                    << bytesPerRow << " bytes a row, filter " << filter);
+    OneBitRig packed(width, bytesPerRow, height, rows, filter);
+    OneBitRig bytes(width, bytesPerRow, height, rows, filter);
+    ASSERT_TRUE(FitsPackedMarks(*packed.state));
+    for (OneBitRig* rig : {&packed, &bytes}) rig->state->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
+    PackedMarks marks;
+    marks.Create(height, rowPixels);
+    bytes.state->markGrid.Create(height, rowPixels);
+    for (int32_t r = 1; r <= height; ++r) {
+      const int packedError = ErrorOf([&] { UnpackPackedRow(*packed.state, marks, r); });
+      const int bytesError = ErrorOf([&] { UnpackRow(*bytes.state, r); });
+      ASSERT_EQ(packedError, bytesError);
+      EXPECT_EQ(packed.state->colorCounts.count[0], bytes.state->colorCounts.count[0]);
+      EXPECT_EQ(packed.state->colorCounts.count[1], bytes.state->colorCounts.count[1]);
+      EXPECT_EQ(packed.state->bitmapFile.bytesRead(), bytes.state->bitmapFile.bytesRead());
+      EXPECT_EQ(packed.state->bitmapFile.atEnd(), bytes.state->bitmapFile.atEnd());
+      if (packedError != 0) break;
+      for (int32_t c = 0; c <= rowPixels; ++c) {
+        ASSERT_EQ(marks.Get(r, c), bytes.state->markGrid.Get(r, c) != 0) << "column " << c;
+      }
+    }
+  }
+}
+
+TEST(PackedMarks, OneByteHighBitFirstAndFillSlotsNeverMarked) {
+  // 0xA5 with filter 1 and a width of 6: 1 0 1 0 0 1, the fill slots 0 1.
+  OneBitRig rig(6, 1, 1, std::string(1, '\xA5'), 1);
+  PackedMarks marks;
+  marks.Create(1, 8);
+  UnpackPackedRow(*rig.state, marks, 1);
+  EXPECT_EQ(marks.Row(1)[0], 0b100101u);
+  EXPECT_EQ(rig.state->colorCounts.count[0], 4.0f);
+  EXPECT_EQ(rig.state->colorCounts.count[1], 4.0f);
+}
+
+}  // namespace
+}  // namespace pixtrace

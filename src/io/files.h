@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "text/destination.h"
+#include "os/platform.h"
+
+namespace pixtrace {
+
+// File number 1: the bitmap, read one byte per read through a large buffer,
+// counting the bytes read. It is opened read-only and never changed.
+class BitmapFile {
+ public:
+  explicit BitmapFile(Platform& platform);
+
+  // The existence probe: opens `path` for text reading, reads one character
+  // and closes it again. An empty file, or one whose first byte is 26, is
+  // error 62; an empty path 52; other failures as the platform reports them.
+  void Probe(const std::string& path);
+  // Opens `path` for byte-wise reading.
+  void Open(const std::string& path);
+  // The next byte 0..255, or -1 at the end of the file (no error; the end
+  // state is set). A read error is raised as its error number.
+  int ReadByte() {
+    if (next_ < end_) {
+      ++bytesRead_;
+      return *next_++;
+    }
+    return Refill();
+  }
+  // The code of the next byte; the end of the file is error 5 (the code of
+  // an empty text).
+  int ReadByteCode() {
+    int byte = ReadByte();
+    if (byte < 0) RaiseEmptyCode();
+    return byte;
+  }
+  // The next bytes, up to `most` of them, straight from the buffer and
+  // counted as read: as many as one-byte reads would give before the buffer
+  // must be refilled. Empty only at the end of the file, which sets the end
+  // state as a one-byte read there does. A read error is raised as its error
+  // number, before any byte after those already returned is taken.
+  std::span<const unsigned char> ReadBytes(std::size_t most);
+  int64_t bytesRead() const { return bytesRead_; }
+  bool atEnd() const { return atEnd_; }
+  bool isOpen() const { return file_ != nullptr; }
+  const InputFile* handle() const { return file_.get(); }
+  void Close();
+
+ private:
+  int Refill();
+  bool FillBuffer();
+  [[noreturn]] static void RaiseEmptyCode();
+
+  Platform& platform_;
+  std::unique_ptr<InputFile> file_;
+  std::vector<unsigned char> buffer_;
+  const unsigned char* next_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  int64_t bytesRead_ = 0;
+  bool atEnd_ = false;
+};
+
+// File number 2: "BMP.SCR", written as CR LF text lines through a large
+// buffer. Every write and the close are checked; a failure is raised as its
+// error number.
+class ScriptFile : public Destination {
+ public:
+  explicit ScriptFile(Platform& platform);
+
+  // Creates or empties `path`. Error 55 when it is the very file open as
+  // `bitmap`.
+  void Open(const std::string& path, const BitmapFile& bitmap);
+  bool IsConsole() const override { return false; }
+  void Put(std::string_view text) override;
+  void LineEnd() override;
+  // Appends raw bytes of one line's pieces; the column follows them.
+  void Append(const char* data, std::size_t size);
+  // Appends one line without CR or LF and its line end: the same bytes,
+  // flushes and errors as Append and LineEnd, in one copy when both fit.
+  void AppendLine(const char* data, std::size_t size) {
+    if (file_ != nullptr && size + 2 <= buffer_.size() - used_) {
+      char* out = buffer_.data() + used_;
+      std::memcpy(out, data, size);
+      out[size] = '\r';
+      out[size + 1] = '\n';
+      used_ += size + 2;
+      column_ = 0;
+      return;
+    }
+    Append(data, size);
+    LineEnd();
+  }
+  // Room at the buffer's end for a line of at most `most` characters and
+  // its line end, or null when less is free. A line written there is ended
+  // with EndLineAt; one that AppendLine would have flushed for goes through
+  // AppendLine instead, so the two roads write the same blocks.
+  char* LineRoom(std::size_t most) {
+    if (file_ == nullptr || most + 2 > buffer_.size() - used_) return nullptr;
+    return buffer_.data() + used_;
+  }
+  // Ends the line written at LineRoom's pointer, up to `end`.
+  void EndLineAt(char* end) {
+    end[0] = '\r';
+    end[1] = '\n';
+    used_ = static_cast<std::size_t>(end + 2 - buffer_.data());
+    column_ = 0;
+  }
+  bool isOpen() const { return file_ != nullptr; }
+  // Flushes and closes; a failure is raised.
+  void Close();
+  // Closes and ignores every failure (during the error recovery).
+  void CloseQuietly();
+
+ private:
+  void FlushBuffer();
+
+  Platform& platform_;
+  std::unique_ptr<OutputFile> file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace pixtrace

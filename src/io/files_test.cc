@@ -1,0 +1,523 @@
+#include "io/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "os/platform-fake.h"
+#include "support/error_of.h"
+#include "base/run_error.h"
+
+namespace pixtrace {
+namespace {
+
+using testing::ErrorOf;
+
+std::string Pattern(std::size_t size) {
+  std::string data(size, '\0');
+  for (std::size_t i = 0; i < size; ++i)
+    data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return data;
+}
+
+// A platform whose input files fail on the read after `goodReads` reads.
+class FailingReadPlatform : public FakePlatform {
+ public:
+  int readError = 57;
+  int goodReads = 0;
+
+  std::unique_ptr<InputFile> OpenInput(const std::string& /*path*/,
+                                       int& error) override {
+    error = 0;
+    return std::make_unique<Failing>(*this);
+  }
+
+ private:
+  class Failing : public InputFile {
+   public:
+    explicit Failing(FailingReadPlatform& owner) : owner_(owner) {}
+    long Read(unsigned char* buffer, std::size_t size) override {
+      if (reads_++ >= owner_.goodReads) return -owner_.readError;
+      std::fill(buffer, buffer + size, 'A');
+      return static_cast<long>(size);
+    }
+
+   private:
+    FailingReadPlatform& owner_;
+    int reads_ = 0;
+  };
+};
+
+struct ProbeCase {
+  const char* name;
+  std::string path;
+  int error;
+};
+
+class BitmapProbe : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(BitmapProbe, RaisesTheFileError) {
+  FakePlatform platform;
+  platform.files["empty.bmp"] = "";
+  platform.files["eof.bmp"] = std::string("\x1a" "BM", 3);
+  platform.files["good.bmp"] = "BM";
+  platform.files["dir/good.bmp"] = "BM";
+  platform.folders.insert("dir");
+  platform.openErrors["locked.bmp"] = 75;
+  BitmapFile file(platform);
+  EXPECT_EQ(ErrorOf([&] { file.Probe(GetParam().path); }), GetParam().error);
+  EXPECT_FALSE(file.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BitmapProbe,
+    ::testing::Values(ProbeCase{"Good", "good.bmp", 0},
+                      ProbeCase{"GoodInFolder", "dir/good.bmp", 0},
+                      ProbeCase{"EmptyPath", "", 52},
+                      ProbeCase{"NulInPath", std::string("good.bmp\0x", 10), 64},
+                      ProbeCase{"Missing", "missing.bmp", 53},
+                      ProbeCase{"MissingFolder", "nodir/x.bmp", 76},
+                      ProbeCase{"PlatformError", "locked.bmp", 75},
+                      ProbeCase{"EmptyFile", "empty.bmp", 62},
+                      ProbeCase{"EndOfFileMark", "eof.bmp", 62}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BitmapFileOpen, RaisesTheFileError) {
+  FakePlatform platform;
+  platform.openErrors["locked.bmp"] = 70;
+  BitmapFile file(platform);
+  EXPECT_EQ(ErrorOf([&] { file.Open(""); }), 52);
+  EXPECT_EQ(ErrorOf([&] { file.Open(std::string("a\0b", 3)); }), 64);
+  EXPECT_EQ(ErrorOf([&] { file.Open("missing.bmp"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { file.Open("locked.bmp"); }), 70);
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_TRUE(platform.files.count("missing.bmp") == 0);
+}
+
+TEST(BitmapFileOpen, TerminalPathIsOpenedInTheLocalesEncoding) {
+  struct Case {
+    bool terminal;
+    bool utf8;
+    std::string fileName;  // the name the file has on disk
+  };
+  const Case cases[] = {
+      {true, true, "f\xc3\xbcr \xc3\x84rger.bmp"},
+      {false, true, "f\x81r \x8e" "rger.bmp"},
+      {true, false, "f\x81r \x8e" "rger.bmp"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.inputIsTerminal = c.terminal;
+    platform.utf8 = c.utf8;
+    platform.files[c.fileName] = "BM";
+    BitmapFile file(platform);
+    const std::string typed = "f\x81r \x8e" "rger.bmp";
+    EXPECT_EQ(ErrorOf([&] { file.Probe(typed); }), 0) << c.terminal << c.utf8;
+    EXPECT_EQ(ErrorOf([&] { file.Open(typed); }), 0) << c.terminal << c.utf8;
+    EXPECT_EQ(file.ReadByte(), 'B');
+  }
+}
+
+TEST(BitmapFileOpen, AlreadyOpenIsError55) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = "BM";
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  EXPECT_EQ(ErrorOf([&] { file.Open("a.bmp"); }), 55);
+  EXPECT_EQ(ErrorOf([&] { file.Probe("a.bmp"); }), 55);
+  EXPECT_TRUE(file.isOpen());
+}
+
+TEST(BitmapFileRead, CountsEveryByteAndEndsWithoutError) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = std::string("B\0\xff", 3);
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  EXPECT_EQ(file.bytesRead(), 0);
+  EXPECT_EQ(file.ReadByte(), 'B');
+  EXPECT_EQ(file.ReadByte(), 0);
+  EXPECT_EQ(file.ReadByte(), 0xFF);
+  // Reading the last byte does not set the end state; only a read at the end.
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_EQ(file.bytesRead(), 3);
+  EXPECT_EQ(file.ReadByte(), -1);
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.bytesRead(), 3);
+  EXPECT_EQ(file.ReadByte(), -1);
+  EXPECT_EQ(file.bytesRead(), 3);
+}
+
+TEST(BitmapFileRead, LargeFileArrivesWholeAndInOrder) {
+  const std::string data = Pattern(3 * 256 * 1024 + 17);
+  FakePlatform platform;
+  platform.files["big.bmp"] = data;
+  BitmapFile file(platform);
+  file.Open("big.bmp");
+  std::string read;
+  for (int byte; (byte = file.ReadByte()) >= 0;) read.push_back(static_cast<char>(byte));
+  EXPECT_TRUE(read == data);
+  EXPECT_EQ(file.bytesRead(), static_cast<int64_t>(data.size()));
+  EXPECT_TRUE(file.atEnd());
+}
+
+TEST(BitmapFileRead, ByteCodeAtTheEndIsError5) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = "B";
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  EXPECT_EQ(file.ReadByteCode(), 'B');
+  EXPECT_EQ(ErrorOf([&] { file.ReadByteCode(); }), 5);
+  EXPECT_EQ(file.bytesRead(), 1);
+}
+
+TEST(BitmapFileRead, ReadErrorIsRaisedWithItsNumber) {
+  FailingReadPlatform platform;
+  platform.readError = 57;
+  platform.goodReads = 1;
+  BitmapFile file(platform);
+  file.Open("x.bmp");
+  int64_t count = 0;
+  int error = ErrorOf([&] {
+    while (file.ReadByte() >= 0) ++count;
+  });
+  EXPECT_EQ(error, 57);
+  EXPECT_EQ(count, 256 * 1024);
+  EXPECT_EQ(file.bytesRead(), count);
+  EXPECT_FALSE(file.atEnd());
+}
+
+// Bulk reads give the same bytes, counts and end state as one-byte reads,
+// mixed with them in any order and across buffer refills.
+TEST(BitmapFileRead, BulkReadsMatchOneByteReads) {
+  const std::string data = Pattern(2 * 256 * 1024 + 100);
+  FakePlatform platform;
+  platform.files["big.bmp"] = data;
+  BitmapFile file(platform);
+  file.Open("big.bmp");
+  std::string read;
+  const std::size_t sizes[] = {1, 7, 0, 4096, 256 * 1024, 3};
+  for (int step = 0; !file.atEnd(); ++step) {
+    if (step % 3 == 2) {
+      const int byte = file.ReadByte();
+      if (byte >= 0) read.push_back(static_cast<char>(byte));
+    } else {
+      const std::size_t most = sizes[static_cast<std::size_t>(step) % 6];
+      std::span<const unsigned char> bytes = file.ReadBytes(most);
+      EXPECT_LE(bytes.size(), most);
+      if (most > 0 && bytes.empty()) {
+        EXPECT_TRUE(file.atEnd());
+      }
+      read.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    EXPECT_EQ(file.bytesRead(), static_cast<int64_t>(read.size()));
+  }
+  EXPECT_TRUE(read == data);
+  EXPECT_TRUE(file.ReadBytes(10).empty());
+  EXPECT_EQ(file.bytesRead(), static_cast<int64_t>(data.size()));
+}
+
+TEST(BitmapFileRead, BulkReadStopsAtTheLastByteWithoutTheEndState) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = "ABC";
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  EXPECT_EQ(file.ReadBytes(10).size(), 3u);
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_TRUE(file.ReadBytes(10).empty());
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.bytesRead(), 3);
+}
+
+TEST(BitmapFileRead, BulkReadRaisesTheReadErrorAfterTheBytesBeforeIt) {
+  FailingReadPlatform platform;
+  platform.readError = 57;
+  platform.goodReads = 1;
+  BitmapFile file(platform);
+  file.Open("x.bmp");
+  std::size_t count = 0;
+  int error = ErrorOf([&] {
+    for (;;) count += file.ReadBytes(1000).size();
+  });
+  EXPECT_EQ(error, 57);
+  EXPECT_EQ(count, 256u * 1024);
+  EXPECT_EQ(file.bytesRead(), 256 * 1024);
+}
+
+TEST(BitmapFileRead, BulkReadOfAClosedFileIsBadFileNumber) {
+  FakePlatform platform;
+  BitmapFile file(platform);
+  EXPECT_EQ(ErrorOf([&] { file.ReadBytes(1); }), 52);
+}
+
+TEST(BitmapFileRead, ProbeReadErrorIsRaised) {
+  FailingReadPlatform platform;
+  platform.readError = 72;
+  BitmapFile file(platform);
+  EXPECT_EQ(ErrorOf([&] { file.Probe("x.bmp"); }), 72);
+}
+
+TEST(BitmapFileClose, DropsTheBufferAndReopensFromTheStart) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = "ABC";
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  EXPECT_EQ(file.ReadByte(), 'A');
+  file.Close();
+  EXPECT_FALSE(file.isOpen());
+  // Nothing buffered is handed out after the close.
+  EXPECT_EQ(ErrorOf([&] { file.ReadByte(); }), 52);
+  file.Close();  // closing a closed file does nothing
+  file.Open("a.bmp");
+  EXPECT_EQ(file.bytesRead(), 0);
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_EQ(file.ReadByte(), 'A');
+}
+
+TEST(BitmapFileClose, EndStateGoesWithTheNextOpen) {
+  FakePlatform platform;
+  platform.files["a.bmp"] = "A";
+  BitmapFile file(platform);
+  file.Open("a.bmp");
+  file.ReadByte();
+  EXPECT_EQ(file.ReadByte(), -1);
+  file.Close();
+  file.Open("a.bmp");
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_EQ(file.ReadByte(), 'A');
+}
+
+class ScriptFileTest : public ::testing::Test {
+ protected:
+  ScriptFileTest() : bitmap(platform), script(platform) {}
+  FakePlatform platform;
+  BitmapFile bitmap;
+  ScriptFile script;
+};
+
+TEST_F(ScriptFileTest, EmptiesAndWritesCrLfLines) {
+  platform.files["BMP.SCR"] = "old contents";
+  script.Open("BMP.SCR", bitmap);
+  EXPECT_TRUE(script.isOpen());
+  EXPECT_EQ(platform.files["BMP.SCR"], "");
+  EXPECT_FALSE(script.IsConsole());
+  script.Put("GRID ");
+  EXPECT_EQ(script.column(), 5);
+  script.Put("ON;");
+  EXPECT_EQ(script.column(), 8);
+  script.LineEnd();
+  EXPECT_EQ(script.column(), 0);
+  script.Put("SET");
+  script.Close();
+  EXPECT_FALSE(script.isOpen());
+  EXPECT_EQ(platform.files["BMP.SCR"], "GRID ON;\r\nSET");
+}
+
+TEST_F(ScriptFileTest, AppendColumnFollowsTheBytesAfterTheLastLineEnd) {
+  script.Open("BMP.SCR", bitmap);
+  struct Step {
+    std::string bytes;
+    int column;
+  };
+  const Step steps[] = {
+      {"RECT", 4}, {" (1 2)", 10}, {"", 10}, {";\r\nCIRCLE", 6}, {"\r\n", 0}, {"abc\r\nde", 2},
+  };
+  std::string expected;
+  for (const Step& step : steps) {
+    script.Append(step.bytes.data(), step.bytes.size());
+    expected += step.bytes;
+    EXPECT_EQ(script.column(), step.column) << step.bytes;
+  }
+  script.Close();
+  EXPECT_EQ(platform.files["BMP.SCR"], expected);
+}
+
+TEST_F(ScriptFileTest, LargeOutputArrivesWholeAndInOrder) {
+  script.Open("BMP.SCR", bitmap);
+  std::string expected;
+  const std::string big = Pattern(600 * 1024);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "RECT " + std::to_string(i) + ";";
+    script.Put(line);
+    script.LineEnd();
+    expected += line + "\r\n";
+    if (i == 9000) {
+      script.Append(big.data(), big.size());
+      script.LineEnd();
+      expected += big + "\r\n";
+    }
+  }
+  script.Close();
+  EXPECT_TRUE(platform.files["BMP.SCR"] == expected);
+}
+
+TEST_F(ScriptFileTest, SameFileAsTheBitmapIsError55AndNothingIsEmptied) {
+  platform.files["BMP.SCR"] = "BM";
+  bitmap.Open("BMP.SCR");
+  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), 55);
+  EXPECT_FALSE(script.isOpen());
+  EXPECT_EQ(platform.files["BMP.SCR"], "BM");
+}
+
+TEST_F(ScriptFileTest, OpenErrorIsRaised) {
+  platform.openErrors["BMP.SCR"] = 70;
+  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), 70);
+  EXPECT_FALSE(script.isOpen());
+  EXPECT_EQ(ErrorOf([&] { script.Open("", bitmap); }), 52);
+}
+
+TEST_F(ScriptFileTest, AlreadyOpenIsError55) {
+  script.Open("BMP.SCR", bitmap);
+  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), 55);
+  EXPECT_TRUE(script.isOpen());
+}
+
+TEST_F(ScriptFileTest, WritingAClosedFileIsBadFileNumber) {
+  EXPECT_EQ(ErrorOf([&] { script.Put("x"); }), 52);
+  EXPECT_EQ(ErrorOf([&] { script.LineEnd(); }), 52);
+  script.Close();  // closing a closed file does nothing
+  script.CloseQuietly();
+}
+
+TEST_F(ScriptFileTest, FullDiskIsRaisedWhenTheBufferIsWritten) {
+  platform.writeFailsAfter = 1000;
+  platform.writeError = 61;
+  script.Open("BMP.SCR", bitmap);
+  int error = ErrorOf([&] {
+    for (int i = 0; i < 100000; ++i) {
+      script.Put("RECT (     0.000000      1.000000)");
+      script.LineEnd();
+    }
+  });
+  EXPECT_EQ(error, 61);
+  // What fitted stays.
+  EXPECT_EQ(platform.files["BMP.SCR"].size(), 1000u);
+  EXPECT_EQ(platform.files["BMP.SCR"].substr(0, 10), "RECT (    ");
+  script.CloseQuietly();
+  EXPECT_FALSE(script.isOpen());
+}
+
+TEST_F(ScriptFileTest, CloseRaisesTheFailedLastWriteAndLeavesTheFileClosed) {
+  platform.writeFailsAfter = 3;
+  platform.writeError = 61;
+  script.Open("BMP.SCR", bitmap);
+  script.Put("WINDOW FIT;");
+  EXPECT_EQ(ErrorOf([&] { script.Close(); }), 61);
+  EXPECT_FALSE(script.isOpen());
+  EXPECT_EQ(platform.files["BMP.SCR"], "WIN");
+  script.Close();
+}
+
+TEST_F(ScriptFileTest, CloseRaisesAFailedClose) {
+  platform.closeError = 72;
+  script.Open("BMP.SCR", bitmap);
+  script.Put("x");
+  EXPECT_EQ(ErrorOf([&] { script.Close(); }), 72);
+  EXPECT_FALSE(script.isOpen());
+  EXPECT_EQ(platform.files["BMP.SCR"], "x");
+}
+
+TEST_F(ScriptFileTest, CloseQuietlyIgnoresEveryFailure) {
+  platform.writeFailsAfter = 0;
+  platform.closeError = 61;
+  script.Open("BMP.SCR", bitmap);
+  script.Put("x");
+  script.CloseQuietly();
+  EXPECT_FALSE(script.isOpen());
+  // It can be opened again afterwards, from an empty file.
+  platform.writeFailsAfter = -1;
+  platform.closeError = 0;
+  script.Open("BMP.SCR", bitmap);
+  EXPECT_EQ(script.column(), 0);
+  script.Put("y");
+  script.Close();
+  EXPECT_EQ(platform.files["BMP.SCR"], "y");
+}
+
+TEST_F(ScriptFileTest, ReopenStartsAtColumnZero) {
+  script.Open("BMP.SCR", bitmap);
+  script.Put("abc");
+  script.CloseQuietly();
+  script.Open("BMP.SCR", bitmap);
+  EXPECT_EQ(script.column(), 0);
+  script.Close();
+}
+
+}  // namespace
+}  // namespace pixtrace
+
+namespace pixtrace {
+namespace {
+
+// Where the disk fails and what reaches it when whole lines are appended:
+// the line at which the error is raised and the file's bytes, for lines of
+// many lengths around the buffer's edge.
+struct FailingRun {
+  long lineOfError = -1;
+  int error = 0;
+  std::string contents;
+  int column = -1;
+};
+
+enum class LineRoad { pieces, wholeLines, inBuffer };
+
+FailingRun WriteUntilFailure(long after, LineRoad road) {
+  FakePlatform platform;
+  BitmapFile bitmap(platform);
+  ScriptFile script(platform);
+  platform.writeFailsAfter = after;
+  platform.writeError = 61;
+  script.Open("BMP.SCR", bitmap);
+  const std::string text(200, 'x');
+  FailingRun run;
+  long line = 0;
+  run.error = ErrorOf([&] {
+    for (; line < 20000; ++line) {
+      const std::size_t size = static_cast<std::size_t>(line * 7 % 131);
+      char* room = road == LineRoad::inBuffer ? script.LineRoom(text.size()) : nullptr;
+      if (room != nullptr) {
+        std::memcpy(room, text.data(), text.size());  // more than the line
+        script.EndLineAt(room + size);
+      } else if (road != LineRoad::pieces) {
+        script.AppendLine(text.data(), size);
+      } else {
+        script.Append(text.data(), size);
+        script.LineEnd();
+      }
+    }
+  });
+  run.lineOfError = line;
+  run.column = script.column();
+  script.CloseQuietly();
+  run.contents = platform.files["BMP.SCR"];
+  return run;
+}
+
+// Lines appended whole, or written in the buffer's free room, fail at the
+// same line and byte as lines appended in pieces.
+TEST(ScriptFileLines, WholeLinesFailAtTheSameLineAndByte) {
+  for (long after : {-1L, 0L, 1L, 262143L, 262144L, 262145L, 524287L, 524288L, 700001L}) {
+    SCOPED_TRACE(after);
+    for (long shift = 0; shift < 140; shift += 13) {
+      const long at = after < 0 ? after : after + shift;
+      const FailingRun pieces = WriteUntilFailure(at, LineRoad::pieces);
+      for (LineRoad road : {LineRoad::wholeLines, LineRoad::inBuffer}) {
+        const FailingRun lines = WriteUntilFailure(at, road);
+        EXPECT_EQ(lines.error, pieces.error);
+        EXPECT_EQ(lines.lineOfError, pieces.lineOfError);
+        EXPECT_EQ(lines.column, pieces.column);
+        ASSERT_EQ(lines.contents, pieces.contents);
+      }
+    }
+  }
+}
+
+TEST(ScriptFileLines, AppendLineOnAClosedFileIsBadFileNumber) {
+  FakePlatform platform;
+  ScriptFile script(platform);
+  EXPECT_EQ(ErrorOf([&] { script.AppendLine("x", 1); }), 52);
+  EXPECT_EQ(script.LineRoom(1), nullptr);
+}
+
+}  // namespace
+}  // namespace pixtrace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/console.h"
+#include "keys/keyboard.h"
+
+// Line prompts: the prompt text, one line read, the answer checked; an
+// invalid answer or an overflow is reported and asked again.
+
+namespace pixtrace {
+
+std::string PromptText(Console& console, Keyboard& keyboard,
+                       std::string_view prompt);
+int16_t PromptInt16(Console& console, Keyboard& keyboard,
+                    std::string_view prompt);
+float PromptSingle(Console& console, Keyboard& keyboard,
+                   std::string_view prompt);
+
+}  // namespace pixtrace

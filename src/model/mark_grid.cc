@@ -1,0 +1,29 @@
+#include "model/mark_grid.h"
+
+#include <cstdlib>
+
+namespace pixtrace {
+
+namespace {
+constexpr int32_t kLargestBound = 32767;  // the bounds are 16-bit numbers
+}
+
+void MarkGrid::Create(int32_t lastRow, int32_t lastColumn) {
+  // The earlier grid goes first, so that its memory is free for the new one.
+  cells_.reset();
+  rows_ = 0;
+  columns_ = 0;
+  if (lastRow < 0 || lastRow > kLargestBound || lastColumn < 0 ||
+      lastColumn > kLargestBound) {
+    RaiseError(9);
+  }
+  const std::size_t rows = static_cast<std::size_t>(lastRow) + 1;
+  const std::size_t columns = static_cast<std::size_t>(lastColumn) + 1;
+  Cell* cells = static_cast<Cell*>(std::calloc(rows * columns, sizeof(Cell)));
+  if (cells == nullptr) RaiseError(7);
+  cells_.reset(cells);
+  rows_ = static_cast<int32_t>(rows);
+  columns_ = static_cast<int32_t>(columns);
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/bitmap_geometry.h"
+#include "model/color_counts.h"
+#include "model/grid_road.h"
+#include "model/mark_grid.h"
+#include "model/pixel_masks.h"
+#include "text/console.h"
+#include "io/files.h"
+#include "keys/keyboard.h"
+#include "os/platform.h"
+#include "model/run_settings.h"
+
+namespace pixtrace {
+
+// Everything one run shares, alive from start to end. The operations read
+// and write it in place; a return to the file prompt resets nothing.
+struct RunState {
+  explicit RunState(Platform& platformIn)
+      : platform(platformIn),
+        console(platformIn),
+        keyboard(platformIn, console),
+        bitmapFile(platformIn),
+        scriptFile(platformIn) {}
+
+  Platform& platform;
+  Console console;
+  Keyboard keyboard;
+  BitmapFile bitmapFile;  // file number 1
+  ScriptFile scriptFile;  // file number 2, "BMP.SCR"
+  std::string bitmapPath;
+
+  BitmapGeometry geometry;
+  RunSettings settings;
+  UnitNames unitNames;
+  PixelMasks masks;
+  ColorCounts colorCounts;
+  MarkGrid markGrid;
+
+  GridRoad gridRoad = GridRoad::packedWhereItFits;
+
+  int64_t gridEstimate = 0;  // 64-bit, so a picture beyond 32 bits is judged by its real size
+  float freeMemory = 0;
+};
+
+}  // namespace pixtrace

@@ -1,0 +1,129 @@
+#include "os/platform-fake.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pixtrace {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+class FakeInputFile : public InputFile {
+ public:
+  FakeInputFile(std::string path, const std::string* data)
+      : path_(std::move(path)), data_(data) {}
+  long Read(unsigned char* buffer, std::size_t size) override {
+    std::size_t left = data_->size() > offset_ ? data_->size() - offset_ : 0;
+    std::size_t n = std::min(size, left);
+    std::memcpy(buffer, data_->data() + offset_, n);
+    offset_ += n;
+    return static_cast<long>(n);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  const std::string* data_;
+  std::size_t offset_ = 0;
+};
+
+class FakeOutputFile : public OutputFile {
+ public:
+  FakeOutputFile(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
+  int Write(const char* data, std::size_t size) override {
+    std::string& contents = platform_.files[path_];
+    if (path_ == platform_.failingOutputPath && platform_.writeFailsAfter >= 0) {
+      long room = platform_.writeFailsAfter - static_cast<long>(contents.size());
+      if (room < static_cast<long>(size)) {
+        if (room > 0) contents.append(data, static_cast<std::size_t>(room));
+        return platform_.writeError;
+      }
+    }
+    contents.append(data, size);
+    return 0;
+  }
+  int Close() override { return platform_.closeError; }
+
+ private:
+  FakePlatform& platform_;
+  std::string path_;
+};
+
+}  // namespace
+
+void FakePlatform::Type(const std::string& text) {
+  for (unsigned char c : text) input.push_back(c);
+}
+
+void FakePlatform::WriteOutput(std::string_view bytes) { output.append(bytes); }
+
+void FakePlatform::WriteDiagnostic(std::string_view text) {
+  diagnostics.append(text);
+}
+
+int FakePlatform::ReadInputByte(int timeoutMs) {
+  while (!input.empty()) {
+    int next = input.front();
+    input.pop_front();
+    if (next == kPause) {
+      if (timeoutMs >= 0) return kInputTimedOut;
+      continue;
+    }
+    return next;
+  }
+  return kInputEnded;
+}
+
+void FakePlatform::EnterRawMode() {
+  if (!inputIsTerminal) return;
+  ++rawModeEntries;
+  rawMode = true;
+}
+
+void FakePlatform::LeaveRawMode() { rawMode = false; }
+
+std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path,
+                                                   int& error) {
+  error = 0;
+  if (onOpenInput) onOpenInput(path);
+  if (auto it = openErrors.find(path); it != openErrors.end()) {
+    error = it->second;
+    return nullptr;
+  }
+  auto it = files.find(path);
+  if (it == files.end()) {
+    error = folders.count(FolderOf(path)) ? 53 : 76;
+    return nullptr;
+  }
+  return std::make_unique<FakeInputFile>(path, &it->second);
+}
+
+std::unique_ptr<OutputFile> FakePlatform::CreateOutput(
+    const std::string& path, const InputFile* openInput, int& error) {
+  error = 0;
+  if (auto it = openErrors.find(path); it != openErrors.end()) {
+    error = it->second;
+    return nullptr;
+  }
+  if (auto* in = dynamic_cast<const FakeInputFile*>(openInput);
+      in != nullptr && in->path() == path) {
+    error = 55;
+    return nullptr;
+  }
+  files[path].clear();
+  openedForOutput.push_back(path);
+  return std::make_unique<FakeOutputFile>(*this, path);
+}
+
+void FakePlatform::Sleep(double seconds) {
+  sleeps.push_back(seconds);
+  clock = std::fmod(clock + seconds, 86400.0);
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,637 @@
+#include "os/platform-posix.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixtrace {
+
+int ErrorNumberForErrno(int err, bool folderExists) {
+  switch (err) {
+    case ENOENT:
+      return folderExists ? 53 : 76;
+    case ENOTDIR:
+      return 76;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 75;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN:  // a lock held elsewhere
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EDEADLK:
+      return 70;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 61;
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EILSEQ:
+      return 64;
+    case EMFILE:
+    case ENFILE:
+      return 67;
+    case ENXIO:
+    case ENODEV:
+      return 68;
+    default:
+      return 57;
+  }
+}
+
+namespace {
+
+constexpr int kBadFileNumber = 52;
+constexpr int kFileAlreadyOpen = 55;
+constexpr int kAccessError = 75;
+constexpr int kBadFileName = 64;
+
+// --- the terminal, shared with the signal handlers ---
+
+struct termios savedTermios;
+struct termios rawTermios;
+volatile sig_atomic_t rawActive = 0;
+volatile sig_atomic_t outputIsTerminal = 0;
+
+// Only async-signal-safe calls: it runs in the handlers and at exit.
+void RestoreTerminal() {
+  if (!rawActive) return;
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios) != 0 && errno == EINTR) {
+  }
+  rawActive = 0;
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+// The process ends as the signal would have ended it, after the terminal
+// is restored and the colours are reset. The handler is installed with
+// SA_RESETHAND | SA_NODEFER, so the raise meets the default action.
+extern "C" void RestoreAndReraise(int signalNumber) {
+  int savedErrno = errno;
+  RestoreTerminal();
+  if (outputIsTerminal) {
+    static const char kReset[] = "\x1b[0m";
+    ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+    (void)ignored;
+  }
+  raise(signalNumber);
+  errno = savedErrno;
+}
+
+void InstallStopHandler();
+
+// Ctrl-Z: the shell gets its terminal back as it was, and raw mode returns
+// when the program is continued.
+extern "C" void SuspendWithTerminal(int signalNumber) {
+  int savedErrno = errno;
+  bool wasRaw = rawActive != 0;
+  if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+  raise(signalNumber);  // the default action stops the process here
+  InstallStopHandler();
+  if (wasRaw && rawActive) tcsetattr(STDIN_FILENO, TCSANOW, &rawTermios);
+  errno = savedErrno;
+}
+
+void InstallStopHandler() {
+  struct sigaction action {};
+  action.sa_handler = SuspendWithTerminal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+void InstallHandlersOnce() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(RestoreAtExit);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction old {};
+    if (sigaction(signalNumber, nullptr, &old) != 0) continue;
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RestoreAndReraise;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(signalNumber, &action, nullptr);
+  }
+  struct sigaction old {};
+  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) InstallStopHandler();
+}
+
+// --- small helpers ---
+
+// An empty path, or one the system cannot even be given (a NUL byte).
+int PathError(const std::string& path) {
+  if (path.empty()) return kBadFileNumber;
+  if (path.find('\0') != std::string::npos) return kBadFileName;
+  return 0;
+}
+
+// Whether the folder that would hold `path` exists.
+bool ParentFolderExists(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  std::string::size_type slash = trimmed.rfind('/');
+  std::string parent;
+  if (slash == std::string::npos) {
+    parent = ".";
+  } else if (slash == 0) {
+    parent = "/";
+  } else {
+    parent = trimmed.substr(0, slash);
+  }
+  struct stat info {};
+  return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int ErrorForPath(int err, const std::string& path) {
+  return ErrorNumberForErrno(err, err == ENOENT ? ParentFolderExists(path) : true);
+}
+
+// Opens `path` and reads its status; on failure -1, with `error` set.
+int OpenAndStat(const std::string& path, int flags, struct stat& info, int& error) {
+  int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    error = ErrorForPath(errno, path);
+    return -1;
+  }
+  if (fstat(fd, &info) != 0) {
+    error = ErrorNumberForErrno(errno, true);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Writes all bytes to `fd`. Returns 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Someone made the descriptor non-blocking: wait until it takes more.
+        struct pollfd wait {fd, POLLOUT, 0};
+        if (poll(&wait, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
+      return errno;
+    }
+    if (written == 0) return ENOSPC;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char block[4096];
+  while (text.size() < (1u << 20)) {
+    ssize_t count = read(fd, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    text.append(block, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return text;
+}
+
+std::optional<double> ParseCount(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+  double value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// A "Name:   1234 kB" field of /proc/meminfo or /proc/self/status, in bytes.
+std::optional<double> KibField(const std::string& text, const std::string& name) {
+  std::string key = name + ":";
+  std::string::size_type at = 0;
+  while ((at = text.find(key, at)) != std::string::npos) {
+    if (at == 0 || text[at - 1] == '\n') {
+      std::string::size_type end = text.find('\n', at);
+      auto value = ParseCount(text.substr(at + key.size(), end - at - key.size()));
+      if (value) return *value * 1024;
+      return std::nullopt;
+    }
+    at += key.size();
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  for (;;) {
+    std::string::size_type end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// Mount points in mountinfo write blanks and the like as "\040".
+std::string Unescape(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const char* d = field.c_str() + i + 1;
+      if (d[0] >= '0' && d[0] <= '7' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' &&
+          d[2] <= '7') {
+        out.push_back(static_cast<char>((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0')));
+        i += 3;
+        continue;
+      }
+    }
+    out.push_back(field[i]);
+  }
+  return out;
+}
+
+bool ListHas(const std::string& list, const std::string& item) {
+  for (const std::string& part : Split(list, ','))
+    if (part == item) return true;
+  return false;
+}
+
+struct CgroupMount {
+  std::string root;
+  std::string mountPoint;
+};
+
+// The mount of the unified hierarchy (v2) or of the memory controller (v1).
+std::optional<CgroupMount> FindCgroupMount(bool unified) {
+  auto text = ReadSmallFile("/proc/self/mountinfo");
+  if (!text) return std::nullopt;
+  for (const std::string& line : Split(*text, '\n')) {
+    std::vector<std::string> fields = Split(line, ' ');
+    auto dash = std::find(fields.begin(), fields.end(), "-");
+    if (dash == fields.end() || fields.size() < 5 || fields.end() - dash < 4) continue;
+    const std::string& type = dash[1];
+    const std::string& options = dash[3];
+    if (unified ? type == "cgroup2" : (type == "cgroup" && ListHas(options, "memory")))
+      return CgroupMount{Unescape(fields[3]), Unescape(fields[4])};
+  }
+  return std::nullopt;
+}
+
+// This process's cgroup path in the unified hierarchy or the memory one.
+std::optional<std::string> OwnCgroupPath(bool unified) {
+  auto text = ReadSmallFile("/proc/self/cgroup");
+  if (!text) return std::nullopt;
+  for (const std::string& line : Split(*text, '\n')) {
+    std::string::size_type first = line.find(':');
+    if (first == std::string::npos) continue;
+    std::string::size_type second = line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    std::string id = line.substr(0, first);
+    std::string controllers = line.substr(first + 1, second - first - 1);
+    bool match = unified ? (id == "0" && controllers.empty()) : ListHas(controllers, "memory");
+    if (match) return line.substr(second + 1);
+  }
+  return std::nullopt;
+}
+
+// The room left under the memory limits of this process's cgroup and of
+// every cgroup above it ("max" is no limit).
+std::optional<double> CgroupRoom(bool unified) {
+  auto mount = FindCgroupMount(unified);
+  auto path = OwnCgroupPath(unified);
+  if (!mount || !path) return std::nullopt;
+  std::string relative = *path;
+  if (mount->root != "/" && relative.compare(0, mount->root.size(), mount->root) == 0)
+    relative = relative.substr(mount->root.size());
+  const char* limitName = unified ? "/memory.max" : "/memory.limit_in_bytes";
+  const char* usageName = unified ? "/memory.current" : "/memory.usage_in_bytes";
+  std::optional<double> room;
+  std::string folder = mount->mountPoint + relative;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (;;) {
+    auto limit = ReadSmallFile(folder + limitName);
+    auto usage = ReadSmallFile(folder + usageName);
+    if (limit && usage) {
+      auto limitValue = ParseCount(*limit);
+      auto usageValue = ParseCount(*usage);
+      if (limitValue && usageValue) {
+        double left = std::max(0.0, *limitValue - *usageValue);
+        room = room ? std::min(*room, left) : left;
+      }
+    }
+    if (folder.size() <= mount->mountPoint.size()) break;
+    std::string::size_type slash = folder.rfind('/');
+    if (slash == std::string::npos || slash < mount->mountPoint.size()) break;
+    folder.resize(slash);
+  }
+  return room;
+}
+
+// --- files ---
+
+class PosixInputFile : public InputFile {
+ public:
+  PosixInputFile(int fd, const struct stat& info)
+      : fd_(fd), device_(info.st_dev), inode_(info.st_ino) {}
+  ~PosixInputFile() override { close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  long Read(unsigned char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t count = read(fd_, buffer, size);
+      if (count >= 0) return static_cast<long>(count);
+      if (errno != EINTR) return -ErrorNumberForErrno(errno, true);
+    }
+  }
+  bool IsFile(const struct stat& info) const {
+    return info.st_dev == device_ && info.st_ino == inode_;
+  }
+
+ private:
+  int fd_;
+  dev_t device_;
+  ino_t inode_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+  int Write(const char* data, std::size_t size) override {
+    if (fd_ < 0) return kBadFileNumber;
+    int err = WriteAll(fd_, data, size);
+    return err == 0 ? 0 : ErrorNumberForErrno(err, true);
+  }
+  int Close() override {
+    if (fd_ < 0) return 0;
+    int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is gone even when close reports EINTR.
+    if (close(fd) != 0 && errno != EINTR) return ErrorNumberForErrno(errno, true);
+    return 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// --- the platform ---
+
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform()
+      : inputIsTerminal_(isatty(STDIN_FILENO) == 1),
+        outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
+    outputIsTerminal = outputIsTerminal_ ? 1 : 0;
+    InstallHandlersOnce();
+  }
+  ~PosixPlatform() override { LeaveRawMode(); }
+
+  bool InputIsTerminal() override { return inputIsTerminal_; }
+  bool OutputIsTerminal() override { return outputIsTerminal_; }
+
+  bool LocaleIsUtf8() override {
+    if (!utf8_) {
+      // Ask the user's locale, then go back to the one the program runs in,
+      // so that nothing else changes its character handling.
+      const char* current = setlocale(LC_CTYPE, nullptr);
+      std::string previous = current != nullptr ? current : "C";
+      bool utf8 = false;
+      if (setlocale(LC_CTYPE, "") != nullptr) {
+        std::string codeset = nl_langinfo(CODESET);
+        for (char& c : codeset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        utf8 = codeset == "utf-8" || codeset == "utf8";
+      }
+      setlocale(LC_CTYPE, previous.c_str());
+      utf8_ = utf8;
+    }
+    return *utf8_;
+  }
+
+  void WriteOutput(std::string_view bytes) override {
+    WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  }
+  void WriteDiagnostic(std::string_view text) override {
+    WriteAll(STDERR_FILENO, text.data(), text.size());
+  }
+
+  int ReadInputByte(int timeoutMs) override {
+    if (next_ < end_) return input_[next_++];
+    if (inputEnded_) return kInputEnded;
+    if (timeoutMs >= 0 && !WaitForInput(timeoutMs)) return kInputTimedOut;
+    for (;;) {
+      ssize_t count = read(STDIN_FILENO, input_.data(), input_.size());
+      if (count > 0) {
+        end_ = static_cast<std::size_t>(count);
+        next_ = 0;
+        return input_[next_++];
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        struct pollfd wait {STDIN_FILENO, POLLIN, 0};
+        if (poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      // The end of the input, or an input that cannot be read any more.
+      inputEnded_ = true;
+      return kInputEnded;
+    }
+  }
+
+  void EnterRawMode() override {
+    if (!inputIsTerminal_ || rawActive) return;
+    struct termios settings {};
+    if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+    savedTermios = settings;
+    settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    settings.c_lflag |= ISIG;
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    rawTermios = settings;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    rawActive = 1;
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0) {
+      if (errno != EINTR) {
+        rawActive = 0;
+        return;
+      }
+    }
+  }
+  void LeaveRawMode() override { RestoreTerminal(); }
+
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, int& error) override {
+    error = PathError(path);
+    if (error != 0) return nullptr;
+    // Non-blocking, so that a FIFO without a writer cannot hang the open.
+    struct stat info {};
+    int fd = OpenAndStat(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info, error);
+    if (fd < 0) return nullptr;
+    if (S_ISDIR(info.st_mode)) {
+      error = kAccessError;
+      close(fd);
+      return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      error = ErrorNumberForErrno(errno, true);
+      close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd, info);
+  }
+
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
+                                           int& error) override {
+    error = PathError(path);
+    if (error != 0) return nullptr;
+    // No O_TRUNC: the file is emptied only once it is known not to be the
+    // open bitmap.
+    struct stat info {};
+    int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, info, error);
+    if (fd < 0) return nullptr;
+    auto* input = dynamic_cast<const PosixInputFile*>(openInput);
+    if (input != nullptr && input->IsFile(info)) {
+      error = kFileAlreadyOpen;
+      close(fd);
+      return nullptr;
+    }
+    // Devices and FIFOs have nothing to empty.
+    if (S_ISREG(info.st_mode)) {
+      while (ftruncate(fd, 0) != 0) {
+        if (errno == EINTR) continue;
+        error = ErrorNumberForErrno(errno, true);
+        close(fd);
+        return nullptr;
+      }
+    }
+    return std::make_unique<PosixOutputFile>(fd);
+  }
+
+  double SecondsSinceMidnight() override {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    time_t seconds = now.tv_sec;
+    if (localtime_r(&seconds, &local) == nullptr) return 0;
+    // A leap second (tm_sec 60) stays inside the day.
+    int second = std::min(local.tm_sec, 59);
+    long hundredths = now.tv_nsec / 10000000;
+    return local.tm_hour * 3600 + local.tm_min * 60 + second + hundredths / 100.0;
+  }
+
+  void Sleep(double seconds) override {
+    if (!(seconds > 0)) return;
+    seconds = std::min(seconds, 86400.0 * 365);
+    struct timespec until {};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    double whole = std::floor(seconds);
+    until.tv_sec += static_cast<time_t>(whole);
+    until.tv_nsec += static_cast<long>((seconds - whole) * 1e9);
+    if (until.tv_nsec >= 1000000000L) {
+      until.tv_nsec -= 1000000000L;
+      ++until.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+  }
+
+  double FreeMemory() override {
+    double best = std::numeric_limits<double>::infinity();
+    auto consider = [&best](double room) { best = std::min(best, std::max(0.0, room)); };
+
+    auto meminfo = ReadSmallFile("/proc/meminfo");
+    std::optional<double> available = meminfo ? KibField(*meminfo, "MemAvailable") : std::nullopt;
+    if (available) {
+      consider(*available);
+    } else {
+      long pages = sysconf(_SC_AVPHYS_PAGES);
+      long pageSize = sysconf(_SC_PAGESIZE);
+      if (pages > 0 && pageSize > 0) consider(static_cast<double>(pages) * pageSize);
+    }
+
+    auto status = ReadSmallFile("/proc/self/status");
+    struct Limit {
+      int resource;
+      const char* field;
+    };
+    for (Limit limit : {Limit{RLIMIT_AS, "VmSize"}, Limit{RLIMIT_DATA, "VmData"}}) {
+      struct rlimit value {};
+      if (getrlimit(limit.resource, &value) != 0 || value.rlim_cur == RLIM_INFINITY) continue;
+      std::optional<double> used = status ? KibField(*status, limit.field) : std::nullopt;
+      consider(static_cast<double>(value.rlim_cur) - used.value_or(0));
+    }
+
+    for (bool unified : {true, false})
+      if (auto room = CgroupRoom(unified)) consider(*room);
+
+    return std::isfinite(best) ? best : 0;
+  }
+
+ private:
+  bool WaitForInput(const int timeoutMs) {
+    int left = timeoutMs;
+    struct timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      struct pollfd wait {STDIN_FILENO, POLLIN, 0};
+      int ready = poll(&wait, 1, left);
+      if (ready > 0) return true;  // data, or an end that read will find
+      if (ready == 0) return false;
+      if (errno != EINTR) return true;  // let read report the failure
+      struct timespec now {};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+      left = static_cast<int>(std::max(0L, timeoutMs - elapsed));
+    }
+  }
+
+  bool inputIsTerminal_;
+  bool outputIsTerminal_;
+  std::optional<bool> utf8_;
+  std::vector<unsigned char> input_ = std::vector<unsigned char>(64 * 1024);
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  bool inputEnded_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakePosixPlatform() { return std::make_unique<PosixPlatform>(); }
+
+}  // namespace pixtrace

@@ -1,0 +1,616 @@
+#include "os/platform-posix.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace pixtrace {
+namespace {
+
+// A fresh folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pixtrace-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& data) const {
+    std::ofstream(*this / name, std::ios::binary) << data;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(*this / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Exists(const std::string& name) const {
+    struct stat info {};
+    return lstat((*this / name).c_str(), &info) == 0;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Runs `body` in a forked child; the result is its exit status, or 1000 +
+// the signal that ended it.
+int RunInChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+std::string ReadAll(InputFile& file) {
+  std::string data;
+  unsigned char block[1000];
+  for (long count; (count = file.Read(block, sizeof block)) > 0;)
+    data.append(reinterpret_cast<char*>(block), static_cast<std::size_t>(count));
+  return data;
+}
+
+// Points a standard stream at `fd` for the life of the object.
+class Redirect {
+ public:
+  Redirect(int stream, int fd) : stream_(stream), saved_(dup(stream)) { dup2(fd, stream); }
+  ~Redirect() {
+    dup2(saved_, stream_);
+    close(saved_);
+  }
+
+ private:
+  int stream_;
+  int saved_;
+};
+
+// --- errno table ---
+
+struct ErrnoCase {
+  int err;
+  bool folderExists;
+  int number;
+};
+
+TEST(ErrorNumberForErrno, FollowsTheTable) {
+  const ErrnoCase cases[] = {
+      {ENOENT, true, 53},        {ENOENT, false, 76},      {ENOTDIR, true, 76},
+      {EACCES, true, 75},        {EPERM, true, 75},        {EISDIR, true, 75},
+      {EROFS, true, 70},         {ETXTBSY, true, 70},      {EBUSY, true, 70},
+      {EAGAIN, true, 70},        {ENOSPC, true, 61},       {EDQUOT, true, 61},
+      {EFBIG, true, 61},         {ENAMETOOLONG, true, 64}, {ELOOP, true, 64},
+      {EILSEQ, true, 64},        {EMFILE, true, 67},       {ENFILE, true, 67},
+      {ENXIO, true, 68},         {ENODEV, true, 68},       {EIO, true, 57},
+      {EINVAL, true, 57},        {0, true, 57},
+  };
+  for (const ErrnoCase& c : cases)
+    EXPECT_EQ(ErrorNumberForErrno(c.err, c.folderExists), c.number)
+        << std::strerror(c.err) << " folder " << c.folderExists;
+}
+
+// --- opening the bitmap ---
+
+struct OpenCase {
+  const char* name;
+  std::string path;  // inside the temp folder unless `relative`
+  bool relative;
+  int error;
+};
+
+class OpenInputError : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenInputError, MapsTheSystemError) {
+  TempFolder folder;
+  folder.Write("file.bmp", "BM");
+  mkdir((folder / "adir").c_str(), 0755);
+  ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
+  const OpenCase& c = GetParam();
+  std::string path = c.relative ? c.path : folder / c.path;
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  EXPECT_EQ(platform->OpenInput(path, error), nullptr);
+  EXPECT_EQ(error, c.error);
+  // Opening never creates anything.
+  EXPECT_FALSE(folder.Exists("missing.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, OpenInputError,
+    ::testing::Values(OpenCase{"MissingFile", "missing.bmp", false, 53},
+                      OpenCase{"MissingFolder", "nodir/x.bmp", false, 76},
+                      OpenCase{"FileAsFolder", "file.bmp/x.bmp", false, 76},
+                      OpenCase{"Directory", "adir", false, 75},
+                      OpenCase{"DirectoryWithSlash", "adir/", false, 75},
+                      OpenCase{"SymlinkLoop", "loop", false, 64},
+                      OpenCase{"NameTooLong", std::string(300, 'n'), false, 64},
+                      OpenCase{"NulInName", std::string("file.bmp\0x", 10), false, 64},
+                      OpenCase{"EmptyPath", "", true, 52},
+                      OpenCase{"RelativeMissingFile", "pixtrace-no-such-file.bmp", true, 53},
+                      OpenCase{"RelativeMissingFolder", "pixtrace-no-such-folder/x.bmp", true,
+                               76}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenInput, UnreadableFileIsAnAccessError) {
+  TempFolder folder;
+  folder.Write("secret.bmp", "BM");
+  chmod(folder.path().c_str(), 0755);
+  chmod((folder / "secret.bmp").c_str(), 0);
+  std::string path = folder / "secret.bmp";
+  // Root reads anything, so the child gives up root first.
+  int result = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 200;
+    auto platform = MakePosixPlatform();
+    int error = 0;
+    return platform->OpenInput(path, error) == nullptr ? error : 0;
+  });
+  if (result == 200) GTEST_SKIP() << "running as root and cannot drop to another user";
+  EXPECT_EQ(result, 75);
+}
+
+TEST(OpenInput, ReadsTheFileAndLeavesItAlone) {
+  TempFolder folder;
+  std::string data(300000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+  folder.Write("a.bmp", data);
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  auto file = platform->OpenInput(folder / "a.bmp", error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(ReadAll(*file) == data);
+  unsigned char byte;
+  EXPECT_EQ(file->Read(&byte, 1), 0);
+  file.reset();
+  EXPECT_TRUE(folder.Read("a.bmp") == data);
+}
+
+TEST(OpenInput, FifoWithoutWriterOpensAndEnds) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo((folder / "pipe.bmp").c_str(), 0644), 0);
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  auto file = platform->OpenInput(folder / "pipe.bmp", error);
+  ASSERT_NE(file, nullptr);
+  unsigned char byte;
+  EXPECT_EQ(file->Read(&byte, 1), 0);
+}
+
+// --- creating the script ---
+
+TEST(CreateOutput, CreatesWithTheUmaskAndWrites) {
+  TempFolder folder;
+  auto platform = MakePosixPlatform();
+  mode_t old = umask(022);
+  int error = -1;
+  auto file = platform->CreateOutput(folder / "BMP.SCR", nullptr, error);
+  umask(old);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(file->Write("GRID;\r\n", 7), 0);
+  EXPECT_EQ(file->Close(), 0);
+  struct stat info {};
+  ASSERT_EQ(stat((folder / "BMP.SCR").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(folder.Read("BMP.SCR"), "GRID;\r\n");
+}
+
+TEST(CreateOutput, EmptiesAnOldScript) {
+  TempFolder folder;
+  folder.Write("BMP.SCR", "a long old script");
+  folder.Write("other.bmp", "BM");
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  auto input = platform->OpenInput(folder / "other.bmp", error);
+  ASSERT_NE(input, nullptr);
+  auto file = platform->CreateOutput(folder / "BMP.SCR", input.get(), error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("new", 3), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(folder.Read("BMP.SCR"), "new");
+  EXPECT_EQ(folder.Read("other.bmp"), "BM");
+}
+
+struct SameFileCase {
+  const char* name;
+  const char* inputName;  // how the bitmap was opened
+};
+
+class SameFile : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFile, IsError55AndNothingIsEmptied) {
+  TempFolder folder;
+  folder.Write("BMP.SCR", "BM the bitmap");
+  ASSERT_EQ(symlink("BMP.SCR", (folder / "link.bmp").c_str()), 0);
+  ASSERT_EQ(link((folder / "BMP.SCR").c_str(), (folder / "hard.bmp").c_str()), 0);
+  mkdir((folder / "sub").c_str(), 0755);
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  auto input = platform->OpenInput(folder / GetParam().inputName, error);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(platform->CreateOutput(folder / "BMP.SCR", input.get(), error), nullptr);
+  EXPECT_EQ(error, 55);
+  EXPECT_EQ(folder.Read("BMP.SCR"), "BM the bitmap");
+  // Also when the script's own name is spelled another way.
+  EXPECT_EQ(platform->CreateOutput(folder / "sub/../BMP.SCR", input.get(), error), nullptr);
+  EXPECT_EQ(error, 55);
+  EXPECT_EQ(ReadAll(*input), "BM the bitmap");
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, SameFile,
+                         ::testing::Values(SameFileCase{"Itself", "BMP.SCR"},
+                                           SameFileCase{"DotSlash", "./BMP.SCR"},
+                                           SameFileCase{"SymbolicLink", "link.bmp"},
+                                           SameFileCase{"HardLink", "hard.bmp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CreateOutput, DevFullBehindALinkOpensAndFailsWithDiskFull) {
+  TempFolder folder;
+  ASSERT_EQ(symlink("/dev/full", (folder / "BMP.SCR").c_str()), 0);
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  auto file = platform->CreateOutput(folder / "BMP.SCR", nullptr, error);
+  ASSERT_NE(file, nullptr) << error;
+  int writeError = file->Write("RECT;\r\n", 7);
+  int closeError = file->Close();
+  EXPECT_EQ(writeError != 0 ? writeError : closeError, 61);
+}
+
+TEST(CreateOutput, FolderAndMissingFolderAreFileErrors) {
+  TempFolder folder;
+  mkdir((folder / "BMP.SCR").c_str(), 0755);
+  auto platform = MakePosixPlatform();
+  int error = -1;
+  EXPECT_EQ(platform->CreateOutput(folder / "BMP.SCR", nullptr, error), nullptr);
+  EXPECT_EQ(error, 75);
+  EXPECT_EQ(platform->CreateOutput(folder / "gone/BMP.SCR", nullptr, error), nullptr);
+  EXPECT_EQ(error, 76);
+  EXPECT_EQ(platform->CreateOutput("", nullptr, error), nullptr);
+  EXPECT_EQ(error, 52);
+}
+
+TEST(CreateOutput, ReadOnlyScriptIsAnAccessErrorAndKeepsItsContents) {
+  TempFolder folder;
+  folder.Write("BMP.SCR", "kept");
+  chmod(folder.path().c_str(), 0755);
+  chmod((folder / "BMP.SCR").c_str(), 0444);
+  std::string path = folder / "BMP.SCR";
+  int result = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 200;
+    auto platform = MakePosixPlatform();
+    int error = 0;
+    return platform->CreateOutput(path, nullptr, error) == nullptr ? error : 0;
+  });
+  if (result == 200) GTEST_SKIP() << "running as root and cannot drop to another user";
+  EXPECT_EQ(result, 75);
+  EXPECT_EQ(folder.Read("BMP.SCR"), "kept");
+}
+
+// --- standard streams ---
+
+TEST(StandardStreams, InputBytesThenTheEndForGood) {
+  TempFolder folder;
+  std::string data(200000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13 % 256);
+  folder.Write("in", data);
+  int fd = open((folder / "in").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::string read;
+  int end1, end2;
+  {
+    Redirect redirect(STDIN_FILENO, fd);
+    auto platform = MakePosixPlatform();
+    for (int byte; (byte = platform->ReadInputByte()) >= 0;) read.push_back(static_cast<char>(byte));
+    end1 = platform->ReadInputByte();
+    end2 = platform->ReadInputByte(0);
+  }
+  close(fd);
+  EXPECT_TRUE(read == data);
+  EXPECT_EQ(end1, kInputEnded);
+  EXPECT_EQ(end2, kInputEnded);
+}
+
+TEST(StandardStreams, TimeoutOnlyWhileNothingCame) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  int first, second, third, fourth;
+  {
+    Redirect redirect(STDIN_FILENO, pipeFds[0]);
+    auto platform = MakePosixPlatform();
+    EXPECT_FALSE(platform->InputIsTerminal());
+    first = platform->ReadInputByte(0);
+    ASSERT_EQ(write(pipeFds[1], "k", 1), 1);
+    second = platform->ReadInputByte(1000);
+    close(pipeFds[1]);
+    third = platform->ReadInputByte(1000);
+    fourth = platform->ReadInputByte();
+  }
+  close(pipeFds[0]);
+  EXPECT_EQ(first, kInputTimedOut);
+  EXPECT_EQ(second, 'k');
+  EXPECT_EQ(third, kInputEnded);
+  EXPECT_EQ(fourth, kInputEnded);
+}
+
+TEST(StandardStreams, OutputAndDiagnosticsArriveWhole) {
+  TempFolder folder;
+  std::string data(1 << 20, 'x');
+  for (std::size_t i = 0; i < data.size(); i += 97) data[i] = static_cast<char>(0x81);
+  int out = open((folder / "out").c_str(), O_WRONLY | O_CREAT, 0644);
+  int err = open((folder / "err").c_str(), O_WRONLY | O_CREAT, 0644);
+  {
+    Redirect redirectOut(STDOUT_FILENO, out);
+    Redirect redirectErr(STDERR_FILENO, err);
+    auto platform = MakePosixPlatform();
+    platform->WriteOutput(data);
+    platform->WriteDiagnostic("end of input\n");
+  }
+  close(out);
+  close(err);
+  EXPECT_TRUE(folder.Read("out") == data);
+  EXPECT_EQ(folder.Read("err"), "end of input\n");
+}
+
+// --- the terminal ---
+
+// A pseudo-terminal for a child: the child's standard input and output.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* name = ptsname(master_);
+    if (name != nullptr) slave_ = open(name, O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return slave_ >= 0; }
+  int slave() const { return slave_; }
+  // Makes the terminal the child's standard input and output.
+  void Attach() const {
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+  }
+  std::string Drain() const {
+    std::string text;
+    char block[256];
+    struct pollfd wait {master_, POLLIN, 0};
+    while (poll(&wait, 1, 200) > 0 && (wait.revents & POLLIN)) {
+      ssize_t count = read(master_, block, sizeof block);
+      if (count <= 0) break;
+      text.append(block, static_cast<std::size_t>(count));
+    }
+    return text;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+bool IsCooked(int fd) {
+  struct termios settings {};
+  return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) && (settings.c_lflag & ECHO);
+}
+
+TEST(Terminal, RawModeOnlyBetweenEnterAndLeave) {
+  PseudoTerminal terminal;
+  if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  ASSERT_TRUE(IsCooked(terminal.slave()));
+  int result = RunInChild([&] {
+    terminal.Attach();
+    auto platform = MakePosixPlatform();
+    if (!platform->InputIsTerminal() || !platform->OutputIsTerminal()) return 1;
+    platform->EnterRawMode();
+    struct termios raw {};
+    if (tcgetattr(STDIN_FILENO, &raw) != 0) return 2;
+    if (raw.c_lflag & (ICANON | ECHO)) return 3;
+    if (!(raw.c_lflag & ISIG)) return 4;
+    if (raw.c_cc[VMIN] != 1 || raw.c_cc[VTIME] != 0) return 5;
+    platform->LeaveRawMode();
+    if (!IsCooked(STDIN_FILENO)) return 6;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+}
+
+TEST(Terminal, RestoredAtExitWhileRaw) {
+  PseudoTerminal terminal;
+  if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  int result = RunInChild([&] {
+    terminal.Attach();
+    auto platform = MakePosixPlatform();
+    platform->EnterRawMode();
+    if (IsCooked(STDIN_FILENO)) return 1;
+    std::exit(0);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+}
+
+class TerminalSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
+  PseudoTerminal terminal;
+  if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  const int signalNumber = GetParam();
+  struct sigaction current {};
+  sigaction(signalNumber, nullptr, &current);
+  if (current.sa_handler == SIG_IGN) GTEST_SKIP() << "the signal is ignored by this test run";
+  int result = RunInChild([&] {
+    terminal.Attach();
+    struct rlimit noCore {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    auto platform = MakePosixPlatform();
+    platform->EnterRawMode();
+    if (IsCooked(STDIN_FILENO)) return 1;
+    raise(signalNumber);
+    return 2;
+  });
+  EXPECT_EQ(result, 1000 + signalNumber);
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+  EXPECT_NE(terminal.Drain().find("\x1b[0m"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, TerminalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGINT    ? "Interrupt"
+                                              : info.param == SIGTERM ? "Terminate"
+                                              : info.param == SIGHUP  ? "HangUp"
+                                                                      : "Quit");
+                         });
+
+TEST(Terminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  PseudoTerminal terminal;
+  if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  pid_t pid = fork();
+  if (pid == 0) {
+    terminal.Attach();
+    auto platform = MakePosixPlatform();
+    platform->EnterRawMode();
+    raise(SIGTSTP);
+    // Continued: raw again, until it is left.
+    if (IsCooked(STDIN_FILENO)) _exit(1);
+    platform->LeaveRawMode();
+    _exit(IsCooked(STDIN_FILENO) ? 0 : 2);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (!WIFSTOPPED(status)) {
+    // An orphaned process group is not stopped by SIGTSTP.
+    GTEST_SKIP() << "the stop signal was discarded here";
+  }
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+  kill(pid, SIGCONT);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(IsCooked(terminal.slave()));
+}
+
+TEST(Terminal, NothingHappensWithoutATerminal) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  {
+    Redirect redirect(STDIN_FILENO, pipeFds[0]);
+    auto platform = MakePosixPlatform();
+    platform->EnterRawMode();
+    platform->LeaveRawMode();
+  }
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+}
+
+// --- clock and memory ---
+
+TEST(Clock, TimeOfDayWithHundredths) {
+  auto platform = MakePosixPlatform();
+  for (int i = 0; i < 3; ++i) {
+    double now = platform->SecondsSinceMidnight();
+    EXPECT_GE(now, 0);
+    EXPECT_LT(now, 86400);
+    EXPECT_NEAR(now * 100, std::round(now * 100), 1e-6);
+    platform->Sleep(0.01);
+  }
+  // Nothing to wait for: these return at once.
+  platform->Sleep(0);
+  platform->Sleep(-5);
+  platform->Sleep(std::nan(""));
+}
+
+double StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(std::string(field) + ":", 0) == 0)
+      return std::stod(line.substr(std::strlen(field) + 1)) * 1024;
+  return -1;
+}
+
+// The free memory a child sees after lowering one of its limits to what it
+// uses now plus `headroom`.
+struct LimitedMemory {
+  double before = -1;
+  double after = -1;
+};
+
+LimitedMemory MeasureUnderLimit(int resource, const char* field, double headroom) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  int result = RunInChild([&] {
+    auto platform = MakePosixPlatform();
+    LimitedMemory measured;
+    measured.before = platform->FreeMemory();
+    double used = StatusBytes(field);
+    if (used < 0) return 2;
+    struct rlimit limit {};
+    getrlimit(resource, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(used + headroom);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) return 3;
+    if (setrlimit(resource, &limit) != 0) return 4;
+    measured.after = platform->FreeMemory();
+    return write(fds[1], &measured, sizeof measured) == sizeof measured ? 0 : 5;
+  });
+  close(fds[1]);
+  LimitedMemory measured;
+  if (result != 0 || read(fds[0], &measured, sizeof measured) != sizeof measured) measured = {};
+  close(fds[0]);
+  return measured;
+}
+
+TEST(FreeMemory, IsAFiniteFigure) {
+  double free = MakePosixPlatform()->FreeMemory();
+  EXPECT_TRUE(std::isfinite(free));
+  EXPECT_GT(free, 0);
+}
+
+TEST(FreeMemory, ShrinksUnderALowerAddressSpaceLimit) {
+  const double headroom = 256.0 * 1024 * 1024;
+  LimitedMemory measured = MeasureUnderLimit(RLIMIT_AS, "VmSize", headroom);
+  ASSERT_GE(measured.after, 0) << "the child could not measure";
+  EXPECT_LE(measured.after, headroom);
+  EXPECT_GT(measured.after, headroom / 2);
+  EXPECT_LE(measured.after, measured.before);
+}
+
+TEST(FreeMemory, ShrinksUnderALowerDataLimit) {
+  const double headroom = 128.0 * 1024 * 1024;
+  LimitedMemory measured = MeasureUnderLimit(RLIMIT_DATA, "VmData", headroom);
+  ASSERT_GE(measured.after, 0) << "the child could not measure";
+  EXPECT_LE(measured.after, headroom);
+  EXPECT_GT(measured.after, headroom / 2);
+  EXPECT_LE(measured.after, measured.before);
+}
+
+}  // namespace
+}  // namespace pixtrace

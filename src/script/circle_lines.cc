@@ -1,0 +1,52 @@
+#include "script/circle_lines.h"
+
+#include <cstring>
+
+#include "text/number_format.h"
+#include "text/text_writer.h"
+
+namespace pixtrace {
+
+namespace {
+
+// Y = r x scaleY, and Y2 = Y + scaleY / 2 (the divisor 2 is exact).
+double RowY(int32_t row, float scale) {
+  return static_cast<double>(row) * static_cast<double>(scale);
+}
+double RowY2(int32_t row, float scale) {
+  return RowY(row, scale) + static_cast<double>(scale) / 2;
+}
+
+FieldTable& RowYFields() {
+  static FieldTable table(RowY);
+  return table;
+}
+FieldTable& RowY2Fields() {
+  static FieldTable table(RowY2);
+  return table;
+}
+
+}  // namespace
+
+void WriteContourOpening(ScriptFile& out) {
+  WriteText(out, "LAYER 199 Contour;", Separator::lineEnd);
+  WriteText(out, "DISPLAY NONE 199;", Separator::lineEnd);
+  WriteText(out, "CHANGE LAYER 199;", Separator::lineEnd);
+  WriteText(out, "CHANGE WIDTH 0;", Separator::lineEnd);
+}
+
+CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY)
+    : out_(out), scaleX_(scaleX), rowY_(RowYFields()), rowY2_(RowY2Fields()) {
+  std::memcpy(line_, "CIRCLE (", 8);
+  rowY_.Use(scaleY);
+  rowY2_.Use(scaleY);
+}
+
+void CircleLines::StartColumn(int32_t column) {
+  xSize_ = AppendCoordField(x_, static_cast<double>(column) * scaleX_);
+  std::memcpy(line_ + 8, x_, static_cast<std::size_t>(xSize_));
+  line_[8 + xSize_] = ' ';
+  rowStart_ = 9 + xSize_;
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/destination.h"
+#include "os/platform.h"
+
+namespace pixtrace {
+
+// The 80-column console. It keeps the text layer's column and colour pair
+// and renders every write for the device: ANSI colours, cursor moves and
+// UTF-8 on a terminal, plain code page 850 bytes in a stream. Output is
+// buffered and handed to the platform in one go at Flush (before every read
+// and at the end).
+class Console : public Destination {
+ public:
+  static constexpr int kWidth = 80;
+
+  explicit Console(Platform& platform);
+
+  bool IsConsole() const override { return true; }
+  void Put(std::string_view text) override;
+  void LineEnd() override;
+
+  // PC colour numbers: 0..15, +16 blinking. Background 0 is black.
+  void SetColors(int foreground, int background);
+  void SetColors(int foreground);
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+
+  void ClearScreen();
+  // The cursor goes to `column` (counted from 1) of its current row.
+  void MoveToColumn(int column);
+  void Beep();
+
+  // Hands the buffered output to the platform.
+  void Flush();
+  // At the end of the program: flushes and resets all attributes on a
+  // terminal.
+  void Finish();
+
+  Platform& platform() { return platform_; }
+  bool isTerminal() const { return terminal_; }
+
+ private:
+  Platform& platform_;
+  bool terminal_;
+  bool utf8_;
+  int foreground_ = 7;
+  int background_ = 0;
+  bool colorsSet_ = false;
+  std::string pending_;
+  std::string currentLine_;  // the current line's characters, for MoveToColumn in a stream
+
+  void PutByte(unsigned char byte);
+  // One character that takes a column, wrapping before column 80 is passed.
+  void PutVisible(unsigned char byte);
+  // Terminal only: the cursor to `column_` of its row.
+  void EmitCursorColumn();
+};
+
+}  // namespace pixtrace

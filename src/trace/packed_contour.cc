@@ -1,0 +1,55 @@
+#include "trace/packed_contour.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "base/run_error.h"
+
+namespace pixtrace {
+
+namespace {
+
+constexpr int kSubscriptOutOfRange = 9;
+
+}  // namespace
+
+void MarkPackedContour(PackedMarks& marks, int32_t width, int32_t height) {
+  if (width < 1 || height < 1 || width - 1 > marks.lastColumn() || height > marks.lastRow()) {
+    RaiseError(kSubscriptOutOfRange);
+  }
+  const std::size_t words = marks.wordsPerRow();
+  // A cell with all eight neighbours drawn has its row and both neighbour
+  // rows drawn in its column and in the columns beside it. Row 0 and the
+  // row after the last are 0, and so is every bit from column width on, so
+  // a drawn cell on the picture's edge always has an undrawn neighbour: the
+  // edge passes need no case of their own.
+  std::vector<uint64_t> above(words, 0);  // the row before, as drawn
+  std::vector<uint64_t> column(words);    // the three rows drawn, per column
+  for (int32_t r = 1; r <= height; ++r) {
+    uint64_t* row = marks.Row(r);
+    const uint64_t* below = marks.Row(r + 1);
+    for (std::size_t w = 0; w < words; ++w) column[w] = above[w] & row[w] & below[w];
+    std::copy(row, row + words, above.begin());
+    for (std::size_t w = 0; w < words; ++w) {
+      const uint64_t left = (column[w] << 1) | (w > 0 ? column[w - 1] >> 63 : 0);
+      const uint64_t right = (column[w] >> 1) | (w + 1 < words ? column[w + 1] << 63 : 0);
+      row[w] &= ~(column[w] & left & right);
+    }
+  }
+}
+
+void TransposeBits(uint64_t bits[64]) {
+  // Swaps the off-diagonal halves of ever smaller blocks: the high half of
+  // row k's block with the low half of row k + j's.
+  uint64_t mask = 0x00000000FFFFFFFFULL;
+  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const uint64_t swap = ((bits[k] >> j) ^ bits[k | j]) & mask;
+      bits[k] ^= swap << j;
+      bits[k | j] ^= swap;
+    }
+  }
+}
+
+}  // namespace pixtrace

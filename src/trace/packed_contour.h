@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/packed_marks.h"
+
+namespace pixtrace {
+
+// The marking passes on packed marks, in place: a drawn cell stays set
+// exactly when it is a contour cell of the passes (on row 1, row height,
+// column 0 or column width - 1, or with an undrawn cell among its eight
+// neighbours); every other cell becomes 0. Only zero or non-zero of the
+// passes' counts reaches the circles, so the bit is all that is kept.
+// Rows 1..height and columns 0..width-1, inside the marks, with nothing set
+// beyond them.
+void MarkPackedContour(PackedMarks& marks, int32_t width, int32_t height);
+
+// The 64 x 64 bit block `bits` (bit c of word r is cell (r, c)) transposed
+// in place: bit r of word c becomes that cell.
+void TransposeBits(uint64_t bits[64]);
+
+}  // namespace pixtrace

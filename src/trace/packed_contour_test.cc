@@ -1,0 +1,76 @@
+#include "trace/packed_contour.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+#include "trace/contour_passes.h"
+#include "support/test_pictures.h"
+
+namespace pixtrace {
+namespace {
+
+using test::PackedOf;
+using test::SetBit;
+
+TEST(TransposeBits, MovesEveryCellToItsMirror) {
+  std::mt19937_64 random(1);
+  for (int trial = 0; trial < 20; ++trial) {
+    uint64_t bits[64], original[64];
+    for (int i = 0; i < 64; ++i) original[i] = bits[i] = trial == 0 ? uint64_t{1} << i : random();
+    TransposeBits(bits);
+    for (int r = 0; r < 64; ++r) {
+      for (int c = 0; c < 64; ++c) {
+        ASSERT_EQ((bits[c] >> r) & 1, (original[r] >> c) & 1) << r << ", " << c;
+      }
+    }
+  }
+}
+
+// The worked example: a block of 16 in a 6 x 6 picture keeps its rim of 12.
+TEST(PackedContour, BlockKeepsItsRim) {
+  const test::Picture picture = {"......", ".####.", ".####.", ".####.", ".####.", "......"};
+  MarkGrid grid = test::GridOf(picture);
+  PackedMarks marks = PackedOf(grid, 6, 6);
+  MarkPackedContour(marks, 6, 6);
+  const test::Picture expected = {"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"};
+  for (int32_t r = 1; r <= 6; ++r) {
+    for (int32_t c = 0; c < 6; ++c) {
+      EXPECT_EQ(marks.Get(r, c), expected[static_cast<std::size_t>(6 - r)][static_cast<std::size_t>(c)] == '#')
+          << r << ", " << c;
+    }
+  }
+}
+
+// The contour bits are set exactly where the passes leave a non-zero cell,
+// and nothing outside the picture is set.
+TEST(PackedContour, SetExactlyWhereThePassesLeaveContourCells) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 400; ++round) {
+    const int32_t width = std::uniform_int_distribution<int32_t>(1, round < 200 ? 70 : 300)(random);
+    const int32_t height = std::uniform_int_distribution<int32_t>(1, 40)(random);
+    const int32_t fill = std::uniform_int_distribution<int32_t>(0, 70)(random);
+    const double density = std::array{0.0, 0.02, 0.3, 0.5, 0.8, 0.97, 1.0}[static_cast<std::size_t>(round % 7)];
+    std::bernoulli_distribution drawn(density);
+    MarkGrid grid;
+    grid.Create(height, width + fill);
+    for (int32_t r = 1; r <= height; ++r) {
+      for (int32_t c = 0; c < width; ++c) grid.Set(r, c, drawn(random) ? 1 : 0);
+    }
+    PackedMarks marks = PackedOf(grid, width, height);
+    MarkContourCellsFast(grid, width, height);
+    MarkPackedContour(marks, width, height);
+    SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height);
+    for (int32_t r = 0; r <= height + 1; ++r) {
+      for (int32_t c = 0; c <= width + fill; ++c) {
+        const bool contour = r >= 1 && r <= height && c < width && grid.Get(r, c) != 0;
+        ASSERT_EQ(marks.Get(r, c), contour) << r << ", " << c;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pixtrace

@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared pieces of the bitmap tests: a run state over the fake platform with
+// a bitmap opened for byte reading, and the dialog's answers.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "support/bmp_writer.h"
+#include "os/platform-fake.h"
+#include "model/run_state.h"
+
+namespace pixtrace::bitmaptest {
+
+inline const std::string kModeQuestion =
+    "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =";
+
+// Mode D, 600 dpi, layer 16 and the filter value in hex.
+inline std::string DialogAnswers(const std::string& filterHex = "0") {
+  return "D600\n16\n" + filterHex + "\n";
+}
+
+// Writes `value` little-endian into `count` bytes at 0-based `offset`.
+inline void Patch(std::string& bytes, std::size_t offset, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) {
+    bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+inline uint32_t LittleEndian(const std::string& bytes, std::size_t offset, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    value = value * 256 + static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+// The road's picture: 1 bit, 100 x 100, a 62-byte header.
+inline std::string RoadBitmap() {
+  return testing::MakeBitmap({100, 100, 1, [](int c, int r) { return (c * 7 + r * 3) % 5 == 0; }});
+}
+
+struct Rig {
+  FakePlatform fake;
+  std::unique_ptr<RunState> state = std::make_unique<RunState>(fake);
+
+  // Puts `contents` into the fake file system and opens it for byte reading.
+  void Open(const std::string& contents, const std::string& path = "pic.bmp") {
+    fake.files[path] = contents;
+    state->bitmapPath = path;
+    state->bitmapFile.Open(path);
+  }
+  std::string Screen() {
+    state->console.Flush();
+    return fake.output;
+  }
+  int DialogRuns() {
+    const std::string screen = Screen();
+    int runs = 0;
+    for (std::size_t at = screen.find(kModeQuestion); at != std::string::npos;
+         at = screen.find(kModeQuestion, at + 1)) {
+      ++runs;
+    }
+    return runs;
+  }
+};
+
+}  // namespace pixtrace::bitmaptest

@@ -1,0 +1,100 @@
+#pragma once
+
+// A run with "BMP.SCR" open on a fake platform, for the script tests.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/pixel_masks.h"
+#include "os/platform-fake.h"
+#include "base/run_error.h"
+#include "model/run_state.h"
+
+namespace pixtrace::test {
+
+class ScriptFixture : public ::testing::Test {
+ protected:
+  ScriptFixture() { state.scriptFile.Open("BMP.SCR", state.bitmapFile); }
+
+  // Closes "BMP.SCR" and returns what it holds.
+  std::string Script() {
+    state.scriptFile.Close();
+    return fake.files["BMP.SCR"];
+  }
+
+  void LoadPicture(const std::vector<std::string>& rows, int32_t bytesPerRow = 0);
+
+  // The stream output of the console so far.
+  std::string Screen() {
+    state.console.Flush();
+    return fake.output;
+  }
+
+  FakePlatform fake;
+  RunState state{fake};
+};
+
+// A 1-bit bitmap "P.BMP" opened at its pixel data, a 62-byte header read
+// off. `rows` come first stored row first, '#' a pixel of value 1, '.' one
+// of value 0, all as wide as the picture; the fill bits after the width are
+// 1, so that a fill slot of the filter value 1 shows if it is ever drawn.
+// The filter is 1; the grid is left to the test. Rows are stored in
+// `bytesPerRow` bytes, by default the fewest whole 4-byte words.
+inline void LoadPicture(FakePlatform& fake, RunState& state,
+                        const std::vector<std::string>& rows, int32_t bytesPerRow = 0) {
+  const int32_t width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
+  if (bytesPerRow == 0) bytesPerRow = std::max(4, (width + 31) / 32 * 4);  // 4-byte rows
+  std::string file(62, 'H');
+  for (const std::string& row : rows) {
+    for (int32_t b = 0; b < bytesPerRow; ++b) {
+      int byte = 0;
+      for (int32_t i = 0; i < 8; ++i) {
+        const std::size_t c = static_cast<std::size_t>(b * 8 + i);
+        const bool one = c < row.size() ? row[c] == '#' : true;
+        byte = byte * 2 + (one ? 1 : 0);
+      }
+      file += static_cast<char>(byte);
+    }
+  }
+  fake.files["P.BMP"] = file;
+  BitmapGeometry& g = state.geometry;
+  g.width = width;
+  g.height = static_cast<int32_t>(rows.size());
+  g.bitsPerPixel = 1;
+  g.colorCount = 2;
+  g.pixelsPerByte = 8;
+  g.bytesPerRow = bytesPerRow;
+  g.rowPixels = bytesPerRow * 8;
+  SelectSlotLists(state.masks, g);
+  state.settings.colorFilter = 1;
+  state.bitmapFile.Open("P.BMP");
+  for (int i = 0; i < 62; ++i) state.bitmapFile.ReadByte();
+}
+
+inline void ScriptFixture::LoadPicture(const std::vector<std::string>& rows,
+                                       int32_t bytesPerRow) {
+  test::LoadPicture(fake, state, rows, bytesPerRow);
+}
+
+// Lines joined, each ended with CR LF.
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The number of the run-time error that `action` raises, 0 for none.
+inline int ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+}  // namespace pixtrace::test
