@@ -10,6 +10,7 @@
 #include "bitmap/unpack_packed_row.h"
 #include "keys/line_prompt.h"
 #include "base/run_error.h"
+#include "base/version.h"
 #include "text/text_writer.h"
 #include "app/mark_contours.h"
 #include "report/color_report.h"
@@ -23,7 +24,6 @@ namespace pixtrace {
 
 namespace {
 
-constexpr std::string_view kVersion = "1.2R";
 constexpr std::string_view kMakersNotice = "  PIXTRACE for Linux, free to use";
 
 constexpr double kSecondsPerDay = 86400;
