@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bitmap/header_scan.h"
+#include "dialog/ask_settings.h"
 #include "bitmap/unpack_packed_row.h"
 #include "keys/line_prompt.h"
 #include "base/run_error.h"
@@ -98,16 +99,19 @@ void RunAttempt(RunState& state) {
   AskBitmapPath(state);
   state.bitmapFile.Probe(state.bitmapPath);
   state.bitmapFile.Open(state.bitmapPath);
-  ScanHeader(state);
+  ScanHeaderFields(state);
+  AskSettings(state);
+  SkipToPixelData(state);
 
   const BitmapGeometry& geometry = state.geometry;
-  state.gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
-  state.freeMemory = static_cast<float>(state.platform.FreeMemory());
+  // 64-bit, so a picture beyond 32 bits is judged by its real size.
+  const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
+  const auto freeMemory = static_cast<float>(state.platform.FreeMemory());
   state.scriptFile.Open("BMP.SCR", state.bitmapFile);
   WritePreamble(state);
 
   const bool wholeImage =
-      static_cast<double>(state.gridEstimate) < static_cast<double>(state.freeMemory);
+      static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
   if (wholeImage && state.gridRoad == GridRoad::packedWhereItFits && FitsPackedMarks(state)) {
     // The same work on marks of one bit per cell; the byte grid is not
     // needed, and an earlier attempt's goes first.

@@ -552,6 +552,22 @@ TEST(Run, BitmapEndingInThePixelRowsEndsTheRun) {
   EXPECT_EQ(fake.diagnostics, "");
 }
 
+// The run asks the settings between the header's bits-per-pixel byte and
+// the skip to the pixel data: a bitmap that ends before byte 29 ends the run
+// without the dialog, one that ends at byte 29 or in the skip after it.
+TEST(Run, SettingsComeAfterByte29AndBeforeTheSkip) {
+  for (std::size_t length : {28u, 29u, 45u}) {
+    SCOPED_TRACE(length);
+    FakePlatform fake;
+    fake.files["pic.bmp"] = RoadBitmap().substr(0, length);
+    RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers);
+    const std::string dialog = length >= 29 ? Dialog("pic.bmp", "Mil ") : "";
+    EXPECT_EQ(result.out,
+              kBanner + kPrompt + "pic.bmp\n" + dialog + "\nIllegal function call ***\n");
+    EXPECT_EQ(fake.files.count("BMP.SCR"), 0u);
+  }
+}
+
 // --- colours on a terminal ---------------------------------------------------
 
 // The banner comes in the terminal's own colours: nothing is set before the

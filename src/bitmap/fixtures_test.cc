@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -58,9 +57,8 @@ class Fixture : public ::testing::TestWithParam<const char*> {};
 TEST_P(Fixture, GeometryIsWhatTheHeaderSays) {
   const std::string file = ReadFixture(std::string(GetParam()) + ".bmp");
   Rig rig;
-  rig.fake.Type(bitmaptest::DialogAnswers());
   rig.Open(file);
-  ScanHeader(*rig.state);
+  rig.Scan();
   const BitmapGeometry& g = rig.state->geometry;
   const int32_t width = static_cast<int32_t>(LittleEndian(file, 18, 4));
   const int32_t height = static_cast<int32_t>(LittleEndian(file, 22, 4));
@@ -100,11 +98,8 @@ TEST_P(Fixture, MarksAndCountsMatchTheDecodedIndices) {
   for (int filter : filters) {
     SCOPED_TRACE(filter);
     Rig rig;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%X", filter);
-    rig.fake.Type(bitmaptest::DialogAnswers(hex));
     rig.Open(file);
-    ScanHeader(*rig.state);
+    rig.Scan(filter);
     ASSERT_EQ(rig.state->settings.colorFilter, filter);
     const BitmapGeometry& g = rig.state->geometry;
     ASSERT_EQ(g.width, indices.width);

@@ -9,7 +9,6 @@
 #include "base/run_error.h"
 #include "text/text_writer.h"
 #include "model/run_state.h"
-#include "dialog/ask_settings.h"
 
 namespace pixtrace {
 
@@ -55,7 +54,7 @@ int32_t PixelsPerByte(int32_t bitsPerPixel) {
 
 // The header ends after the bits-per-pixel byte; the rest up to the pixel
 // data is dropped. A file that ends first stops the skip at its end.
-void SkipToPixelData(RunState& state, float dataOffset) {
+void DropBytesBeforePixelData(RunState& state, float dataOffset) {
   const double lastHeaderIndex = static_cast<double>(dataOffset - 1.0f);
   while (static_cast<double>(state.bitmapFile.bytesRead()) < lastHeaderIndex) {
     if (state.bitmapFile.ReadByte() < 0) return;
@@ -72,9 +71,6 @@ void BitsPerPixelStep(RunState& state, float byteCode, float heightSum) {
   geometry.colorCount =
       RoundToInt32(std::pow(2.0f, static_cast<float>(geometry.bitsPerPixel)));
   geometry.pixelsPerByte = PixelsPerByte(geometry.bitsPerPixel);
-  AskSettings(state);
-  SelectSlotLists(state.masks, geometry);
-  SkipToPixelData(state, geometry.dataOffset);
 }
 
 int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
@@ -85,7 +81,7 @@ int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
 
 }  // namespace
 
-void ScanHeader(RunState& state) {
+void ScanHeaderFields(RunState& state) {
   BitmapGeometry& geometry = state.geometry;
   // The partial sums of the multi-byte fields, in single precision.
   float s3 = 0, s4 = 0, s5 = 0;
@@ -135,15 +131,23 @@ void ScanHeader(RunState& state) {
         break;
       case 29:
         BitsPerPixelStep(state, byteCode, h23 + h24 + h25);
-        break;
+        return;
       default:
-        if (byteIndex >= 31) {
-          geometry.rowPixels = RowPixels(geometry.bytesPerRow, geometry.pixelsPerByte);
-          return;
-        }
         break;
     }
   }
+}
+
+void SkipToPixelData(RunState& state) {
+  BitmapGeometry& geometry = state.geometry;
+  SelectSlotLists(state.masks, geometry);
+  DropBytesBeforePixelData(state, geometry.dataOffset);
+  // The header's byte loop goes on: bytes 30 and on are dropped until the
+  // one at index 31 or beyond, the last before the pixel data.
+  do {
+    state.bitmapFile.ReadByteCode();
+  } while (state.bitmapFile.bytesRead() < 31);
+  geometry.rowPixels = RowPixels(geometry.bytesPerRow, geometry.pixelsPerByte);
 }
 
 void RejectTooManyColors(RunState& state) {

@@ -13,7 +13,6 @@
 namespace pixtrace {
 namespace {
 
-using bitmaptest::DialogAnswers;
 using bitmaptest::Patch;
 using bitmaptest::RoadBitmap;
 using bitmaptest::Rig;
@@ -37,9 +36,8 @@ TEST(ScanHeader, RoadOfOneFile) {
   Rig rig;
   const std::string file = RoadBitmap();
   ASSERT_EQ(file.size(), 1662u);
-  rig.fake.Type(DialogAnswers());
   rig.Open(file);
-  ScanHeader(*rig.state);
+  rig.Scan();
   const BitmapGeometry& g = rig.state->geometry;
   EXPECT_EQ(g.fileSize, 1662.0f);
   EXPECT_EQ(g.dataOffset, 62.0f);
@@ -54,11 +52,9 @@ TEST(ScanHeader, RoadOfOneFile) {
   // The file stands at the first pixel byte.
   EXPECT_EQ(rig.state->bitmapFile.bytesRead(), 62);
   EXPECT_EQ(rig.state->bitmapFile.ReadByte(), static_cast<unsigned char>(file[62]));
-  // The dialog ran once and took all its answers; the slot lists are 1 bit's.
-  EXPECT_EQ(rig.DialogRuns(), 1);
-  EXPECT_TRUE(rig.fake.input.empty());
-  EXPECT_EQ(rig.state->settings.scaleX, 1.0f / 600.0f);
-  EXPECT_EQ(rig.state->settings.layer, 16);
+  // The settings came right after the bits-per-pixel byte; the slot lists
+  // are 1 bit's.
+  EXPECT_EQ(rig.bytesAtSettings, 29);
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(rig.state->masks.slotMask[i], 128 >> i);
     EXPECT_EQ(rig.state->masks.slotDivisor[i], 128 >> i);
@@ -76,9 +72,8 @@ TEST(ScanHeader, EachDepthGivesItsSlotsAndColours) {
     Rig rig;
     std::string file = RoadBitmap();
     Patch(file, kBitsAt, static_cast<uint32_t>(d.bits), 2);
-    rig.fake.Type(DialogAnswers());
     rig.Open(file);
-    ScanHeader(*rig.state);
+    rig.Scan();
     EXPECT_EQ(rig.state->geometry.bitsPerPixel, d.bits);
     EXPECT_EQ(rig.state->geometry.pixelsPerByte, d.pixelsPerByte);
     EXPECT_EQ(rig.state->geometry.colorCount, d.colorCount);
@@ -96,9 +91,8 @@ TEST(ScanHeader, BytesPerRowComesFromTheSizeFieldRoundedHalfEven) {
     Rig rig;
     std::string file = RoadBitmap();
     Patch(file, kFileSizeAt, 1662 + c.extraBytes, 4);
-    rig.fake.Type(DialogAnswers());
     rig.Open(file);
-    ScanHeader(*rig.state);
+    rig.Scan();
     EXPECT_EQ(rig.state->geometry.dataSize, 1600.0f + static_cast<float>(c.extraBytes));
     EXPECT_EQ(rig.state->geometry.bytesPerRow, c.bytesPerRow);
     EXPECT_EQ(rig.state->geometry.rowPixels, c.bytesPerRow * 8);
@@ -110,9 +104,8 @@ TEST(ScanHeader, SizeFieldsAreSummedInSinglePrecision) {
   std::string file = RoadBitmap();
   Patch(file, kFileSizeAt, 0x01000001u, 4);  // 16,777,217 is no single-precision number
   Patch(file, kHeightAt, 0x10000u, 4);
-  rig.fake.Type(DialogAnswers());
   rig.Open(file);
-  ScanHeader(*rig.state);
+  rig.Scan();
   EXPECT_EQ(rig.state->geometry.fileSize, 16777216.0f);
   EXPECT_EQ(rig.state->geometry.dataSize, 16777154.0f);
   EXPECT_EQ(rig.state->geometry.height, 65536);
@@ -138,14 +131,13 @@ class ScanHeaderExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(ScanHeaderExit, PrintsItsLinesClosesTheFileAndEndsTheRun) {
   const ExitCase& c = GetParam();
   Rig rig;
-  rig.fake.Type(DialogAnswers());
   rig.Open(c.file);
-  EXPECT_THROW(ScanHeader(*rig.state), RunEnded);
+  EXPECT_THROW(rig.Scan(), RunEnded);
   EXPECT_EQ(rig.Screen(), c.screen);
   EXPECT_EQ(rig.state->bitmapFile.bytesRead(), c.bytesRead);
   EXPECT_FALSE(rig.state->bitmapFile.isOpen());
   EXPECT_FALSE(rig.state->scriptFile.isOpen());
-  EXPECT_EQ(rig.fake.input.size(), DialogAnswers().size());  // no dialog
+  EXPECT_EQ(rig.bytesAtSettings, -1);  // no settings asked
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +159,7 @@ TEST(ScanHeader, NotABitmapQuotesThePathAsTypedEachPieceFitted) {
   Rig rig;
   const std::string path(70, 'p');
   rig.Open("bm", path);
-  EXPECT_THROW(ScanHeader(*rig.state), RunEnded);
+  EXPECT_THROW(rig.Scan(), RunEnded);
   // The sentences do not fit behind the long path and start a new line.
   EXPECT_EQ(rig.Screen(), "\"" + path + "\"\n ist keine BMP Datei.\n\"" + path +
                               "\"\n is not a Bitmap.\n");
@@ -177,16 +169,16 @@ TEST(ScanHeader, TooManyColoursClearsTheScreenFirst) {
   Rig rig;
   rig.Open(WithByte(kBitsAt, 24));
   rig.state->console.Put("typed");
-  EXPECT_THROW(ScanHeader(*rig.state), RunEnded);
+  EXPECT_THROW(rig.Scan(), RunEnded);
   EXPECT_EQ(rig.Screen(), "typed\n" + kTooManyColors);
 }
 
-// The run-time errors of the scan, with whether the dialog ran first.
+// The run-time errors of the scan, with whether the settings came first.
 struct ErrorCase {
   const char* name;
   std::string file;
   int error;
-  bool dialog;
+  bool settings;
 };
 
 std::string WithFields(uint32_t fileSize, uint32_t offset, uint32_t height, uint32_t bits = 1) {
@@ -203,15 +195,14 @@ class ScanHeaderError : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(ScanHeaderError, RaisesItsNumber) {
   const ErrorCase& c = GetParam();
   Rig rig;
-  rig.fake.Type(DialogAnswers());
   rig.Open(c.file);
   try {
-    ScanHeader(*rig.state);
+    rig.Scan();
     ADD_FAILURE() << "no error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, c.error);
   }
-  EXPECT_EQ(rig.DialogRuns(), c.dialog ? 1 : 0);
+  EXPECT_EQ(rig.bytesAtSettings, c.settings ? 29 : -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,27 +222,25 @@ INSTANTIATE_TEST_SUITE_P(
                   WithFields(0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFF).substr(0, 54), 5, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ScanHeader, TruncatedAtEveryByteIsError5AndTheDialogOnlyAfterByte29) {
+TEST(ScanHeader, TruncatedAtEveryByteIsError5AndTheSettingsOnlyAfterByte29) {
   const std::string file = RoadBitmap();
   for (std::size_t length = 0; length < 62; ++length) {
     SCOPED_TRACE(length);
     Rig rig;
-    rig.fake.Type(DialogAnswers());
     rig.Open(file.substr(0, length));
     try {
-      ScanHeader(*rig.state);
+      rig.Scan();
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, 5);
     }
-    EXPECT_EQ(rig.DialogRuns(), length >= 29 ? 1 : 0);
+    EXPECT_EQ(rig.bytesAtSettings, length >= 29 ? 29 : -1);
     EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(length));
   }
   // The header alone is enough for the scan; the pixel rows are read later.
   Rig rig;
-  rig.fake.Type(DialogAnswers());
   rig.Open(file.substr(0, 62));
-  ScanHeader(*rig.state);
+  rig.Scan();
   EXPECT_EQ(rig.state->bitmapFile.bytesRead(), 62);
 }
 
@@ -263,9 +252,8 @@ TEST(ScanHeader, SmallDataOffsetReturnsAtByte31) {
   for (Case c : std::vector<Case>{{0, 31}, {14, 31}, {30, 31}, {31, 31}, {32, 32}, {62, 62}}) {
     SCOPED_TRACE(c.offset);
     Rig rig;
-    rig.fake.Type(DialogAnswers());
     rig.Open(WithFields(1662, c.offset, 100));
-    ScanHeader(*rig.state);
+    rig.Scan();
     EXPECT_EQ(rig.state->bitmapFile.bytesRead(), c.bytesRead);
     EXPECT_EQ(rig.state->geometry.dataOffset, static_cast<float>(c.offset));
   }
@@ -276,9 +264,8 @@ TEST(ScanHeader, HugeClaimedPictureInTinyFile) {
   Rig rig;
   std::string file = WithFields(0xFFFFFFFFu, 62, 0xFFFFFF).substr(0, 62);
   Patch(file, kWidthAt, 0xFFFFFF, 4);
-  rig.fake.Type(DialogAnswers());
   rig.Open(file);
-  ScanHeader(*rig.state);
+  rig.Scan();
   const BitmapGeometry& g = rig.state->geometry;
   EXPECT_EQ(g.width, 16777215);
   EXPECT_EQ(g.height, 16777215);
@@ -293,7 +280,7 @@ TEST(ScanHeader, WidthAndHeightKeepTheEarlierValuesUntilReplaced) {
   rig.state->geometry.width = 5;
   rig.state->geometry.height = 7;
   rig.Open(RoadBitmap().substr(0, 20));
-  EXPECT_THROW(ScanHeader(*rig.state), RunError);
+  EXPECT_THROW(rig.Scan(), RunError);
   EXPECT_EQ(rig.state->geometry.width, 5);
   EXPECT_EQ(rig.state->geometry.height, 7);
   EXPECT_EQ(rig.state->geometry.fileSize, 1662.0f);

@@ -316,9 +316,8 @@ TEST(UnpackRow, FourAndEightBitFastRoadsAgreeWithTheSlotRule) {
 TEST(UnpackRow, RoadOfOneFile) {
   Rig rig;
   const std::string file = bitmaptest::RoadBitmap();
-  rig.fake.Type(bitmaptest::DialogAnswers("0"));
   rig.Open(file);
-  ScanHeader(*rig.state);
+  rig.Scan();
   const BitmapGeometry& g = rig.state->geometry;
   rig.state->markGrid.Create(g.height, g.rowPixels);
   for (int32_t r = 1; r <= g.height; ++r) UnpackRow(*rig.state, r);

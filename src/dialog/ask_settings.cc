@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "dialog/settings_rules.h"
 #include "keys/line_prompt.h"
-#include "base/rounding.h"
 #include "text/text_conversions.h"
 #include "text/text_writer.h"
 #include "model/run_state.h"
@@ -15,8 +15,6 @@ namespace pixtrace {
 namespace {
 
 constexpr int kEnter = 13;
-constexpr int kDefaultLayer = 198;
-constexpr int kContourLayer = 199;
 
 // At column 0 this leaves an empty line.
 void EndLine(Console& console) { WriteSeparator(console, Separator::lineEnd); }
@@ -60,17 +58,10 @@ char AskMode(RunState& state) {
 }
 
 void AskResolution(RunState& state) {
-  float dpi = PromptSingle(state.console, state.keyboard, "DPI? =");
-  if (dpi == 0) {
-    dpi = 600;
-    WriteNumber(state.console, dpi, Separator::lineEnd);
+  const float dpi = PromptSingle(state.console, state.keyboard, "DPI? =");
+  if (!SetResolution(state.settings, state.unitNames, dpi)) {
+    WriteNumber(state.console, kDefaultResolution, Separator::lineEnd);
   }
-  // A resolution so close to 0 that its inverse leaves the single range is
-  // an overflow.
-  float scale = ToSingle(1.0 / static_cast<double>(dpi));
-  state.settings.scaleY = scale;
-  state.settings.scaleX = scale;
-  state.unitNames.entry[0] = state.unitNames.entry[4];
 }
 
 void AskUnit(RunState& state) {
@@ -85,8 +76,7 @@ void AskUnit(RunState& state) {
             Separator::none);
   // Not upper-cased: only the digit keys name a unit.
   unsigned char key = state.keyboard.ReadKey();
-  if (key >= '1' && key <= '4') {
-    units.entry[0] = units.entry[key - '0'];
+  if (SetGridUnit(units, key - '0')) {
     WriteText(console, units.entry[0], Separator::lineEnd);
   } else {
     WriteText(console, "Falscher Wert eingegeben! / false value!",
@@ -112,14 +102,13 @@ void AskScaleFactors(RunState& state) {
   WriteText(console, letter, Separator::lineEnd);
   if (letter == "N") AskUnit(state);
 
-  RunSettings& settings = state.settings;
-  settings.scaleX = PromptSingle(console, state.keyboard,
-                                 "Skalierungsfaktor X       / scale factor X = ");
-  if (settings.scaleX == 0) settings.scaleX = 1;
-  settings.scaleY = PromptSingle(
+  const float scaleX = PromptSingle(console, state.keyboard,
+                                   "Skalierungsfaktor X       / scale factor X = ");
+  const float scaleY = PromptSingle(
       console, state.keyboard,
       "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =");
-  if (settings.scaleY == 0) settings.scaleY = settings.scaleX;
+  RunSettings& settings = state.settings;
+  SetScaleFactors(settings, scaleX, scaleY);
   WriteText(console, "X=", Separator::none);
   WriteNumber(console, settings.scaleX, Separator::zone);
   WriteText(console, "Y=", Separator::none);
@@ -128,10 +117,9 @@ void AskScaleFactors(RunState& state) {
 
 void AskLayer(RunState& state) {
   Console& console = state.console;
-  int16_t layer = PromptInt16(console, state.keyboard,
-                              "EAGLE-Ziel-Layer? / EAGLE destination layer? =");
-  if (layer <= 0 || layer >= 256) {
-    layer = kDefaultLayer;
+  const int16_t layer = PromptInt16(console, state.keyboard,
+                                    "EAGLE-Ziel-Layer? / EAGLE destination layer? =");
+  if (!SetLayer(state.settings, layer)) {
     WriteText(console,
               "Ung\x81ltige Layernummer / false layer number. Default layer =",
               Separator::none);
@@ -139,9 +127,6 @@ void AskLayer(RunState& state) {
     WriteText(console, " is set.", Separator::lineEnd);
   }
   EndLine(console);
-  // The contour layer is the program's own.
-  if (layer == kContourLayer) layer = 200;
-  state.settings.layer = layer;
 }
 
 void ShowFilterHint(RunState& state) {
@@ -189,18 +174,14 @@ void AskFilter(RunState& state) {
       console, state.keyboard,
       "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$");
   if (answer.empty()) answer = "0";
-  std::optional<int32_t> value = HexValue(answer);
-  int32_t filter = value.value_or(0);
-  if (!value || filter < 0 || filter > 255) {
+  if (!SetColorFilter(state.settings, HexValue(answer))) {
     WriteText(console,
               "Ung\x81ltiger Wert f\x81r Farbfilter / false value for color "
               "filter.",
               Separator::lineEnd);
     WriteText(console, "Default = ", Separator::none);
-    WriteNumber(console, int32_t{0}, Separator::none);
-    filter = 0;
+    WriteNumber(console, state.settings.colorFilter, Separator::none);
   }
-  state.settings.colorFilter = filter;
   EndLine(console);
 }
 
@@ -217,7 +198,7 @@ void AskSettings(RunState& state) {
   AskLayer(state);
   ShowFilterHint(state);
   AskFilter(state);
-  state.settings.wireWidth = state.settings.scaleX / 4;
+  SetWireWidth(state.settings);
 }
 
 }  // namespace pixtrace

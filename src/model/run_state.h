@@ -41,9 +41,6 @@ struct RunState {
   MarkGrid markGrid;
 
   GridRoad gridRoad = GridRoad::packedWhereItFits;
-
-  int64_t gridEstimate = 0;  // 64-bit, so a picture beyond 32 bits is judged by its real size
-  float freeMemory = 0;
 };
 
 }  // namespace pixtrace

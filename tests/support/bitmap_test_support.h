@@ -1,26 +1,20 @@
 #pragma once
 
 // Shared pieces of the bitmap tests: a run state over the fake platform with
-// a bitmap opened for byte reading, and the dialog's answers.
+// a bitmap opened for byte reading, and the header scan around the point
+// where the run asks the settings.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "bitmap/header_scan.h"
 #include "support/bmp_writer.h"
 #include "os/platform-fake.h"
 #include "model/run_state.h"
 
 namespace pixtrace::bitmaptest {
-
-inline const std::string kModeQuestion =
-    "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =";
-
-// Mode D, 600 dpi, layer 16 and the filter value in hex.
-inline std::string DialogAnswers(const std::string& filterHex = "0") {
-  return "D600\n16\n" + filterHex + "\n";
-}
 
 // Writes `value` little-endian into `count` bytes at 0-based `offset`.
 inline void Patch(std::string& bytes, std::size_t offset, uint32_t value, int count) {
@@ -56,14 +50,17 @@ struct Rig {
     state->console.Flush();
     return fake.output;
   }
-  int DialogRuns() {
-    const std::string screen = Screen();
-    int runs = 0;
-    for (std::size_t at = screen.find(kModeQuestion); at != std::string::npos;
-         at = screen.find(kModeQuestion, at + 1)) {
-      ++runs;
-    }
-    return runs;
+
+  // The whole header scan as the run does it, with `colorFilter` as the
+  // settings between the halves. bytesAtSettings is how far the file was
+  // read at that point, -1 where the scan ended before it.
+  int64_t bytesAtSettings = -1;
+  void Scan(int32_t colorFilter = 0) {
+    bytesAtSettings = -1;
+    ScanHeaderFields(*state);
+    bytesAtSettings = state->bitmapFile.bytesRead();
+    state->settings.colorFilter = colorFilter;
+    SkipToPixelData(*state);
   }
 };
 

@@ -1,0 +1,54 @@
+#include "dialog/settings_rules.h"
+
+#include <cstddef>
+
+#include "base/rounding.h"
+
+namespace pixtrace {
+
+namespace {
+constexpr int16_t kContourLayer = 199;
+constexpr int kInchUnit = 4;
+}  // namespace
+
+bool SetResolution(RunSettings& settings, UnitNames& units, float dpi) {
+  const bool taken = dpi != 0;
+  if (!taken) dpi = kDefaultResolution;
+  // A resolution so close to 0 that its inverse leaves the single range is
+  // an overflow.
+  const float scale = ToSingle(1.0 / static_cast<double>(dpi));
+  settings.scaleY = scale;
+  settings.scaleX = scale;
+  units.entry[0] = units.entry[kInchUnit];
+  return taken;
+}
+
+bool SetGridUnit(UnitNames& units, int32_t unit) {
+  if (unit < 1 || unit > 4) return false;
+  units.entry[0] = units.entry[static_cast<std::size_t>(unit)];
+  return true;
+}
+
+void SetScaleFactors(RunSettings& settings, float scaleX, float scaleY) {
+  settings.scaleX = scaleX == 0 ? 1 : scaleX;
+  settings.scaleY = scaleY == 0 ? settings.scaleX : scaleY;
+}
+
+bool SetLayer(RunSettings& settings, int16_t layer) {
+  const bool taken = layer > 0 && layer < 256;
+  if (!taken) layer = kDefaultLayer;
+  // The contour layer is the program's own.
+  if (layer == kContourLayer) layer = 200;
+  settings.layer = layer;
+  return taken;
+}
+
+bool SetColorFilter(RunSettings& settings, std::optional<int32_t> value) {
+  const bool taken = value && *value >= 0 && *value <= 255;
+  settings.colorFilter = taken ? *value : 0;
+  return taken;
+}
+
+void SetWireWidth(RunSettings& settings) { settings.wireWidth = settings.scaleX / 4; }
+
+}  // namespace pixtrace
