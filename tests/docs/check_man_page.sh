@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The manual page formats without a single warning and has the usual
+# sections.
+set -euo pipefail
+page=$1
+command -v groff >/dev/null || { echo "groff is missing (package groff-base)"; exit 1; }
+command -v man >/dev/null || { echo "man is missing (package man-db)"; exit 1; }
+
+warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "groff warns about $page:"
+  echo "$warnings"
+  exit 1
+fi
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+if [ -n "$warnings" ]; then
+  echo "man warns about $page:"
+  echo "$warnings"
+  exit 1
+fi
+
+status=0
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
+  if ! grep -qx "\.SH \"\?$section\"\?" "$page"; then
+    echo "$page has no section $section"
+    status=1
+  fi
+done
+if grep -q '@[A-Z_]*@' "$page"; then
+  echo "$page still holds a placeholder:"
+  grep -n '@[A-Z_]*@' "$page"
+  status=1
+fi
+exit $status
