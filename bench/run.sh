@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: times the real program on the benchmark pictures
-# with the answers piped in, side by side in the same run with the floor a
-# user's machine sets for the same work (the three-second pause, reading the
-# bitmap and writing a file of the script's size to the same disk), and with
-# potrace tracing the same 1-bit pictures. Then runs the in-process
+# Whole-process benchmark, one command: bench/run.sh [RUNS]
+#
+# Times the real program on the benchmark pictures in whole-image mode and
+# in line-by-line mode (pushed there by an address space limit), each figure
+# the median of RUNS runs (default 5) after one warm-up run:
+#   floor    the least a process can do for the same picture: start, read
+#            the bitmap from the page cache, write as many bytes as the
+#            script has to a fresh file (bench/floor_probe)
+#   options  a conversion by options (no pause), the script to a fresh file;
+#            "-" while the program has no options
+#   dialog   the dialog with the answers piped in, its time beyond the
+#            three-second pause (BMP.SCR removed before each run)
+#   potrace  `potrace -s` on the same 1-bit picture, once, a minute at most
+# and each ratio is that time over the floor. Then runs the in-process
 # benchmarks. Needs Google Benchmark (libbenchmark-dev) and potrace.
 set -euo pipefail
+runs=${1:-5}
 need=()
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v potrace >/dev/null || need+=(potrace)
@@ -15,62 +25,71 @@ fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 build="$src/build/bench"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXTRACE_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target pixtrace make_pictures pipeline_bench -j"$(nproc)" >/dev/null
+cmake --build "$build" --target pixtrace make_pictures pipeline_bench floor_probe time_runs \
+  -j"$(nproc)" >/dev/null
 
 work="$build/pictures"
 mkdir -p "$work"
 cd "$work"
-[ -f logo-16000.bmp ] || "$build/bench/make_pictures" >/dev/null
+[ -f eightbit-4000.bmp ] || "$build/bench/make_pictures" >/dev/null
 
-now() { date +%s.%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
-divide() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+program="$build/pixtrace"
+time_runs="$build/bench/time_runs"
+# Removes every run's output and writes dirty pages back before the next.
+clean='rm -f BMP.SCR options.scr floor.out; sync'
+# Below the whole-image grid of every picture, above what line by line needs.
+lineByLineLimitKib=20000
+hasOptions=0
+"$program" --help </dev/null 2>/dev/null | grep -q -- '--output' && hasOptions=1
 
-# work: the time beyond the three-second pause, the program's and the
-# floor's (reading the bitmap, writing the same bytes).
-printf '%-18s %8s %8s %6s %8s %8s %6s %8s %10s %8s\n' picture program floor ratio work \
-  floorwork ratio potrace script_MB peak_MB
+# Prints "WALL WORK PEAK_MIB" of the medians, or "timeout".
+timed() { "$time_runs" --runs "$runs" --prepare "$clean" "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+ms() { awk -v a="$1" 'BEGIN { printf "%.1f", a * 1000 }'; }
+
+printf '%-14s %-12s %9s %9s %6s %9s %6s %9s %6s %9s %8s %8s\n' picture mode floor_ms \
+  options_ms ratio dialog_ms ratio potrace_ms ratio script_MB opt_MiB dlg_MiB
 for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
-  rm -f BMP.SCR
-  start=$(now)
-  /usr/bin/time -f %M -o time.txt "$build/pixtrace" >/dev/null <<< "$picture.bmp
-SJ
-
-16
-0"
-  end=$(now)
-  program=$(seconds "$start" "$end")
-  peak=$(divide "$(cat time.txt)" 1024)
-  size=$(stat -c %s BMP.SCR)
-  mv BMP.SCR script.copy
-  sync
-  # The floor: the pause, reading the bitmap, writing as many bytes.
-  start=$(now)
-  sleep 3
-  cat "$picture.bmp" >/dev/null
-  cat script.copy > floor.out
-  end=$(now)
-  floor=$(seconds "$start" "$end")
-  rm -f floor.out script.copy
+  printf '%s\nSJ\n\n16\n0\n' "$picture.bmp" >answers.txt
   trace="-"
   if [[ $picture != eightbit-* ]]; then
     # potrace traces 1-bit pictures only; on a checkerboard it runs for
     # minutes, so it gets a minute at most.
-    start=$(now)
-    if timeout 60 potrace -s -o trace.svg "$picture.bmp"; then
-      end=$(now)
-      trace=$(printf '%.3f' "$(seconds "$start" "$end")")
-    else
-      trace=">60"
-    fi
+    result=$("$time_runs" --runs 1 --warmup 0 --timeout 60 --prepare "$clean" -- \
+      potrace -s -o trace.svg "$picture.bmp")
+    trace=$([ "$result" = timeout ] && echo ">60000" || ms "${result%% *}")
     rm -f trace.svg
   fi
-  work=$(seconds 3 "$program")
-  floorWork=$(seconds 3 "$floor")
-  printf '%-18s %8.3f %8.3f %6.3f %8.3f %8.3f %6.2f %8s %10.1f %8.1f\n' "$picture" "$program" \
-    "$floor" "$(divide "$program" "$floor")" "$work" "$floorWork" "$(divide "$work" "$floorWork")" \
-    "$trace" "$(divide "$size" 1000000)" "$peak"
+  for mode in whole-image line-by-line; do
+    limit=()
+    [ $mode = line-by-line ] && limit=(--limit-as "$lineByLineLimitKib")
+    read -r _ dialog dialogPeak < <(timed --stdin answers.txt --pause-until 'Pfad\Dateiname' \
+      "${limit[@]}" -- "$program")
+    # The last run's script stays.
+    size=$(stat -c %s BMP.SCR)
+    mv BMP.SCR dialog.scr
+    read -r floor _ _ < <(timed -- "$build/bench/floor_probe" "$picture.bmp" "$size" floor.out)
+    options="-" optionsRatio="-" optionsPeak="-"
+    if [ $hasOptions = 1 ]; then
+      read -r options _ optionsPeak < <(timed "${limit[@]}" -- "$program" --scale 1 --unit mil \
+        --layer 16 --value 0 --quiet --output options.scr "$picture.bmp")
+      optionsRatio=$(ratio "$options" "$floor")
+      cmp -s dialog.scr options.scr || echo "$picture $mode: the options' script is not the dialog's" >&2
+      options=$(ms "$options")
+    fi
+    traceRatio="-"
+    case $trace in
+      -) ;;
+      ">"*) traceRatio=">$(ratio "${trace#>}" "$(ms "$floor")")" ;;
+      *) traceRatio=$(ratio "$trace" "$(ms "$floor")") ;;
+    esac
+    printf '%-14s %-12s %9s %9s %6s %9s %6s %9s %6s %9.1f %8s %8s\n' "$picture" $mode \
+      "$(ms "$floor")" "$options" "$optionsRatio" "$(ms "$dialog")" "$(ratio "$dialog" "$floor")" \
+      "$trace" "$traceRatio" "$(awk -v s="$size" 'BEGIN { print s / 1e6 }')" "$optionsPeak" \
+      "$dialogPeak"
+  done
 done
+rm -f BMP.SCR dialog.scr options.scr floor.out answers.txt
 
 echo
 "$build/bench/pipeline_bench" --benchmark_counters_tabular=true
