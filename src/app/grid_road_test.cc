@@ -172,8 +172,8 @@ TEST(GridRoad, FailingDiskGivesTheSameBytes) {
                          };
                        });
   }
-  for (int closeError : {61, 57}) {
-    SCOPED_TRACE(closeError);
+  for (ErrorNumber closeError : {ErrorNumber::diskFull, ErrorNumber::deviceIoError}) {
+    SCOPED_TRACE(static_cast<int>(closeError));
     ExpectSameBothWays("p.bmp\n" + Answers(1, "1"), [&](FakePlatform& fake) {
       fake.files["p.bmp"] = picture;
       fake.closeError = closeError;

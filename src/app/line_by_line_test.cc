@@ -71,7 +71,7 @@ TEST_F(LineByLineTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
   for (int c = 0; c < 800; ++c) stripe += c % 2 == 0 ? '#' : '.';
   fake.writeFailsAfter = 3000;
   Load(std::vector<std::string>(20, stripe));  // 8000 lines of 64 bytes
-  EXPECT_EQ(ErrorOf([&] { RunLineByLine(state); }), 61);
+  EXPECT_EQ(ErrorOf([&] { RunLineByLine(state); }), ErrorNumber::diskFull);
   state.scriptFile.CloseQuietly();
   const std::string& script = fake.files["BMP.SCR"];
   ASSERT_EQ(script.size(), 3000u);

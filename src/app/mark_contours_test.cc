@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "os/platform-fake.h"
-#include "base/run_error.h"
+#include "support/error_of.h"
 #include "text/text_writer.h"
 #include "support/test_pictures.h"
 #include "model/run_state.h"
@@ -32,13 +33,8 @@ class MarkContoursTest : public ::testing::Test {
     Draw(state.markGrid, picture);
     state.scriptFile.Open("BMP.SCR", state.bitmapFile);
   }
-  int Run() {
-    int error = 0;
-    try {
-      MarkContours(state);
-    } catch (const RunError& e) {
-      error = e.number;
-    }
+  std::optional<ErrorNumber> Run() {
+    const std::optional<ErrorNumber> error = test::ErrorOf([&] { MarkContours(state); });
     state.scriptFile.Close();
     state.console.Flush();
     return error;
@@ -51,7 +47,7 @@ class MarkContoursTest : public ::testing::Test {
 
 TEST_F(MarkContoursTest, BlockGivesItsRimAndTwelveCircles) {
   SetUpPicture({"......", ".####.", ".####.", ".####.", ".####.", "......"});
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(fake.output, kConsoleLine);
   EXPECT_EQ(Values(state.markGrid, 6, 6),
             (Picture{"000000", "064460", "040040", "040040", "064460", "000000"}));
@@ -68,7 +64,7 @@ TEST_F(MarkContoursTest, BlockGivesItsRimAndTwelveCircles) {
 
 TEST_F(MarkContoursTest, NoDrawnCellWritesOnlyTheLayerLines) {
   SetUpPicture({"....", "....", "...."});
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(fake.output, kConsoleLine);
   EXPECT_EQ(Script(), kLayerLines);
   EXPECT_EQ(Values(state.markGrid, 4, 3), (Picture{"0000", "0000", "0000"}));
@@ -77,7 +73,7 @@ TEST_F(MarkContoursTest, NoDrawnCellWritesOnlyTheLayerLines) {
 TEST_F(MarkContoursTest, LineFollowsTheTextAlreadyOnTheConsole) {
   SetUpPicture({"#"});
   WriteText(state.console, "x", Separator::none);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(fake.output, std::string("x") + kConsoleLine);
   EXPECT_EQ(Values(state.markGrid, 1, 1), (Picture{"5"}));
 }
@@ -85,7 +81,7 @@ TEST_F(MarkContoursTest, LineFollowsTheTextAlreadyOnTheConsole) {
 TEST_F(MarkContoursTest, WidthZeroIsError9AfterTheConsoleLine) {
   SetUpPicture({"##", "##"});
   state.geometry.width = 0;
-  EXPECT_EQ(Run(), 9);
+  EXPECT_EQ(Run(), ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(fake.output, kConsoleLine);
   EXPECT_EQ(Script(), "");
 }
@@ -93,7 +89,7 @@ TEST_F(MarkContoursTest, WidthZeroIsError9AfterTheConsoleLine) {
 TEST_F(MarkContoursTest, PictureLargerThanItsGridIsError9) {
   SetUpPicture({"##", "##"}, 0);  // columns 0..2
   state.geometry.width = 4;
-  EXPECT_EQ(Run(), 9);
+  EXPECT_EQ(Run(), ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), "");
 }
 
@@ -101,7 +97,7 @@ TEST_F(MarkContoursTest, WidthUpToTheLastGridColumnIsInside) {
   SetUpPicture({"###", "###"}, 0);  // columns 0..3
   state.geometry.width = 4;           // column 3 is the grid's last column
   state.markGrid.Set(1, 3, 1);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(Values(state.markGrid, 4, 2), (Picture{"3220", "3223"}));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error_number.h"
+
 namespace pixtrace {
 
 struct RunState;
@@ -11,6 +13,6 @@ enum class Recovery {
 
 // Shows the message of `errorNumber` with the path, closes both files and
 // says how the run goes on.
-Recovery RecoverFromError(RunState& state, int errorNumber);
+Recovery RecoverFromError(RunState& state, ErrorNumber errorNumber);
 
 }  // namespace pixtrace

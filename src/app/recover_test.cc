@@ -39,7 +39,7 @@ class Recover : public ::testing::Test {
 };
 
 struct RecoveryCase {
-  int number;
+  ErrorNumber number;
   std::string shown;
   Recovery outcome;
 };
@@ -60,20 +60,26 @@ TEST_P(RecoverCases, ShowTheMessageWithThePathAndCloseBothFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, RecoverCases,
     ::testing::Values(
-        RecoveryCase{53, "\n<12>File not found<7> X.BMP\n\n", Recovery::filePrompt},
-        RecoveryCase{76, "\n<12>Path not Found<7> X.BMP\n\n", Recovery::filePrompt},
-        RecoveryCase{61, "\n<12>Disk full<7> X.BMP\n\n", Recovery::filePrompt},
-        RecoveryCase{70, "\n<12>Disk write protected or file already open\n<7> X.BMP\n",
+        RecoveryCase{ErrorNumber::fileNotFound, "\n<12>File not found<7> X.BMP\n\n",
                      Recovery::filePrompt},
-        RecoveryCase{5, "\n<12>Illegal function call ***\n", Recovery::endRun},
-        RecoveryCase{62, "\n<12>Input past end\n", Recovery::endRun},
-        RecoveryCase{57, "\n<12>Device I/O error\n", Recovery::endRun},
-        RecoveryCase{9, "\n<12>Subscript out of range\n", Recovery::endRun},
-        RecoveryCase{15, "\n<12>String to long\n", Recovery::endRun}));
+        RecoveryCase{ErrorNumber::pathNotFound, "\n<12>Path not Found<7> X.BMP\n\n",
+                     Recovery::filePrompt},
+        RecoveryCase{ErrorNumber::diskFull, "\n<12>Disk full<7> X.BMP\n\n", Recovery::filePrompt},
+        RecoveryCase{ErrorNumber::diskWriteProtected,
+                     "\n<12>Disk write protected or file already open\n<7> X.BMP\n",
+                     Recovery::filePrompt},
+        RecoveryCase{ErrorNumber::illegalFunctionCall, "\n<12>Illegal function call ***\n",
+                     Recovery::endRun},
+        RecoveryCase{ErrorNumber::inputPastEnd, "\n<12>Input past end\n", Recovery::endRun},
+        RecoveryCase{ErrorNumber::deviceIoError, "\n<12>Device I/O error\n", Recovery::endRun},
+        RecoveryCase{ErrorNumber::subscriptOutOfRange, "\n<12>Subscript out of range\n",
+                     Recovery::endRun},
+        // A number of the table that is never raised still shows its text.
+        RecoveryCase{static_cast<ErrorNumber>(15), "\n<12>String to long\n", Recovery::endRun}));
 
 TEST_F(Recover, EmptyPathLeavesTheBlankAfterTheMessage) {
   state->bitmapPath = "";
-  EXPECT_EQ(RecoverFromError(*state, 52), Recovery::filePrompt);
+  EXPECT_EQ(RecoverFromError(*state, ErrorNumber::badFileNumber), Recovery::filePrompt);
   EXPECT_EQ(Screen(), "\n<12>Bad file number<7> \n\n");
 }
 
@@ -82,7 +88,8 @@ TEST_F(Recover, OnlyTheFileErrorsReturnToTheFilePrompt) {
   for (int number = 1; number <= 76; ++number) {
     const Recovery expected =
         fileErrors.count(number) ? Recovery::filePrompt : Recovery::endRun;
-    EXPECT_EQ(RecoverFromError(*state, number), expected) << "error " << number;
+    EXPECT_EQ(RecoverFromError(*state, static_cast<ErrorNumber>(number)), expected)
+        << "error " << number;
   }
 }
 
@@ -92,7 +99,8 @@ TEST_F(Recover, NumberOutsideTheTableEndsTheRun) {
   for (int number : {0, -1, 77, 1000}) {
     state->console.SetColors(7, 0);
     Screen();
-    EXPECT_EQ(RecoverFromError(*state, number), Recovery::endRun) << number;
+    EXPECT_EQ(RecoverFromError(*state, static_cast<ErrorNumber>(number)), Recovery::endRun)
+        << number;
     EXPECT_EQ(Screen(), "\n<12>Internal error\n") << number;
   }
 }
@@ -100,7 +108,7 @@ TEST_F(Recover, NumberOutsideTheTableEndsTheRun) {
 TEST_F(Recover, MessageEndsAnOpenLineWithoutAnEmptyOne) {
   state->bitmapPath = "X.BMP";
   WriteText(state->console, "Y= 480", Separator::none);
-  RecoverFromError(*state, 5);
+  RecoverFromError(*state, ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(Screen(), "Y= 480\n<12>Illegal function call ***\n");
 }
 
@@ -108,7 +116,7 @@ TEST_F(Recover, MessageEndsAnOpenLineWithoutAnEmptyOne) {
 // the rest of the message line starts the next one.
 TEST_F(Recover, LongPathStartsANewLine) {
   state->bitmapPath = std::string(62, 'p') + ".bmp";  // 66 characters, 65 left
-  RecoverFromError(*state, 53);
+  RecoverFromError(*state, ErrorNumber::fileNotFound);
   EXPECT_EQ(Screen(), "\n<12>File not found<7> \n" + state->bitmapPath + "\n\n");
 }
 
@@ -119,8 +127,8 @@ TEST_F(Recover, FailingCloseOfTheScriptIsIgnored) {
   OpenBothFiles();
   WriteText(state->scriptFile, "SET UNDO_LOG ON;", Separator::lineEnd);
   fake.writeFailsAfter = 0;
-  fake.closeError = 61;
-  EXPECT_EQ(RecoverFromError(*state, 5), Recovery::endRun);
+  fake.closeError = ErrorNumber::diskFull;
+  EXPECT_EQ(RecoverFromError(*state, ErrorNumber::illegalFunctionCall), Recovery::endRun);
   EXPECT_EQ(Screen(), "\n<12>Illegal function call ***\n");
   EXPECT_FALSE(state->scriptFile.isOpen());
 }
@@ -130,14 +138,14 @@ TEST_F(Recover, ScriptKeepsItsLines) {
   state->bitmapPath = "X.BMP";
   OpenBothFiles();
   WriteText(state->scriptFile, "Grid Mil ;", Separator::lineEnd);
-  RecoverFromError(*state, 61);
+  RecoverFromError(*state, ErrorNumber::diskFull);
   EXPECT_EQ(fake.files["BMP.SCR"], "Grid Mil ;\r\n");
 }
 
 TEST_F(Recover, ClosedFilesCanBeOpenedAgain) {
   state->bitmapPath = "X.BMP";
   OpenBothFiles();
-  RecoverFromError(*state, 53);
+  RecoverFromError(*state, ErrorNumber::fileNotFound);
   EXPECT_NO_THROW(OpenBothFiles());
 }
 

@@ -35,8 +35,6 @@ constexpr double kShortestSleep = 0.01;  // the clock's resolution
 // clock) must not hold the program forever.
 constexpr double kMostSleptPerWait = 2;
 
-constexpr int kOutOfMemory = 7;
-
 void WriteLine(Console& console, std::string_view text) {
   WriteText(console, text, Separator::lineEnd);
 }
@@ -138,12 +136,6 @@ void RunAttempt(RunState& state) {
   ShowColorReport(state);
 }
 
-// For the ends that come with their own message: nothing is left to report.
-void CloseBothFiles(RunState& state) {
-  state.bitmapFile.Close();
-  state.scriptFile.CloseQuietly();
-}
-
 }  // namespace
 
 int64_t GridEstimate(int32_t rowPixels, int32_t height) {
@@ -176,12 +168,12 @@ int RunProgram(Platform& platform, GridRoad road) {
     } catch (const RunError& error) {
       if (RecoverFromError(*state, error.number) == Recovery::endRun) break;
     } catch (const std::bad_alloc&) {
-      if (RecoverFromError(*state, kOutOfMemory) == Recovery::endRun) break;
+      if (RecoverFromError(*state, ErrorNumber::outOfMemory) == Recovery::endRun) break;
     } catch (const RunEnded&) {
-      CloseBothFiles(*state);
+      CloseBothFiles(state->bitmapFile, state->scriptFile);
       break;
     } catch (const InputEnded&) {
-      CloseBothFiles(*state);
+      CloseBothFiles(state->bitmapFile, state->scriptFile);
       state->console.Finish();
       platform.WriteDiagnostic("end of input\n");
       return 0;

@@ -422,11 +422,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nFile not found missing.bmp\n\n", true},
         PromptCase{"MissingFolder", [](FakePlatform&) {}, "nodir/x.bmp",
                    "\nPath not Found nodir/x.bmp\n\n", true},
-        PromptCase{"NoAccess", [](FakePlatform& f) { f.openErrors["adir"] = 75; }, "adir",
-                   "\nPath/file access error adir\n\n", true},
-        PromptCase{"Locked", [](FakePlatform& f) { f.openErrors["locked.bmp"] = 70; },
-                   "locked.bmp", "\nDisk write protected or file already open\n locked.bmp\n",
-                   true},
+        PromptCase{"NoAccess",
+                   [](FakePlatform& f) { f.openErrors["adir"] = ErrorNumber::pathFileAccessError; },
+                   "adir", "\nPath/file access error adir\n\n", true},
+        PromptCase{
+            "Locked",
+            [](FakePlatform& f) { f.openErrors["locked.bmp"] = ErrorNumber::diskWriteProtected; },
+            "locked.bmp", "\nDisk write protected or file already open\n locked.bmp\n", true},
         PromptCase{"EmptyFile", [](FakePlatform& f) { f.files["empty.bmp"] = ""; }, "empty.bmp",
                    "\nInput past end\n", false},
         PromptCase{"EndOfFileMark",
@@ -438,8 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"HeightZero", [](FakePlatform& f) { f.files["flat.bmp"] = HeightZeroBitmap(); },
                    "flat.bmp", "\nDivision by zero\n", false},
         PromptCase{"NotABitmap", [](FakePlatform& f) { f.files["text.bmp"] = "bm hello"; },
-                   "text.bmp",
-                   "\"text.bmp\" ist keine BMP Datei.\n\"text.bmp\" is not a Bitmap.\n", false}),
+                   "text.bmp", "\"text.bmp\" ist keine BMP Datei.\n\"text.bmp\" is not a Bitmap.\n",
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file is there for the probe and gone for the byte-wise open: it is
@@ -484,7 +486,7 @@ TEST(Run, ScriptThatIsTheBitmapIsNotEmptied) {
 TEST(Run, WriteProtectedScriptHasItsOwnWording) {
   FakePlatform fake;
   fake.files["pic.bmp"] = RoadBitmap();
-  fake.openErrors["BMP.SCR"] = 70;
+  fake.openErrors["BMP.SCR"] = ErrorNumber::diskWriteProtected;
   RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kBanner + kPrompt + "pic.bmp\n" + Dialog("pic.bmp", "Mil ") +
@@ -523,8 +525,8 @@ TEST(Run, FullDiskInThePixelPhaseReturnsToThePrompt) {
 TEST(Run, FailingCloseReturnsToThePromptAndCountsGrow) {
   FakePlatform fake;
   fake.files["pic.bmp"] = RoadBitmap();
-  fake.closeError = 61;
-  FromOpen(fake, 3, [&fake] { fake.closeError = 0; });
+  fake.closeError = ErrorNumber::diskFull;
+  FromOpen(fake, 3, [&fake] { fake.closeError = std::nullopt; });
   RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers + "pic.bmp\n" + kScaleAnswers);
   EXPECT_EQ(result.status, 0);
   const std::string attempt = "pic.bmp\n" + Dialog("pic.bmp", "Mil ") + kWholeImageLines;

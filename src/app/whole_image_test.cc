@@ -80,7 +80,7 @@ TEST_F(WholeImageTest, AFileEndingEarlyKeepsTheLinesOfTheRowsBefore) {
   state.bitmapFile.Close();
   state.bitmapFile.Open("P.BMP");
   for (int i = 0; i < 62; ++i) state.bitmapFile.ReadByte();
-  EXPECT_EQ(ErrorOf([&] { RunWholeImage(state); }), 5);
+  EXPECT_EQ(ErrorOf([&] { RunWholeImage(state); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     1.500000      0.500000) (     4.500000       1.500000);"}));
 }
@@ -106,7 +106,7 @@ TEST_F(WholeImageTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
   run.scriptFile.Open("BMP.SCR", run.bitmapFile);
   test::LoadPicture(failing, run, picture);
   run.markGrid.Create(run.geometry.height, run.geometry.rowPixels);
-  EXPECT_EQ(ErrorOf([&] { RunWholeImage(run); }), 61);
+  EXPECT_EQ(ErrorOf([&] { RunWholeImage(run); }), ErrorNumber::diskFull);
   run.scriptFile.CloseQuietly();
   EXPECT_EQ(failing.files["BMP.SCR"], whole.substr(0, 1000));
 }

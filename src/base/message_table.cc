@@ -41,4 +41,13 @@ const std::array<std::string_view, 77>& MessageTable() {
   return kMessages;
 }
 
+std::string_view MessageText(ErrorNumber number) {
+  const auto& messages = MessageTable();
+  const auto index = static_cast<std::size_t>(number);
+  if (index == 0 || index >= messages.size()) {
+    return messages[static_cast<std::size_t>(ErrorNumber::internalError)];
+  }
+  return messages[index];
+}
+
 }  // namespace pixtrace

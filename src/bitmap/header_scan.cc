@@ -16,8 +16,7 @@ namespace {
 
 // Every exit of the scan leaves both files closed and ends the run.
 [[noreturn]] void EndRun(RunState& state) {
-  state.bitmapFile.Close();
-  state.scriptFile.CloseQuietly();
+  CloseBothFiles(state.bitmapFile, state.scriptFile);
   throw RunEnded{};
 }
 
@@ -43,12 +42,12 @@ void WriteQuotedPathLine(RunState& state, std::string_view sentence) {
 // bytesPerRow: the single-precision quotient, rounded. 0 / 0 is an invalid
 // operation (error 6), any other division by 0 error 11.
 int32_t BytesPerRow(float dataSize, int32_t height) {
-  if (height == 0) RaiseError(dataSize == 0 ? 6 : 11);
+  if (height == 0) RaiseError(dataSize == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero);
   return RoundToInt32(dataSize / static_cast<float>(height));
 }
 
 int32_t PixelsPerByte(int32_t bitsPerPixel) {
-  if (bitsPerPixel == 0) RaiseError(11);
+  if (bitsPerPixel == 0) RaiseError(ErrorNumber::divisionByZero);
   return RoundToInt32(8.0f / static_cast<float>(bitsPerPixel));
 }
 
@@ -75,7 +74,7 @@ void BitsPerPixelStep(RunState& state, float byteCode, float heightSum) {
 
 int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
   const int64_t product = static_cast<int64_t>(bytesPerRow) * pixelsPerByte;
-  if (product < INT32_MIN || product > INT32_MAX) RaiseError(6);
+  if (product < INT32_MIN || product > INT32_MAX) RaiseError(ErrorNumber::overflow);
   return static_cast<int32_t>(product);
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/bitmap_test_support.h"
 #include "base/run_error.h"
+#include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
@@ -177,7 +178,7 @@ TEST(ScanHeader, TooManyColoursClearsTheScreenFirst) {
 struct ErrorCase {
   const char* name;
   std::string file;
-  int error;
+  ErrorNumber error;
   bool settings;
 };
 
@@ -189,6 +190,10 @@ std::string WithFields(uint32_t fileSize, uint32_t offset, uint32_t height, uint
   Patch(file, kBitsAt, bits, 2);
   return file;
 }
+
+constexpr ErrorNumber kEmptyRead = ErrorNumber::illegalFunctionCall;
+constexpr ErrorNumber kOverflow = ErrorNumber::overflow;
+constexpr ErrorNumber kDivisionByZero = ErrorNumber::divisionByZero;
 
 class ScanHeaderError : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -208,18 +213,19 @@ TEST_P(ScanHeaderError, RaisesItsNumber) {
 INSTANTIATE_TEST_SUITE_P(
     ScanHeader, ScanHeaderError,
     ::testing::Values(
-        ErrorCase{"OnlyTheSignature", "BM", 5, false},
-        ErrorCase{"EndsAtByte20", RoadBitmap().substr(0, 20), 5, false},
-        ErrorCase{"HeightZero", WithFields(1662, 62, 0), 11, false},
-        ErrorCase{"HeightZeroNoData", WithFields(62, 62, 0), 6, false},
-        ErrorCase{"HeightAndBitsZero", WithFields(1662, 62, 0, 0), 11, false},
-        ErrorCase{"BitsZero", WithFields(1662, 62, 100, 0), 11, false},
-        ErrorCase{"BytesPerRowBeyond32Bits", WithFields(0xFFFFFFFFu, 0, 1), 6, false},
+        ErrorCase{"OnlyTheSignature", "BM", kEmptyRead, false},
+        ErrorCase{"EndsAtByte20", RoadBitmap().substr(0, 20), kEmptyRead, false},
+        ErrorCase{"HeightZero", WithFields(1662, 62, 0), kDivisionByZero, false},
+        ErrorCase{"HeightZeroNoData", WithFields(62, 62, 0), kOverflow, false},
+        ErrorCase{"HeightAndBitsZero", WithFields(1662, 62, 0, 0), kDivisionByZero, false},
+        ErrorCase{"BitsZero", WithFields(1662, 62, 100, 0), kDivisionByZero, false},
+        ErrorCase{"BytesPerRowBeyond32Bits", WithFields(0xFFFFFFFFu, 0, 1), kOverflow, false},
         // 4294967296 / 3 fits 32 bits, eight times that does not.
-        ErrorCase{"RowPixelsBeyond32Bits", WithFields(0xFFFFFFFFu, 62, 3), 6, true},
-        ErrorCase{"EndsBeforeThePixelData", WithFields(1662, 1000, 100).substr(0, 500), 5, true},
+        ErrorCase{"RowPixelsBeyond32Bits", WithFields(0xFFFFFFFFu, 62, 3), kOverflow, true},
+        ErrorCase{"EndsBeforeThePixelData", WithFields(1662, 1000, 100).substr(0, 500),
+                  kEmptyRead, true},
         ErrorCase{"HugeOffsetInTinyFile",
-                  WithFields(0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFF).substr(0, 54), 5, true}),
+                  WithFields(0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFF).substr(0, 54), kEmptyRead, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanHeader, TruncatedAtEveryByteIsError5AndTheSettingsOnlyAfterByte29) {
@@ -232,7 +238,7 @@ TEST(ScanHeader, TruncatedAtEveryByteIsError5AndTheSettingsOnlyAfterByte29) {
       rig.Scan();
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
-      EXPECT_EQ(e.number, 5);
+      EXPECT_EQ(e.number, ErrorNumber::illegalFunctionCall);
     }
     EXPECT_EQ(rig.bytesAtSettings, length >= 29 ? 29 : -1);
     EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(length));

@@ -12,8 +12,6 @@ namespace pixtrace {
 namespace {
 
 constexpr int32_t kLargestBound = 32767;  // the grid's bounds are 16-bit numbers
-constexpr int kIllegalFunctionCall = 5;   // the code of an empty read
-constexpr int kSubscriptOutOfRange = 9;
 
 // Eight stored bytes as one word, the first byte lowest, each byte's bits
 // reversed: slot 0 (the high bit) of byte k becomes bit 8k, so column c of
@@ -46,7 +44,9 @@ bool FitsPackedMarks(const RunState& state) {
 void UnpackPackedRow(RunState& state, PackedMarks& marks, int32_t row) {
   const int32_t rowPixels = state.geometry.rowPixels;
   const int32_t width = state.geometry.width;
-  if (rowPixels > marks.lastColumn() + 1 || width > rowPixels) RaiseError(kSubscriptOutOfRange);
+  if (rowPixels > marks.lastColumn() + 1 || width > rowPixels) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
   uint64_t* words = marks.Row(row);
   // A matching pixel is a set bit for filter 1 and a clear one for filter 0.
   const uint64_t flip = state.settings.colorFilter == 1 ? 0 : ~uint64_t{0};
@@ -55,7 +55,7 @@ void UnpackPackedRow(RunState& state, PackedMarks& marks, int32_t row) {
   std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
   while (left > 0) {
     std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
-    if (bytes.empty()) RaiseError(kIllegalFunctionCall);
+    if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     std::size_t i = 0;
     while (i < bytes.size()) {

@@ -15,19 +15,21 @@
 namespace pixtrace {
 namespace {
 
-using testing::ErrorOf;
+using test::ErrorOf;
 
 TEST(PackedMarks, CreateChecksTheBoundsAsTheByteGrid) {
   struct Case {
     int32_t lastRow, lastColumn;
-    int error;
+    std::optional<ErrorNumber> error;
   };
-  for (Case c : {Case{0, 0, 0}, Case{32767, 32767, 0}, Case{-1, 5, 9}, Case{5, -1, 9},
-                 Case{32768, 5, 9}, Case{5, 32768, 9}}) {
+  constexpr ErrorNumber kOutOfRange = ErrorNumber::subscriptOutOfRange;
+  for (Case c :
+       {Case{0, 0, std::nullopt}, Case{32767, 32767, std::nullopt}, Case{-1, 5, kOutOfRange},
+        Case{5, -1, kOutOfRange}, Case{32768, 5, kOutOfRange}, Case{5, 32768, kOutOfRange}}) {
     SCOPED_TRACE(::testing::Message() << c.lastRow << ", " << c.lastColumn);
     PackedMarks marks;
     EXPECT_EQ(ErrorOf([&] { marks.Create(c.lastRow, c.lastColumn); }), c.error);
-    if (c.error == 0) {
+    if (!c.error) {
       EXPECT_EQ(marks.lastRow(), c.lastRow);
       EXPECT_EQ(marks.lastColumn(), c.lastColumn);
       EXPECT_EQ(marks.wordsPerRow(), (static_cast<std::size_t>(c.lastColumn) + 64) / 64);
@@ -42,8 +44,8 @@ TEST(PackedMarks, NewMarksAreZeroWithAZeroRowAfterTheLast) {
   for (int32_t r = 0; r <= 4; ++r) {
     for (std::size_t w = 0; w < 2; ++w) EXPECT_EQ(marks.Row(r)[w], 0u);
   }
-  EXPECT_EQ(ErrorOf([&] { marks.Row(5); }), 9);
-  EXPECT_EQ(ErrorOf([&] { marks.Row(-1); }), 9);
+  EXPECT_EQ(ErrorOf([&] { marks.Row(5); }), ErrorNumber::subscriptOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { marks.Row(-1); }), ErrorNumber::subscriptOutOfRange);
   marks.Row(2)[1] = 1;
   EXPECT_TRUE(marks.Get(2, 64));
   EXPECT_FALSE(marks.Get(2, 63));
@@ -93,14 +95,14 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
     marks.Create(height, rowPixels);
     bytes.state->markGrid.Create(height, rowPixels);
     for (int32_t r = 1; r <= height; ++r) {
-      const int packedError = ErrorOf([&] { UnpackPackedRow(*packed.state, marks, r); });
-      const int bytesError = ErrorOf([&] { UnpackRow(*bytes.state, r); });
+      const auto packedError = ErrorOf([&] { UnpackPackedRow(*packed.state, marks, r); });
+      const auto bytesError = ErrorOf([&] { UnpackRow(*bytes.state, r); });
       ASSERT_EQ(packedError, bytesError);
       EXPECT_EQ(packed.state->colorCounts.count[0], bytes.state->colorCounts.count[0]);
       EXPECT_EQ(packed.state->colorCounts.count[1], bytes.state->colorCounts.count[1]);
       EXPECT_EQ(packed.state->bitmapFile.bytesRead(), bytes.state->bitmapFile.bytesRead());
       EXPECT_EQ(packed.state->bitmapFile.atEnd(), bytes.state->bitmapFile.atEnd());
-      if (packedError != 0) break;
+      if (packedError) break;
       for (int32_t c = 0; c <= rowPixels; ++c) {
         ASSERT_EQ(marks.Get(r, c), bytes.state->markGrid.Get(r, c) != 0) << "column " << c;
       }

@@ -13,8 +13,6 @@ namespace pixtrace {
 
 namespace {
 
-constexpr int kIllegalFunctionCall = 5;  // the code of an empty read
-
 // The mark of each of the eight 1-bit slots of a byte whose set bits are the
 // matching pixels, slot 0 (the high bit) first.
 constexpr std::array<std::array<MarkGrid::Cell, 8>, 256> MakeBitMarks() {
@@ -32,7 +30,7 @@ void UnpackSlot(RunState& state, MarkGrid::Cell* cells, int32_t column, int byte
   const int32_t mask = state.masks.slotMask[slot];
   const int32_t divisor = state.masks.slotDivisor[slot];
   const int32_t bits = byte & mask;
-  if (divisor == 0) RaiseError(bits == 0 ? 6 : 11);
+  if (divisor == 0) RaiseError(bits == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero);
   const int32_t value = bits / divisor;
   if (value == state.settings.colorFilter) {
     if (column < state.geometry.width) cells[column] = 1;
@@ -68,7 +66,7 @@ void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
   std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
   while (left > 0) {
     std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
-    if (bytes.empty()) RaiseError(kIllegalFunctionCall);
+    if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     for (const unsigned char byte : bytes) {
       if (filter != 0 && filter != 1) {
@@ -98,7 +96,7 @@ MarkGrid::Cell* CheckedRow(RunState& state, int32_t gridRow) {
   const BitmapGeometry& geometry = state.geometry;
   // The header scan gives 1..8; anything else cannot be split into slots.
   if (geometry.pixelsPerByte < 1 || geometry.pixelsPerByte > PixelMasks::kMaxSlots) {
-    RaiseError(5);
+    RaiseError(ErrorNumber::illegalFunctionCall);
   }
   MarkGrid::Cell* cells = state.markGrid.RowData(gridRow);
   if (geometry.rowPixels <= 0) return nullptr;
@@ -108,7 +106,7 @@ MarkGrid::Cell* CheckedRow(RunState& state, int32_t gridRow) {
       (static_cast<int64_t>(geometry.rowPixels) + geometry.pixelsPerByte - 1) /
       geometry.pixelsPerByte;
   const int64_t lastColumn = groups * geometry.pixelsPerByte - 1;
-  if (lastColumn > state.markGrid.lastColumn()) RaiseError(9);
+  if (lastColumn > state.markGrid.lastColumn()) RaiseError(ErrorNumber::subscriptOutOfRange);
   return cells;
 }
 

@@ -9,12 +9,6 @@
 
 namespace pixtrace {
 
-namespace {
-
-constexpr int kIllegalFunctionCall = 5;  // the code of an empty read
-
-}  // namespace
-
 int StoredBitsInUse(const RunState& state) {
   for (const int32_t bits : {4, 8}) {
     const StoredSlotList* list = FindStoredSlotList(bits);
@@ -84,7 +78,7 @@ void UnpackStoredBytes(RunState& state, MarkGrid::Cell* cells, int bits) {
   std::size_t left = (static_cast<std::size_t>(state.geometry.rowPixels) + slots - 1) / slots;
   while (left > 0) {
     std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
-    if (bytes.empty()) RaiseError(kIllegalFunctionCall);
+    if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     const auto size = static_cast<int32_t>(bytes.size());
     // The bytes whose slots all lie inside the width, then the others.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/pixel_masks.h"
 #include "bitmap/unpack_row_slots.h"
 #include "base/run_error.h"
+#include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
@@ -57,20 +59,12 @@ std::string Bytes(std::initializer_list<int> bytes) {
 // none) and the same marks.
 void UnpackTwoRowsBothWays(RowRig& fast, RowRig& slow) {
   for (int32_t r = 1; r <= 2; ++r) {
-    int fastError = 0, slowError = 0;
-    try {
-      UnpackRow(*fast.state, r);
-    } catch (const RunError& e) {
-      fastError = e.number;
-    }
-    try {
-      UnpackRowSlotBySlot(*slow.state, r);
-    } catch (const RunError& e) {
-      slowError = e.number;
-    }
+    const std::optional<ErrorNumber> fastError = test::ErrorOf([&] { UnpackRow(*fast.state, r); });
+    const std::optional<ErrorNumber> slowError =
+        test::ErrorOf([&] { UnpackRowSlotBySlot(*slow.state, r); });
     EXPECT_EQ(fastError, slowError);
     EXPECT_EQ(fast.Marks(r), slow.Marks(r));
-    if (fastError != 0) break;
+    if (fastError) break;
   }
 }
 
@@ -148,7 +142,7 @@ TEST(UnpackRow, DepthWithoutListFailsAtTheFirstSlotInAFreshRun) {
     UnpackRow(*rig.state, 1);
     ADD_FAILURE() << "no error";
   } catch (const RunError& e) {
-    EXPECT_EQ(e.number, 6);
+    EXPECT_EQ(e.number, ErrorNumber::overflow);
   }
   EXPECT_EQ(rig.Marks(1), std::vector<int>(5, 0));
   for (float n : rig.state->colorCounts.count) EXPECT_EQ(n, 0.0f);
@@ -167,7 +161,7 @@ TEST(UnpackRow, DepthWithoutListUsesWhatAnEarlierAttemptLeft) {
       UnpackRow(*rig.state, 1);
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
-      EXPECT_EQ(e.number, 6);
+      EXPECT_EQ(e.number, ErrorNumber::overflow);
     }
     EXPECT_EQ(rig.Marks(1), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_EQ(rig.Count(3), 1.0f);
@@ -207,7 +201,7 @@ TEST(UnpackRow, FileEndingInsideTheRowIsError5AfterCountingWhatWasRead) {
       (slotBySlot ? UnpackRowSlotBySlot : UnpackRow)(*rig.state, 1);
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
-      EXPECT_EQ(e.number, 5);
+      EXPECT_EQ(e.number, ErrorNumber::illegalFunctionCall);
     }
     EXPECT_EQ(rig.Count(0), 8.0f);
     EXPECT_EQ(rig.Count(1), 8.0f);
@@ -234,7 +228,7 @@ TEST(UnpackRow, RowsOutsideTheGridAreError9) {
       UnpackRow(*rig.state, c.row);
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
-      EXPECT_EQ(e.number, 9);
+      EXPECT_EQ(e.number, ErrorNumber::subscriptOutOfRange);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "os/platform-fake.h"
 #include "base/run_error.h"
+#include "support/error_of.h"
 #include "model/run_state.h"
 
 namespace pixtrace {
@@ -233,7 +234,7 @@ TEST(AskSettings, TinyResolutionIsOverflow) {
     AskSettings(*session.state);
     FAIL() << "no error";
   } catch (const RunError& error) {
-    EXPECT_EQ(error.number, 6);
+    EXPECT_EQ(error.number, ErrorNumber::overflow);
   }
 }
 

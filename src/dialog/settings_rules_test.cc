@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
@@ -33,7 +34,7 @@ TEST(SettingsRules, ResolutionGivesBothScalesInSinglePrecisionAndInch) {
     SetResolution(settings, units, 1e-40f);
     ADD_FAILURE() << "no error";
   } catch (const RunError& e) {
-    EXPECT_EQ(e.number, 6);
+    EXPECT_EQ(e.number, ErrorNumber::overflow);
   }
 }
 

@@ -15,18 +15,13 @@ namespace {
 // per read.
 constexpr std::size_t kBufferSize = 256 * 1024;
 
-constexpr int kBadFileNumber = 52;
-constexpr int kFileAlreadyOpen = 55;
-constexpr int kDeviceIoError = 57;
-constexpr int kInputPastEnd = 62;
-constexpr int kBadFileName = 64;
 constexpr unsigned char kEndOfFileMark = 26;
 
 // An empty name is "Bad file number"; a NUL byte cannot reach the system
 // (it would cut the name short), so it is an invalid name.
 void CheckPath(const std::string& path) {
-  if (path.empty()) RaiseError(kBadFileNumber);
-  if (path.find('\0') != std::string::npos) RaiseError(kBadFileName);
+  if (path.empty()) RaiseError(ErrorNumber::badFileNumber);
+  if (path.find('\0') != std::string::npos) RaiseError(ErrorNumber::badFileName);
 }
 
 // A path typed at a terminal with a UTF-8 locale holds code page 850 bytes,
@@ -42,10 +37,10 @@ std::string SystemPath(Platform& platform, const std::string& path) {
 std::unique_ptr<InputFile> OpenOrRaise(Platform& platform,
                                        const std::string& path) {
   CheckPath(path);
-  int error = 0;
+  ErrorNumber error = ErrorNumber::deviceIoError;  // should the platform name none
   std::unique_ptr<InputFile> file =
       platform.OpenInput(SystemPath(platform, path), error);
-  if (file == nullptr) RaiseError(error != 0 ? error : kDeviceIoError);
+  if (file == nullptr) RaiseError(error);
   return file;
 }
 
@@ -54,17 +49,17 @@ std::unique_ptr<InputFile> OpenOrRaise(Platform& platform,
 BitmapFile::BitmapFile(Platform& platform) : platform_(platform) {}
 
 void BitmapFile::Probe(const std::string& path) {
-  if (isOpen()) RaiseError(kFileAlreadyOpen);
+  if (isOpen()) RaiseError(ErrorNumber::fileAlreadyOpen);
   std::unique_ptr<InputFile> file = OpenOrRaise(platform_, path);
   unsigned char first = 0;
-  long count = file->Read(&first, 1);
-  if (count < 0) RaiseError(static_cast<int>(-count));
+  const ReadResult read = file->Read(&first, 1);
+  if (read.error) RaiseError(*read.error);
   // Text reading treats byte 26 as the end of the file.
-  if (count == 0 || first == kEndOfFileMark) RaiseError(kInputPastEnd);
+  if (read.count == 0 || first == kEndOfFileMark) RaiseError(ErrorNumber::inputPastEnd);
 }
 
 void BitmapFile::Open(const std::string& path) {
-  if (isOpen()) RaiseError(kFileAlreadyOpen);
+  if (isOpen()) RaiseError(ErrorNumber::fileAlreadyOpen);
   file_ = OpenOrRaise(platform_, path);
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
   next_ = end_ = nullptr;
@@ -74,16 +69,16 @@ void BitmapFile::Open(const std::string& path) {
 
 // Reads the next block into the empty buffer; false at the end of the file.
 bool BitmapFile::FillBuffer() {
-  if (file_ == nullptr) RaiseError(kBadFileNumber);
+  if (file_ == nullptr) RaiseError(ErrorNumber::badFileNumber);
   // The end stays the end: a pipe or terminal is not asked again.
   if (atEnd_) return false;
-  long count = file_->Read(buffer_.data(), buffer_.size());
-  if (count < 0) RaiseError(static_cast<int>(-count));
-  if (count == 0) {
+  const ReadResult read = file_->Read(buffer_.data(), buffer_.size());
+  if (read.error) RaiseError(*read.error);
+  if (read.count == 0) {
     atEnd_ = true;
     return false;
   }
-  std::size_t size = std::min(static_cast<std::size_t>(count), buffer_.size());
+  std::size_t size = std::min(read.count, buffer_.size());
   next_ = buffer_.data();
   end_ = next_ + size;
   return true;
@@ -105,7 +100,7 @@ std::span<const unsigned char> BitmapFile::ReadBytes(std::size_t most) {
   return {first, count};
 }
 
-void BitmapFile::RaiseEmptyCode() { RaiseError(5); }
+void BitmapFile::RaiseEmptyCode() { RaiseError(ErrorNumber::illegalFunctionCall); }
 
 void BitmapFile::Close() {
   file_.reset();
@@ -115,12 +110,12 @@ void BitmapFile::Close() {
 ScriptFile::ScriptFile(Platform& platform) : platform_(platform) {}
 
 void ScriptFile::Open(const std::string& path, const BitmapFile& bitmap) {
-  if (isOpen()) RaiseError(kFileAlreadyOpen);
+  if (isOpen()) RaiseError(ErrorNumber::fileAlreadyOpen);
   CheckPath(path);
-  int error = 0;
+  ErrorNumber error = ErrorNumber::deviceIoError;  // should the platform name none
   std::unique_ptr<OutputFile> file =
       platform_.CreateOutput(path, bitmap.handle(), error);
-  if (file == nullptr) RaiseError(error != 0 ? error : kDeviceIoError);
+  if (file == nullptr) RaiseError(error);
   file_ = std::move(file);
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
   used_ = 0;
@@ -137,11 +132,10 @@ void ScriptFile::LineEnd() {
 }
 
 void ScriptFile::Append(const char* data, std::size_t size) {
-  if (file_ == nullptr) RaiseError(kBadFileNumber);
+  if (file_ == nullptr) RaiseError(ErrorNumber::badFileNumber);
   if (size > buffer_.size() - used_) FlushBuffer();
   if (size >= buffer_.size()) {
-    int error = file_->Write(data, size);
-    if (error != 0) RaiseError(error);
+    if (const FileError error = file_->Write(data, size)) RaiseError(*error);
   } else {
     std::memcpy(buffer_.data() + used_, data, size);
     used_ += size;
@@ -165,21 +159,20 @@ void ScriptFile::FlushBuffer() {
   if (used_ == 0) return;
   std::size_t size = used_;
   used_ = 0;  // a failed block is not written twice
-  int error = file_->Write(buffer_.data(), size);
-  if (error != 0) RaiseError(error);
+  if (const FileError error = file_->Write(buffer_.data(), size)) RaiseError(*error);
 }
 
 void ScriptFile::Close() {
   if (file_ == nullptr) return;
   std::unique_ptr<OutputFile> file = std::move(file_);
-  int writeError = 0;
+  FileError writeError;
   if (used_ > 0) {
     writeError = file->Write(buffer_.data(), used_);
     used_ = 0;
   }
-  int closeError = file->Close();
-  if (writeError != 0) RaiseError(writeError);
-  if (closeError != 0) RaiseError(closeError);
+  const FileError closeError = file->Close();
+  if (writeError) RaiseError(*writeError);
+  if (closeError) RaiseError(*closeError);
 }
 
 void ScriptFile::CloseQuietly() {
@@ -188,6 +181,11 @@ void ScriptFile::CloseQuietly() {
   if (used_ > 0) file->Write(buffer_.data(), used_);
   used_ = 0;
   file->Close();
+}
+
+void CloseBothFiles(BitmapFile& bitmap, ScriptFile& script) {
+  bitmap.Close();
+  script.CloseQuietly();
 }
 
 }  // namespace pixtrace

@@ -127,4 +127,10 @@ class ScriptFile : public Destination {
   std::size_t used_ = 0;
 };
 
+// Closes both files at an end the run reports itself (an error's message,
+// the scan's own lines, the end of input). The script's close is quiet: what
+// is being reported comes first, and a failing close (the last lines on a
+// full disk) must not hide it.
+void CloseBothFiles(BitmapFile& bitmap, ScriptFile& script);
+
 }  // namespace pixtrace

@@ -12,7 +12,7 @@
 namespace pixtrace {
 namespace {
 
-using testing::ErrorOf;
+using test::ErrorOf;
 
 std::string Pattern(std::size_t size) {
   std::string data(size, '\0');
@@ -24,12 +24,11 @@ std::string Pattern(std::size_t size) {
 // A platform whose input files fail on the read after `goodReads` reads.
 class FailingReadPlatform : public FakePlatform {
  public:
-  int readError = 57;
+  ErrorNumber readError = ErrorNumber::deviceIoError;
   int goodReads = 0;
 
   std::unique_ptr<InputFile> OpenInput(const std::string& /*path*/,
-                                       int& error) override {
-    error = 0;
+                                       ErrorNumber& /*error*/) override {
     return std::make_unique<Failing>(*this);
   }
 
@@ -37,10 +36,10 @@ class FailingReadPlatform : public FakePlatform {
   class Failing : public InputFile {
    public:
     explicit Failing(FailingReadPlatform& owner) : owner_(owner) {}
-    long Read(unsigned char* buffer, std::size_t size) override {
-      if (reads_++ >= owner_.goodReads) return -owner_.readError;
+    ReadResult Read(unsigned char* buffer, std::size_t size) override {
+      if (reads_++ >= owner_.goodReads) return {0, owner_.readError};
       std::fill(buffer, buffer + size, 'A');
-      return static_cast<long>(size);
+      return {size, std::nullopt};
     }
 
    private:
@@ -52,7 +51,7 @@ class FailingReadPlatform : public FakePlatform {
 struct ProbeCase {
   const char* name;
   std::string path;
-  int error;
+  std::optional<ErrorNumber> error;
 };
 
 class BitmapProbe : public ::testing::TestWithParam<ProbeCase> {};
@@ -64,7 +63,7 @@ TEST_P(BitmapProbe, RaisesTheFileError) {
   platform.files["good.bmp"] = "BM";
   platform.files["dir/good.bmp"] = "BM";
   platform.folders.insert("dir");
-  platform.openErrors["locked.bmp"] = 75;
+  platform.openErrors["locked.bmp"] = ErrorNumber::pathFileAccessError;
   BitmapFile file(platform);
   EXPECT_EQ(ErrorOf([&] { file.Probe(GetParam().path); }), GetParam().error);
   EXPECT_FALSE(file.isOpen());
@@ -72,25 +71,26 @@ TEST_P(BitmapProbe, RaisesTheFileError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BitmapProbe,
-    ::testing::Values(ProbeCase{"Good", "good.bmp", 0},
-                      ProbeCase{"GoodInFolder", "dir/good.bmp", 0},
-                      ProbeCase{"EmptyPath", "", 52},
-                      ProbeCase{"NulInPath", std::string("good.bmp\0x", 10), 64},
-                      ProbeCase{"Missing", "missing.bmp", 53},
-                      ProbeCase{"MissingFolder", "nodir/x.bmp", 76},
-                      ProbeCase{"PlatformError", "locked.bmp", 75},
-                      ProbeCase{"EmptyFile", "empty.bmp", 62},
-                      ProbeCase{"EndOfFileMark", "eof.bmp", 62}),
+    ::testing::Values(ProbeCase{"Good", "good.bmp", std::nullopt},
+                      ProbeCase{"GoodInFolder", "dir/good.bmp", std::nullopt},
+                      ProbeCase{"EmptyPath", "", ErrorNumber::badFileNumber},
+                      ProbeCase{"NulInPath", std::string("good.bmp\0x", 10),
+                                ErrorNumber::badFileName},
+                      ProbeCase{"Missing", "missing.bmp", ErrorNumber::fileNotFound},
+                      ProbeCase{"MissingFolder", "nodir/x.bmp", ErrorNumber::pathNotFound},
+                      ProbeCase{"PlatformError", "locked.bmp", ErrorNumber::pathFileAccessError},
+                      ProbeCase{"EmptyFile", "empty.bmp", ErrorNumber::inputPastEnd},
+                      ProbeCase{"EndOfFileMark", "eof.bmp", ErrorNumber::inputPastEnd}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitmapFileOpen, RaisesTheFileError) {
   FakePlatform platform;
-  platform.openErrors["locked.bmp"] = 70;
+  platform.openErrors["locked.bmp"] = ErrorNumber::diskWriteProtected;
   BitmapFile file(platform);
-  EXPECT_EQ(ErrorOf([&] { file.Open(""); }), 52);
-  EXPECT_EQ(ErrorOf([&] { file.Open(std::string("a\0b", 3)); }), 64);
-  EXPECT_EQ(ErrorOf([&] { file.Open("missing.bmp"); }), 53);
-  EXPECT_EQ(ErrorOf([&] { file.Open("locked.bmp"); }), 70);
+  EXPECT_EQ(ErrorOf([&] { file.Open(""); }), ErrorNumber::badFileNumber);
+  EXPECT_EQ(ErrorOf([&] { file.Open(std::string("a\0b", 3)); }), ErrorNumber::badFileName);
+  EXPECT_EQ(ErrorOf([&] { file.Open("missing.bmp"); }), ErrorNumber::fileNotFound);
+  EXPECT_EQ(ErrorOf([&] { file.Open("locked.bmp"); }), ErrorNumber::diskWriteProtected);
   EXPECT_FALSE(file.isOpen());
   EXPECT_TRUE(platform.files.count("missing.bmp") == 0);
 }
@@ -113,8 +113,8 @@ TEST(BitmapFileOpen, TerminalPathIsOpenedInTheLocalesEncoding) {
     platform.files[c.fileName] = "BM";
     BitmapFile file(platform);
     const std::string typed = "f\x81r \x8e" "rger.bmp";
-    EXPECT_EQ(ErrorOf([&] { file.Probe(typed); }), 0) << c.terminal << c.utf8;
-    EXPECT_EQ(ErrorOf([&] { file.Open(typed); }), 0) << c.terminal << c.utf8;
+    EXPECT_EQ(ErrorOf([&] { file.Probe(typed); }), std::nullopt) << c.terminal << c.utf8;
+    EXPECT_EQ(ErrorOf([&] { file.Open(typed); }), std::nullopt) << c.terminal << c.utf8;
     EXPECT_EQ(file.ReadByte(), 'B');
   }
 }
@@ -124,8 +124,8 @@ TEST(BitmapFileOpen, AlreadyOpenIsError55) {
   platform.files["a.bmp"] = "BM";
   BitmapFile file(platform);
   file.Open("a.bmp");
-  EXPECT_EQ(ErrorOf([&] { file.Open("a.bmp"); }), 55);
-  EXPECT_EQ(ErrorOf([&] { file.Probe("a.bmp"); }), 55);
+  EXPECT_EQ(ErrorOf([&] { file.Open("a.bmp"); }), ErrorNumber::fileAlreadyOpen);
+  EXPECT_EQ(ErrorOf([&] { file.Probe("a.bmp"); }), ErrorNumber::fileAlreadyOpen);
   EXPECT_TRUE(file.isOpen());
 }
 
@@ -167,21 +167,21 @@ TEST(BitmapFileRead, ByteCodeAtTheEndIsError5) {
   BitmapFile file(platform);
   file.Open("a.bmp");
   EXPECT_EQ(file.ReadByteCode(), 'B');
-  EXPECT_EQ(ErrorOf([&] { file.ReadByteCode(); }), 5);
+  EXPECT_EQ(ErrorOf([&] { file.ReadByteCode(); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(file.bytesRead(), 1);
 }
 
 TEST(BitmapFileRead, ReadErrorIsRaisedWithItsNumber) {
   FailingReadPlatform platform;
-  platform.readError = 57;
+  platform.readError = ErrorNumber::deviceIoError;
   platform.goodReads = 1;
   BitmapFile file(platform);
   file.Open("x.bmp");
   int64_t count = 0;
-  int error = ErrorOf([&] {
+  const std::optional<ErrorNumber> error = ErrorOf([&] {
     while (file.ReadByte() >= 0) ++count;
   });
-  EXPECT_EQ(error, 57);
+  EXPECT_EQ(error, ErrorNumber::deviceIoError);
   EXPECT_EQ(count, 256 * 1024);
   EXPECT_EQ(file.bytesRead(), count);
   EXPECT_FALSE(file.atEnd());
@@ -231,15 +231,15 @@ TEST(BitmapFileRead, BulkReadStopsAtTheLastByteWithoutTheEndState) {
 
 TEST(BitmapFileRead, BulkReadRaisesTheReadErrorAfterTheBytesBeforeIt) {
   FailingReadPlatform platform;
-  platform.readError = 57;
+  platform.readError = ErrorNumber::deviceIoError;
   platform.goodReads = 1;
   BitmapFile file(platform);
   file.Open("x.bmp");
   std::size_t count = 0;
-  int error = ErrorOf([&] {
+  const std::optional<ErrorNumber> error = ErrorOf([&] {
     for (;;) count += file.ReadBytes(1000).size();
   });
-  EXPECT_EQ(error, 57);
+  EXPECT_EQ(error, ErrorNumber::deviceIoError);
   EXPECT_EQ(count, 256u * 1024);
   EXPECT_EQ(file.bytesRead(), 256 * 1024);
 }
@@ -247,14 +247,14 @@ TEST(BitmapFileRead, BulkReadRaisesTheReadErrorAfterTheBytesBeforeIt) {
 TEST(BitmapFileRead, BulkReadOfAClosedFileIsBadFileNumber) {
   FakePlatform platform;
   BitmapFile file(platform);
-  EXPECT_EQ(ErrorOf([&] { file.ReadBytes(1); }), 52);
+  EXPECT_EQ(ErrorOf([&] { file.ReadBytes(1); }), ErrorNumber::badFileNumber);
 }
 
 TEST(BitmapFileRead, ProbeReadErrorIsRaised) {
   FailingReadPlatform platform;
-  platform.readError = 72;
+  platform.readError = ErrorNumber::diskMediaError;
   BitmapFile file(platform);
-  EXPECT_EQ(ErrorOf([&] { file.Probe("x.bmp"); }), 72);
+  EXPECT_EQ(ErrorOf([&] { file.Probe("x.bmp"); }), ErrorNumber::diskMediaError);
 }
 
 TEST(BitmapFileClose, DropsTheBufferAndReopensFromTheStart) {
@@ -266,7 +266,7 @@ TEST(BitmapFileClose, DropsTheBufferAndReopensFromTheStart) {
   file.Close();
   EXPECT_FALSE(file.isOpen());
   // Nothing buffered is handed out after the close.
-  EXPECT_EQ(ErrorOf([&] { file.ReadByte(); }), 52);
+  EXPECT_EQ(ErrorOf([&] { file.ReadByte(); }), ErrorNumber::badFileNumber);
   file.Close();  // closing a closed file does nothing
   file.Open("a.bmp");
   EXPECT_EQ(file.bytesRead(), 0);
@@ -354,42 +354,42 @@ TEST_F(ScriptFileTest, LargeOutputArrivesWholeAndInOrder) {
 TEST_F(ScriptFileTest, SameFileAsTheBitmapIsError55AndNothingIsEmptied) {
   platform.files["BMP.SCR"] = "BM";
   bitmap.Open("BMP.SCR");
-  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), 55);
+  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), ErrorNumber::fileAlreadyOpen);
   EXPECT_FALSE(script.isOpen());
   EXPECT_EQ(platform.files["BMP.SCR"], "BM");
 }
 
 TEST_F(ScriptFileTest, OpenErrorIsRaised) {
-  platform.openErrors["BMP.SCR"] = 70;
-  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), 70);
+  platform.openErrors["BMP.SCR"] = ErrorNumber::diskWriteProtected;
+  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), ErrorNumber::diskWriteProtected);
   EXPECT_FALSE(script.isOpen());
-  EXPECT_EQ(ErrorOf([&] { script.Open("", bitmap); }), 52);
+  EXPECT_EQ(ErrorOf([&] { script.Open("", bitmap); }), ErrorNumber::badFileNumber);
 }
 
 TEST_F(ScriptFileTest, AlreadyOpenIsError55) {
   script.Open("BMP.SCR", bitmap);
-  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), 55);
+  EXPECT_EQ(ErrorOf([&] { script.Open("BMP.SCR", bitmap); }), ErrorNumber::fileAlreadyOpen);
   EXPECT_TRUE(script.isOpen());
 }
 
 TEST_F(ScriptFileTest, WritingAClosedFileIsBadFileNumber) {
-  EXPECT_EQ(ErrorOf([&] { script.Put("x"); }), 52);
-  EXPECT_EQ(ErrorOf([&] { script.LineEnd(); }), 52);
+  EXPECT_EQ(ErrorOf([&] { script.Put("x"); }), ErrorNumber::badFileNumber);
+  EXPECT_EQ(ErrorOf([&] { script.LineEnd(); }), ErrorNumber::badFileNumber);
   script.Close();  // closing a closed file does nothing
   script.CloseQuietly();
 }
 
 TEST_F(ScriptFileTest, FullDiskIsRaisedWhenTheBufferIsWritten) {
   platform.writeFailsAfter = 1000;
-  platform.writeError = 61;
+  platform.writeError = ErrorNumber::diskFull;
   script.Open("BMP.SCR", bitmap);
-  int error = ErrorOf([&] {
+  const std::optional<ErrorNumber> error = ErrorOf([&] {
     for (int i = 0; i < 100000; ++i) {
       script.Put("RECT (     0.000000      1.000000)");
       script.LineEnd();
     }
   });
-  EXPECT_EQ(error, 61);
+  EXPECT_EQ(error, ErrorNumber::diskFull);
   // What fitted stays.
   EXPECT_EQ(platform.files["BMP.SCR"].size(), 1000u);
   EXPECT_EQ(platform.files["BMP.SCR"].substr(0, 10), "RECT (    ");
@@ -399,34 +399,34 @@ TEST_F(ScriptFileTest, FullDiskIsRaisedWhenTheBufferIsWritten) {
 
 TEST_F(ScriptFileTest, CloseRaisesTheFailedLastWriteAndLeavesTheFileClosed) {
   platform.writeFailsAfter = 3;
-  platform.writeError = 61;
+  platform.writeError = ErrorNumber::diskFull;
   script.Open("BMP.SCR", bitmap);
   script.Put("WINDOW FIT;");
-  EXPECT_EQ(ErrorOf([&] { script.Close(); }), 61);
+  EXPECT_EQ(ErrorOf([&] { script.Close(); }), ErrorNumber::diskFull);
   EXPECT_FALSE(script.isOpen());
   EXPECT_EQ(platform.files["BMP.SCR"], "WIN");
   script.Close();
 }
 
 TEST_F(ScriptFileTest, CloseRaisesAFailedClose) {
-  platform.closeError = 72;
+  platform.closeError = ErrorNumber::diskMediaError;
   script.Open("BMP.SCR", bitmap);
   script.Put("x");
-  EXPECT_EQ(ErrorOf([&] { script.Close(); }), 72);
+  EXPECT_EQ(ErrorOf([&] { script.Close(); }), ErrorNumber::diskMediaError);
   EXPECT_FALSE(script.isOpen());
   EXPECT_EQ(platform.files["BMP.SCR"], "x");
 }
 
 TEST_F(ScriptFileTest, CloseQuietlyIgnoresEveryFailure) {
   platform.writeFailsAfter = 0;
-  platform.closeError = 61;
+  platform.closeError = ErrorNumber::diskFull;
   script.Open("BMP.SCR", bitmap);
   script.Put("x");
   script.CloseQuietly();
   EXPECT_FALSE(script.isOpen());
   // It can be opened again afterwards, from an empty file.
   platform.writeFailsAfter = -1;
-  platform.closeError = 0;
+  platform.closeError = std::nullopt;
   script.Open("BMP.SCR", bitmap);
   EXPECT_EQ(script.column(), 0);
   script.Put("y");
@@ -454,7 +454,7 @@ namespace {
 // many lengths around the buffer's edge.
 struct FailingRun {
   long lineOfError = -1;
-  int error = 0;
+  std::optional<ErrorNumber> error;
   std::string contents;
   int column = -1;
 };
@@ -466,7 +466,7 @@ FailingRun WriteUntilFailure(long after, LineRoad road) {
   BitmapFile bitmap(platform);
   ScriptFile script(platform);
   platform.writeFailsAfter = after;
-  platform.writeError = 61;
+  platform.writeError = ErrorNumber::diskFull;
   script.Open("BMP.SCR", bitmap);
   const std::string text(200, 'x');
   FailingRun run;
@@ -515,7 +515,7 @@ TEST(ScriptFileLines, WholeLinesFailAtTheSameLineAndByte) {
 TEST(ScriptFileLines, AppendLineOnAClosedFileIsBadFileNumber) {
   FakePlatform platform;
   ScriptFile script(platform);
-  EXPECT_EQ(ErrorOf([&] { script.AppendLine("x", 1); }), 52);
+  EXPECT_EQ(ErrorOf([&] { script.AppendLine("x", 1); }), ErrorNumber::badFileNumber);
   EXPECT_EQ(script.LineRoom(1), nullptr);
 }
 

@@ -15,12 +15,12 @@ void MarkGrid::Create(int32_t lastRow, int32_t lastColumn) {
   columns_ = 0;
   if (lastRow < 0 || lastRow > kLargestBound || lastColumn < 0 ||
       lastColumn > kLargestBound) {
-    RaiseError(9);
+    RaiseError(ErrorNumber::subscriptOutOfRange);
   }
   const std::size_t rows = static_cast<std::size_t>(lastRow) + 1;
   const std::size_t columns = static_cast<std::size_t>(lastColumn) + 1;
   Cell* cells = static_cast<Cell*>(std::calloc(rows * columns, sizeof(Cell)));
-  if (cells == nullptr) RaiseError(7);
+  if (cells == nullptr) RaiseError(ErrorNumber::outOfMemory);
   cells_.reset(cells);
   rows_ = static_cast<int32_t>(rows);
   columns_ = static_cast<int32_t>(columns);

@@ -28,25 +28,25 @@ class MarkGrid {
     return row >= 0 && row < rows_ && column >= 0 && column < columns_;
   }
   Cell Get(int32_t row, int32_t column) const {
-    if (!Contains(row, column)) RaiseError(9);
+    if (!Contains(row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
     return cells_[Index(row, column)];
   }
   void Set(int32_t row, int32_t column, Cell value) {
-    if (!Contains(row, column)) RaiseError(9);
+    if (!Contains(row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
     cells_[Index(row, column)] = value;
   }
   void Increment(int32_t row, int32_t column) {
-    if (!Contains(row, column)) RaiseError(9);
+    if (!Contains(row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
     ++cells_[Index(row, column)];
   }
   // The cells of one row, for loops that have checked their column range
   // against the grid once.
   Cell* RowData(int32_t row) {
-    if (row < 0 || row >= rows_) RaiseError(9);
+    if (row < 0 || row >= rows_) RaiseError(ErrorNumber::subscriptOutOfRange);
     return cells_.get() + Index(row, 0);
   }
   const Cell* RowData(int32_t row) const {
-    if (row < 0 || row >= rows_) RaiseError(9);
+    if (row < 0 || row >= rows_) RaiseError(ErrorNumber::subscriptOutOfRange);
     return cells_.get() + Index(row, 0);
   }
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "base/run_error.h"
+#include "support/error_of.h"
 
 // The sanitizers' allocator ends the process rather than return null, and
 // reserves far more address space than any limit a test could set.
@@ -24,38 +24,26 @@
 namespace pixtrace {
 namespace {
 
-int ErrorOf(void (*action)(MarkGrid&), MarkGrid& grid) {
-  try {
-    action(grid);
-  } catch (const RunError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using test::ErrorOf;
 
 TEST(MarkGrid, BoundsOutside0To32767AreError9) {
   struct Case {
     int32_t lastRow, lastColumn;
-    int error;
+    std::optional<ErrorNumber> error;
   };
-  for (Case c : std::vector<Case>{{0, 0, 0},
-                                  {32767, 0, 0},
-                                  {0, 32767, 0},
-                                  {32768, 0, 9},
-                                  {0, 32768, 9},
-                                  {-1, 10, 9},
-                                  {10, -1, 9},
-                                  {INT32_MAX, INT32_MAX, 9}}) {
+  constexpr ErrorNumber kOutOfRange = ErrorNumber::subscriptOutOfRange;
+  for (Case c : std::vector<Case>{{0, 0, std::nullopt},
+                                  {32767, 0, std::nullopt},
+                                  {0, 32767, std::nullopt},
+                                  {32768, 0, kOutOfRange},
+                                  {0, 32768, kOutOfRange},
+                                  {-1, 10, kOutOfRange},
+                                  {10, -1, kOutOfRange},
+                                  {INT32_MAX, INT32_MAX, kOutOfRange}}) {
     SCOPED_TRACE(::testing::Message() << c.lastRow << ", " << c.lastColumn);
     MarkGrid grid;
-    int error = 0;
-    try {
-      grid.Create(c.lastRow, c.lastColumn);
-    } catch (const RunError& e) {
-      error = e.number;
-    }
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(grid.exists(), c.error == 0);
+    EXPECT_EQ(ErrorOf([&] { grid.Create(c.lastRow, c.lastColumn); }), c.error);
+    EXPECT_EQ(grid.exists(), !c.error);
   }
 }
 
@@ -78,15 +66,16 @@ TEST(MarkGrid, NewGridIsZeroAndReplacesTheEarlierOne) {
 TEST(MarkGrid, EveryAccessOutsideIsError9) {
   MarkGrid grid;
   grid.Create(2, 3);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.Get(3, 0); }, grid), 9);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.Get(0, 4); }, grid), 9);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.Set(-1, 0, 1); }, grid), 9);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.Increment(0, -1); }, grid), 9);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.RowData(3); }, grid), 9);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.Get(0, 0); }, grid), 0);
+  constexpr ErrorNumber kOutOfRange = ErrorNumber::subscriptOutOfRange;
+  EXPECT_EQ(ErrorOf([&] { grid.Get(3, 0); }), kOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { grid.Get(0, 4); }), kOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { grid.Set(-1, 0, 1); }), kOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { grid.Increment(0, -1); }), kOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { grid.RowData(3); }), kOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { grid.Get(0, 0); }), std::nullopt);
   MarkGrid none;
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.Get(0, 0); }, none), 9);
-  EXPECT_EQ(ErrorOf([](MarkGrid& g) { g.RowData(0); }, none), 9);
+  EXPECT_EQ(ErrorOf([&] { none.Get(0, 0); }), kOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { none.RowData(0); }), kOutOfRange);
 }
 
 TEST(MarkGrid, LargestGridCostsNothingUntilUsed) {
@@ -120,7 +109,7 @@ TEST(MarkGrid, MemoryThatCannotBeHadIsError7) {
         try {
           grid.Create(32767, 32767);
         } catch (const RunError& e) {
-          number = grid.exists() ? 100 : e.number;
+          number = grid.exists() ? 100 : static_cast<int>(e.number);
         }
         std::_Exit(number);
       },

@@ -7,8 +7,6 @@ namespace pixtrace {
 namespace {
 
 constexpr int32_t kLargestBound = 32767;  // the grid's bounds are 16-bit numbers
-constexpr int kOutOfMemory = 7;
-constexpr int kSubscriptOutOfRange = 9;
 
 }  // namespace
 
@@ -19,13 +17,13 @@ void PackedMarks::Create(int32_t lastRow, int32_t lastColumn) {
   columns_ = 0;
   wordsPerRow_ = 0;
   if (lastRow < 0 || lastRow > kLargestBound || lastColumn < 0 || lastColumn > kLargestBound) {
-    RaiseError(kSubscriptOutOfRange);
+    RaiseError(ErrorNumber::subscriptOutOfRange);
   }
   const std::size_t wordsPerRow = (static_cast<std::size_t>(lastColumn) + 1 + 63) / 64;
   const std::size_t rows = static_cast<std::size_t>(lastRow) + 2;  // and the row of 0s
   // Zeroed memory from calloc: pages cost nothing until they are written.
   auto* words = static_cast<uint64_t*>(std::calloc(rows * wordsPerRow, sizeof(uint64_t)));
-  if (words == nullptr) RaiseError(kOutOfMemory);
+  if (words == nullptr) RaiseError(ErrorNumber::outOfMemory);
   words_.reset(words);
   rows_ = lastRow + 1;
   columns_ = lastColumn + 1;
@@ -33,7 +31,7 @@ void PackedMarks::Create(int32_t lastRow, int32_t lastColumn) {
 }
 
 std::size_t PackedMarks::Offset(int32_t row) const {
-  if (row < 0 || row > rows_) RaiseError(kSubscriptOutOfRange);
+  if (row < 0 || row > rows_) RaiseError(ErrorNumber::subscriptOutOfRange);
   return static_cast<std::size_t>(row) * wordsPerRow_;
 }
 

@@ -17,12 +17,12 @@ class FakeInputFile : public InputFile {
  public:
   FakeInputFile(std::string path, const std::string* data)
       : path_(std::move(path)), data_(data) {}
-  long Read(unsigned char* buffer, std::size_t size) override {
+  ReadResult Read(unsigned char* buffer, std::size_t size) override {
     std::size_t left = data_->size() > offset_ ? data_->size() - offset_ : 0;
     std::size_t n = std::min(size, left);
     std::memcpy(buffer, data_->data() + offset_, n);
     offset_ += n;
-    return static_cast<long>(n);
+    return {n, std::nullopt};
   }
   const std::string& path() const { return path_; }
 
@@ -36,7 +36,7 @@ class FakeOutputFile : public OutputFile {
  public:
   FakeOutputFile(FakePlatform& platform, std::string path)
       : platform_(platform), path_(std::move(path)) {}
-  int Write(const char* data, std::size_t size) override {
+  FileError Write(const char* data, std::size_t size) override {
     std::string& contents = platform_.files[path_];
     if (path_ == platform_.failingOutputPath && platform_.writeFailsAfter >= 0) {
       long room = platform_.writeFailsAfter - static_cast<long>(contents.size());
@@ -46,9 +46,9 @@ class FakeOutputFile : public OutputFile {
       }
     }
     contents.append(data, size);
-    return 0;
+    return std::nullopt;
   }
-  int Close() override { return platform_.closeError; }
+  FileError Close() override { return platform_.closeError; }
 
  private:
   FakePlatform& platform_;
@@ -88,9 +88,7 @@ void FakePlatform::EnterRawMode() {
 
 void FakePlatform::LeaveRawMode() { rawMode = false; }
 
-std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path,
-                                                   int& error) {
-  error = 0;
+std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path, ErrorNumber& error) {
   if (onOpenInput) onOpenInput(path);
   if (auto it = openErrors.find(path); it != openErrors.end()) {
     error = it->second;
@@ -98,22 +96,22 @@ std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path,
   }
   auto it = files.find(path);
   if (it == files.end()) {
-    error = folders.count(FolderOf(path)) ? 53 : 76;
+    error = folders.count(FolderOf(path)) ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
     return nullptr;
   }
   return std::make_unique<FakeInputFile>(path, &it->second);
 }
 
-std::unique_ptr<OutputFile> FakePlatform::CreateOutput(
-    const std::string& path, const InputFile* openInput, int& error) {
-  error = 0;
+std::unique_ptr<OutputFile> FakePlatform::CreateOutput(const std::string& path,
+                                                       const InputFile* openInput,
+                                                       ErrorNumber& error) {
   if (auto it = openErrors.find(path); it != openErrors.end()) {
     error = it->second;
     return nullptr;
   }
   if (auto* in = dynamic_cast<const FakeInputFile*>(openInput);
       in != nullptr && in->path() == path) {
-    error = 55;
+    error = ErrorNumber::fileAlreadyOpen;
     return nullptr;
   }
   files[path].clear();

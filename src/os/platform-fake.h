@@ -28,13 +28,13 @@ class FakePlatform : public Platform {
   bool utf8 = false;
   std::map<std::string, std::string> files;      // path -> contents
   std::set<std::string> folders = {"", "."};     // folders that exist
-  std::map<std::string, int> openErrors;         // path -> error on any open
+  std::map<std::string, ErrorNumber> openErrors;  // path -> error on any open
   // The script's writes fail with `writeError` once this many bytes were
   // written to `failingOutputPath` (-1: never).
   std::string failingOutputPath = "BMP.SCR";
   long writeFailsAfter = -1;
-  int writeError = 61;
-  int closeError = 0;  // error of the output's close
+  ErrorNumber writeError = ErrorNumber::diskFull;
+  FileError closeError;  // error of the output's close
   // Called at the start of every OpenInput, e.g. to make a file vanish
   // between the probe and the byte-wise open.
   std::function<void(const std::string& path)> onOpenInput;
@@ -60,11 +60,9 @@ class FakePlatform : public Platform {
   int ReadInputByte(int timeoutMs = -1) override;
   void EnterRawMode() override;
   void LeaveRawMode() override;
-  std::unique_ptr<InputFile> OpenInput(const std::string& path,
-                                       int& error) override;
-  std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
-                                           const InputFile* openInput,
-                                           int& error) override;
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) override;
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
+                                           ErrorNumber& error) override;
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }

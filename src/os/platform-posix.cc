@@ -26,16 +26,16 @@
 
 namespace pixtrace {
 
-int ErrorNumberForErrno(int err, bool folderExists) {
+ErrorNumber ErrorNumberForErrno(int err, bool folderExists) {
   switch (err) {
     case ENOENT:
-      return folderExists ? 53 : 76;
+      return folderExists ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
     case ENOTDIR:
-      return 76;
+      return ErrorNumber::pathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return 75;
+      return ErrorNumber::pathFileAccessError;
     case EROFS:
     case ETXTBSY:
     case EBUSY:
@@ -44,32 +44,27 @@ int ErrorNumberForErrno(int err, bool folderExists) {
     case EWOULDBLOCK:
 #endif
     case EDEADLK:
-      return 70;
+      return ErrorNumber::diskWriteProtected;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;
+      return ErrorNumber::diskFull;
     case ENAMETOOLONG:
     case ELOOP:
     case EILSEQ:
-      return 64;
+      return ErrorNumber::badFileName;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return ErrorNumber::tooManyFiles;
     case ENXIO:
     case ENODEV:
-      return 68;
+      return ErrorNumber::deviceUnavailable;
     default:
-      return 57;
+      return ErrorNumber::deviceIoError;
   }
 }
 
 namespace {
-
-constexpr int kBadFileNumber = 52;
-constexpr int kFileAlreadyOpen = 55;
-constexpr int kAccessError = 75;
-constexpr int kBadFileName = 64;
 
 // --- the terminal, shared with the signal handlers ---
 
@@ -148,10 +143,10 @@ void InstallHandlersOnce() {
 // --- small helpers ---
 
 // An empty path, or one the system cannot even be given (a NUL byte).
-int PathError(const std::string& path) {
-  if (path.empty()) return kBadFileNumber;
-  if (path.find('\0') != std::string::npos) return kBadFileName;
-  return 0;
+FileError PathError(const std::string& path) {
+  if (path.empty()) return ErrorNumber::badFileNumber;
+  if (path.find('\0') != std::string::npos) return ErrorNumber::badFileName;
+  return std::nullopt;
 }
 
 // Whether the folder that would hold `path` exists.
@@ -171,12 +166,12 @@ bool ParentFolderExists(const std::string& path) {
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int ErrorForPath(int err, const std::string& path) {
+ErrorNumber ErrorForPath(int err, const std::string& path) {
   return ErrorNumberForErrno(err, err == ENOENT ? ParentFolderExists(path) : true);
 }
 
 // Opens `path` and reads its status; on failure -1, with `error` set.
-int OpenAndStat(const std::string& path, int flags, struct stat& info, int& error) {
+int OpenAndStat(const std::string& path, int flags, struct stat& info, ErrorNumber& error) {
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) {
     error = ErrorForPath(errno, path);
@@ -368,11 +363,11 @@ class PosixInputFile : public InputFile {
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
-  long Read(unsigned char* buffer, std::size_t size) override {
+  ReadResult Read(unsigned char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t count = read(fd_, buffer, size);
-      if (count >= 0) return static_cast<long>(count);
-      if (errno != EINTR) return -ErrorNumberForErrno(errno, true);
+      if (count >= 0) return {static_cast<std::size_t>(count), std::nullopt};
+      if (errno != EINTR) return {0, ErrorNumberForErrno(errno, true)};
     }
   }
   bool IsFile(const struct stat& info) const {
@@ -394,18 +389,19 @@ class PosixOutputFile : public OutputFile {
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
-  int Write(const char* data, std::size_t size) override {
-    if (fd_ < 0) return kBadFileNumber;
+  FileError Write(const char* data, std::size_t size) override {
+    if (fd_ < 0) return ErrorNumber::badFileNumber;
     int err = WriteAll(fd_, data, size);
-    return err == 0 ? 0 : ErrorNumberForErrno(err, true);
+    if (err != 0) return ErrorNumberForErrno(err, true);
+    return std::nullopt;
   }
-  int Close() override {
-    if (fd_ < 0) return 0;
+  FileError Close() override {
+    if (fd_ < 0) return std::nullopt;
     int fd = fd_;
     fd_ = -1;
     // On Linux the descriptor is gone even when close reports EINTR.
     if (close(fd) != 0 && errno != EINTR) return ErrorNumberForErrno(errno, true);
-    return 0;
+    return std::nullopt;
   }
 
  private:
@@ -495,15 +491,17 @@ class PosixPlatform : public Platform {
   }
   void LeaveRawMode() override { RestoreTerminal(); }
 
-  std::unique_ptr<InputFile> OpenInput(const std::string& path, int& error) override {
-    error = PathError(path);
-    if (error != 0) return nullptr;
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) override {
+    if (const FileError pathError = PathError(path)) {
+      error = *pathError;
+      return nullptr;
+    }
     // Non-blocking, so that a FIFO without a writer cannot hang the open.
     struct stat info {};
     int fd = OpenAndStat(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info, error);
     if (fd < 0) return nullptr;
     if (S_ISDIR(info.st_mode)) {
-      error = kAccessError;
+      error = ErrorNumber::pathFileAccessError;
       close(fd);
       return nullptr;
     }
@@ -517,9 +515,11 @@ class PosixPlatform : public Platform {
   }
 
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
-                                           int& error) override {
-    error = PathError(path);
-    if (error != 0) return nullptr;
+                                           ErrorNumber& error) override {
+    if (const FileError pathError = PathError(path)) {
+      error = *pathError;
+      return nullptr;
+    }
     // No O_TRUNC: the file is emptied only once it is known not to be the
     // open bitmap.
     struct stat info {};
@@ -527,7 +527,7 @@ class PosixPlatform : public Platform {
     if (fd < 0) return nullptr;
     auto* input = dynamic_cast<const PosixInputFile*>(openInput);
     if (input != nullptr && input->IsFile(info)) {
-      error = kFileAlreadyOpen;
+      error = ErrorNumber::fileAlreadyOpen;
       close(fd);
       return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/error_number.h"
 #include "os/platform.h"
 
 namespace pixtrace {
@@ -16,6 +17,6 @@ std::unique_ptr<Platform> MakePosixPlatform();
 // The program's error number for a failed file operation with `err` (an
 // errno value). `folderExists` tells whether the path's parent folder
 // exists, which splits ENOENT into "File not found" and "Path not Found".
-int ErrorNumberForErrno(int err, bool folderExists);
+ErrorNumber ErrorNumberForErrno(int err, bool folderExists);
 
 }  // namespace pixtrace

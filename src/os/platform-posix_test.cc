@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/error_of.h"
+
 namespace pixtrace {
 namespace {
 
@@ -71,10 +73,14 @@ int RunInChild(const std::function<int()>& body) {
 std::string ReadAll(InputFile& file) {
   std::string data;
   unsigned char block[1000];
-  for (long count; (count = file.Read(block, sizeof block)) > 0;)
-    data.append(reinterpret_cast<char*>(block), static_cast<std::size_t>(count));
+  for (ReadResult read; (read = file.Read(block, sizeof block)).count > 0;)
+    data.append(reinterpret_cast<char*>(block), read.count);
   return data;
 }
+
+// What an error number holds before the platform is asked: a success
+// leaves it so.
+constexpr ErrorNumber kNotSet = ErrorNumber::internalError;
 
 // Points a standard stream at `fd` for the life of the object.
 class Redirect {
@@ -95,19 +101,34 @@ class Redirect {
 struct ErrnoCase {
   int err;
   bool folderExists;
-  int number;
+  ErrorNumber number;
 };
 
 TEST(ErrorNumberForErrno, FollowsTheTable) {
   const ErrnoCase cases[] = {
-      {ENOENT, true, 53},        {ENOENT, false, 76},      {ENOTDIR, true, 76},
-      {EACCES, true, 75},        {EPERM, true, 75},        {EISDIR, true, 75},
-      {EROFS, true, 70},         {ETXTBSY, true, 70},      {EBUSY, true, 70},
-      {EAGAIN, true, 70},        {ENOSPC, true, 61},       {EDQUOT, true, 61},
-      {EFBIG, true, 61},         {ENAMETOOLONG, true, 64}, {ELOOP, true, 64},
-      {EILSEQ, true, 64},        {EMFILE, true, 67},       {ENFILE, true, 67},
-      {ENXIO, true, 68},         {ENODEV, true, 68},       {EIO, true, 57},
-      {EINVAL, true, 57},        {0, true, 57},
+      {ENOENT, true, ErrorNumber::fileNotFound},
+      {ENOENT, false, ErrorNumber::pathNotFound},
+      {ENOTDIR, true, ErrorNumber::pathNotFound},
+      {EACCES, true, ErrorNumber::pathFileAccessError},
+      {EPERM, true, ErrorNumber::pathFileAccessError},
+      {EISDIR, true, ErrorNumber::pathFileAccessError},
+      {EROFS, true, ErrorNumber::diskWriteProtected},
+      {ETXTBSY, true, ErrorNumber::diskWriteProtected},
+      {EBUSY, true, ErrorNumber::diskWriteProtected},
+      {EAGAIN, true, ErrorNumber::diskWriteProtected},
+      {ENOSPC, true, ErrorNumber::diskFull},
+      {EDQUOT, true, ErrorNumber::diskFull},
+      {EFBIG, true, ErrorNumber::diskFull},
+      {ENAMETOOLONG, true, ErrorNumber::badFileName},
+      {ELOOP, true, ErrorNumber::badFileName},
+      {EILSEQ, true, ErrorNumber::badFileName},
+      {EMFILE, true, ErrorNumber::tooManyFiles},
+      {ENFILE, true, ErrorNumber::tooManyFiles},
+      {ENXIO, true, ErrorNumber::deviceUnavailable},
+      {ENODEV, true, ErrorNumber::deviceUnavailable},
+      {EIO, true, ErrorNumber::deviceIoError},
+      {EINVAL, true, ErrorNumber::deviceIoError},
+      {0, true, ErrorNumber::deviceIoError},
   };
   for (const ErrnoCase& c : cases)
     EXPECT_EQ(ErrorNumberForErrno(c.err, c.folderExists), c.number)
@@ -120,7 +141,7 @@ struct OpenCase {
   const char* name;
   std::string path;  // inside the temp folder unless `relative`
   bool relative;
-  int error;
+  ErrorNumber error;
 };
 
 class OpenInputError : public ::testing::TestWithParam<OpenCase> {};
@@ -133,7 +154,7 @@ TEST_P(OpenInputError, MapsTheSystemError) {
   const OpenCase& c = GetParam();
   std::string path = c.relative ? c.path : folder / c.path;
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   EXPECT_EQ(platform->OpenInput(path, error), nullptr);
   EXPECT_EQ(error, c.error);
   // Opening never creates anything.
@@ -142,18 +163,20 @@ TEST_P(OpenInputError, MapsTheSystemError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Posix, OpenInputError,
-    ::testing::Values(OpenCase{"MissingFile", "missing.bmp", false, 53},
-                      OpenCase{"MissingFolder", "nodir/x.bmp", false, 76},
-                      OpenCase{"FileAsFolder", "file.bmp/x.bmp", false, 76},
-                      OpenCase{"Directory", "adir", false, 75},
-                      OpenCase{"DirectoryWithSlash", "adir/", false, 75},
-                      OpenCase{"SymlinkLoop", "loop", false, 64},
-                      OpenCase{"NameTooLong", std::string(300, 'n'), false, 64},
-                      OpenCase{"NulInName", std::string("file.bmp\0x", 10), false, 64},
-                      OpenCase{"EmptyPath", "", true, 52},
-                      OpenCase{"RelativeMissingFile", "pixtrace-no-such-file.bmp", true, 53},
-                      OpenCase{"RelativeMissingFolder", "pixtrace-no-such-folder/x.bmp", true,
-                               76}),
+    ::testing::Values(
+        OpenCase{"MissingFile", "missing.bmp", false, ErrorNumber::fileNotFound},
+        OpenCase{"MissingFolder", "nodir/x.bmp", false, ErrorNumber::pathNotFound},
+        OpenCase{"FileAsFolder", "file.bmp/x.bmp", false, ErrorNumber::pathNotFound},
+        OpenCase{"Directory", "adir", false, ErrorNumber::pathFileAccessError},
+        OpenCase{"DirectoryWithSlash", "adir/", false, ErrorNumber::pathFileAccessError},
+        OpenCase{"SymlinkLoop", "loop", false, ErrorNumber::badFileName},
+        OpenCase{"NameTooLong", std::string(300, 'n'), false, ErrorNumber::badFileName},
+        OpenCase{"NulInName", std::string("file.bmp\0x", 10), false, ErrorNumber::badFileName},
+        OpenCase{"EmptyPath", "", true, ErrorNumber::badFileNumber},
+        OpenCase{"RelativeMissingFile", "pixtrace-no-such-file.bmp", true,
+                 ErrorNumber::fileNotFound},
+        OpenCase{"RelativeMissingFolder", "pixtrace-no-such-folder/x.bmp", true,
+                 ErrorNumber::pathNotFound}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenInput, UnreadableFileIsAnAccessError) {
@@ -166,11 +189,11 @@ TEST(OpenInput, UnreadableFileIsAnAccessError) {
   int result = RunInChild([&] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 200;
     auto platform = MakePosixPlatform();
-    int error = 0;
-    return platform->OpenInput(path, error) == nullptr ? error : 0;
+    ErrorNumber error = kNotSet;
+    return platform->OpenInput(path, error) == nullptr ? static_cast<int>(error) : 0;
   });
   if (result == 200) GTEST_SKIP() << "running as root and cannot drop to another user";
-  EXPECT_EQ(result, 75);
+  EXPECT_EQ(result, static_cast<int>(ErrorNumber::pathFileAccessError));
 }
 
 TEST(OpenInput, ReadsTheFileAndLeavesItAlone) {
@@ -179,13 +202,15 @@ TEST(OpenInput, ReadsTheFileAndLeavesItAlone) {
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
   folder.Write("a.bmp", data);
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   auto file = platform->OpenInput(folder / "a.bmp", error);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(error, kNotSet);
   EXPECT_TRUE(ReadAll(*file) == data);
   unsigned char byte;
-  EXPECT_EQ(file->Read(&byte, 1), 0);
+  const ReadResult read = file->Read(&byte, 1);
+  EXPECT_EQ(read.count, 0u);
+  EXPECT_EQ(read.error, std::nullopt);
   file.reset();
   EXPECT_TRUE(folder.Read("a.bmp") == data);
 }
@@ -194,11 +219,13 @@ TEST(OpenInput, FifoWithoutWriterOpensAndEnds) {
   TempFolder folder;
   ASSERT_EQ(mkfifo((folder / "pipe.bmp").c_str(), 0644), 0);
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   auto file = platform->OpenInput(folder / "pipe.bmp", error);
   ASSERT_NE(file, nullptr);
   unsigned char byte;
-  EXPECT_EQ(file->Read(&byte, 1), 0);
+  const ReadResult read = file->Read(&byte, 1);
+  EXPECT_EQ(read.count, 0u);
+  EXPECT_EQ(read.error, std::nullopt);
 }
 
 // --- creating the script ---
@@ -207,13 +234,13 @@ TEST(CreateOutput, CreatesWithTheUmaskAndWrites) {
   TempFolder folder;
   auto platform = MakePosixPlatform();
   mode_t old = umask(022);
-  int error = -1;
+  ErrorNumber error = kNotSet;
   auto file = platform->CreateOutput(folder / "BMP.SCR", nullptr, error);
   umask(old);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(file->Write("GRID;\r\n", 7), 0);
-  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(error, kNotSet);
+  EXPECT_EQ(file->Write("GRID;\r\n", 7), std::nullopt);
+  EXPECT_EQ(file->Close(), std::nullopt);
   struct stat info {};
   ASSERT_EQ(stat((folder / "BMP.SCR").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -225,13 +252,13 @@ TEST(CreateOutput, EmptiesAnOldScript) {
   folder.Write("BMP.SCR", "a long old script");
   folder.Write("other.bmp", "BM");
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   auto input = platform->OpenInput(folder / "other.bmp", error);
   ASSERT_NE(input, nullptr);
   auto file = platform->CreateOutput(folder / "BMP.SCR", input.get(), error);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->Write("new", 3), 0);
-  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Write("new", 3), std::nullopt);
+  EXPECT_EQ(file->Close(), std::nullopt);
   EXPECT_EQ(folder.Read("BMP.SCR"), "new");
   EXPECT_EQ(folder.Read("other.bmp"), "BM");
 }
@@ -250,15 +277,15 @@ TEST_P(SameFile, IsError55AndNothingIsEmptied) {
   ASSERT_EQ(link((folder / "BMP.SCR").c_str(), (folder / "hard.bmp").c_str()), 0);
   mkdir((folder / "sub").c_str(), 0755);
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   auto input = platform->OpenInput(folder / GetParam().inputName, error);
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(platform->CreateOutput(folder / "BMP.SCR", input.get(), error), nullptr);
-  EXPECT_EQ(error, 55);
+  EXPECT_EQ(error, ErrorNumber::fileAlreadyOpen);
   EXPECT_EQ(folder.Read("BMP.SCR"), "BM the bitmap");
   // Also when the script's own name is spelled another way.
   EXPECT_EQ(platform->CreateOutput(folder / "sub/../BMP.SCR", input.get(), error), nullptr);
-  EXPECT_EQ(error, 55);
+  EXPECT_EQ(error, ErrorNumber::fileAlreadyOpen);
   EXPECT_EQ(ReadAll(*input), "BM the bitmap");
 }
 
@@ -273,25 +300,25 @@ TEST(CreateOutput, DevFullBehindALinkOpensAndFailsWithDiskFull) {
   TempFolder folder;
   ASSERT_EQ(symlink("/dev/full", (folder / "BMP.SCR").c_str()), 0);
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   auto file = platform->CreateOutput(folder / "BMP.SCR", nullptr, error);
-  ASSERT_NE(file, nullptr) << error;
-  int writeError = file->Write("RECT;\r\n", 7);
-  int closeError = file->Close();
-  EXPECT_EQ(writeError != 0 ? writeError : closeError, 61);
+  ASSERT_NE(file, nullptr) << static_cast<int>(error);
+  const FileError writeError = file->Write("RECT;\r\n", 7);
+  const FileError closeError = file->Close();
+  EXPECT_EQ(writeError ? writeError : closeError, ErrorNumber::diskFull);
 }
 
 TEST(CreateOutput, FolderAndMissingFolderAreFileErrors) {
   TempFolder folder;
   mkdir((folder / "BMP.SCR").c_str(), 0755);
   auto platform = MakePosixPlatform();
-  int error = -1;
+  ErrorNumber error = kNotSet;
   EXPECT_EQ(platform->CreateOutput(folder / "BMP.SCR", nullptr, error), nullptr);
-  EXPECT_EQ(error, 75);
+  EXPECT_EQ(error, ErrorNumber::pathFileAccessError);
   EXPECT_EQ(platform->CreateOutput(folder / "gone/BMP.SCR", nullptr, error), nullptr);
-  EXPECT_EQ(error, 76);
+  EXPECT_EQ(error, ErrorNumber::pathNotFound);
   EXPECT_EQ(platform->CreateOutput("", nullptr, error), nullptr);
-  EXPECT_EQ(error, 52);
+  EXPECT_EQ(error, ErrorNumber::badFileNumber);
 }
 
 TEST(CreateOutput, ReadOnlyScriptIsAnAccessErrorAndKeepsItsContents) {
@@ -303,11 +330,11 @@ TEST(CreateOutput, ReadOnlyScriptIsAnAccessErrorAndKeepsItsContents) {
   int result = RunInChild([&] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 200;
     auto platform = MakePosixPlatform();
-    int error = 0;
-    return platform->CreateOutput(path, nullptr, error) == nullptr ? error : 0;
+    ErrorNumber error = kNotSet;
+    return platform->CreateOutput(path, nullptr, error) == nullptr ? static_cast<int>(error) : 0;
   });
   if (result == 200) GTEST_SKIP() << "running as root and cannot drop to another user";
-  EXPECT_EQ(result, 75);
+  EXPECT_EQ(result, static_cast<int>(ErrorNumber::pathFileAccessError));
   EXPECT_EQ(folder.Read("BMP.SCR"), "kept");
 }
 

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/error_number.h"
 
 // The one seam between the program and the operating system. Everything the
 // program needs from outside (standard streams, the terminal, files, the
@@ -16,23 +19,31 @@ namespace pixtrace {
 inline constexpr int kInputEnded = -1;
 inline constexpr int kInputTimedOut = -2;
 
+// What a file operation reports: nothing, or the program's error number.
+using FileError = std::optional<ErrorNumber>;
+
+// One read of a file: the bytes read (0 at the end of the file), or the
+// error that stopped it.
+struct ReadResult {
+  std::size_t count = 0;
+  FileError error;
+};
+
 // A file opened read-only (the bitmap). It is never created or changed.
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end
-  // of the file, or a negated error number of the program on failure.
-  virtual long Read(unsigned char* buffer, std::size_t size) = 0;
+  // Reads up to `size` bytes into `buffer`.
+  virtual ReadResult Read(unsigned char* buffer, std::size_t size) = 0;
 };
 
 // A file opened for writing (the script).
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  // Writes all `size` bytes. Returns 0 or the program's error number.
-  virtual int Write(const char* data, std::size_t size) = 0;
-  // Closes the file. Returns 0 or the program's error number.
-  virtual int Close() = 0;
+  // Writes all `size` bytes.
+  virtual FileError Write(const char* data, std::size_t size) = 0;
+  virtual FileError Close() = 0;
 };
 
 class Platform {
@@ -56,16 +67,16 @@ class Platform {
   virtual void EnterRawMode() = 0;
   virtual void LeaveRawMode() = 0;
 
-  // Files. `error` receives 0 or the program's error number (the errno table
-  // of the platform); on error the result is null.
-  virtual std::unique_ptr<InputFile> OpenInput(const std::string& path,
-                                               int& error) = 0;
+  // Files. On failure the result is null and `error` receives the
+  // program's error number (the errno table of the platform); on success
+  // `error` is left as it was.
+  virtual std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) = 0;
   // Creates or empties `path` for writing. When `path` is the very file open
   // as `openInput` (same device and inode), nothing is emptied and the error
   // is 55.
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
                                                    const InputFile* openInput,
-                                                   int& error) = 0;
+                                                   ErrorNumber& error) = 0;
 
   // Local time of day in seconds since midnight, with hundredths.
   virtual double SecondsSinceMidnight() = 0;

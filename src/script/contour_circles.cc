@@ -39,7 +39,9 @@ bool AllZero(const Cell* cells, int count) {
 // The range is checked once; the rows are then reached by their stride.
 void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height,
                 CircleLines& lines) {
-  if (height > grid.lastRow() || columns - 1 > grid.lastColumn()) RaiseError(9);
+  if (height > grid.lastRow() || columns - 1 > grid.lastColumn()) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
   const Cell* origin = grid.RowData(0);
   const std::size_t stride = static_cast<std::size_t>(grid.lastColumn()) + 1;
   std::array<std::vector<int32_t>, kBandColumns> rows;

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "os/platform-fake.h"
-#include "base/run_error.h"
+#include "support/error_of.h"
 #include "text/text_writer.h"
 #include "support/test_pictures.h"
 #include "model/run_state.h"
@@ -52,13 +52,8 @@ class ContourCirclesTest : public ::testing::Test {
     state.markGrid.Create(height, width + fill);
     state.scriptFile.Open("BMP.SCR", state.bitmapFile);
   }
-  int Run() {
-    int error = 0;
-    try {
-      WriteContourCircles(state);
-    } catch (const RunError& e) {
-      error = e.number;
-    }
+  std::optional<ErrorNumber> Run() {
+    const std::optional<ErrorNumber> error = test::ErrorOf([&] { WriteContourCircles(state); });
     state.scriptFile.Close();
     return error;
   }
@@ -109,7 +104,7 @@ TEST_F(ContourCirclesTest, WorkedExampleLines) {
 TEST_F(ContourCirclesTest, BlockRimComesColumnByColumn) {
   SetUpGrid(6, 6);
   Draw(state.markGrid, {"000000", "064460", "040040", "040040", "064460", "000000"});
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   std::string expected = kLayerLines;
   for (auto [c, r] : {std::pair{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 2}, {2, 5},
                       {3, 2}, {3, 5}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}) {
@@ -122,7 +117,7 @@ TEST_F(ContourCirclesTest, BlockRimComesColumnByColumn) {
 
 TEST_F(ContourCirclesTest, NoContourCellWritesOnlyTheLayerLines) {
   SetUpGrid(5, 4);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(Script(), kLayerLines);
 }
 
@@ -130,7 +125,7 @@ TEST_F(ContourCirclesTest, RowZeroAndFillColumnsAreNotDrawn) {
   SetUpGrid(5, 4);
   for (int32_t c = 0; c <= state.markGrid.lastColumn(); ++c) state.markGrid.Set(0, c, 2);
   for (int32_t r = 0; r <= 4; ++r) state.markGrid.Set(r, 6, 2);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(Script(), kLayerLines);
 }
 
@@ -176,7 +171,7 @@ TEST_F(ContourCirclesTest, HeightBeyondTheGridIsError9AfterTheRowsBefore) {
   SetUpGrid(3, 2);  // rows 0..2
   Draw(state.markGrid, {"2.3", "3.2"});
   state.geometry.height = 4;
-  EXPECT_EQ(Run(), 9);
+  EXPECT_EQ(Run(), ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), std::string(kLayerLines) +
                           "CIRCLE (     0.000000      1.000000) (     0.000000      1.500000);\r\n"
                           "CIRCLE (     0.000000      2.000000) (     0.000000      2.500000);\r\n");
@@ -188,7 +183,7 @@ TEST_F(ContourCirclesTest, WidthBeyondTheGridIsError9AfterTheColumnsInside) {
   state.markGrid.Set(1, 70, 2);
   state.geometry.width = 75;
   const std::string expected = Reference(71, 3);
-  EXPECT_EQ(Run(), 9);
+  EXPECT_EQ(Run(), ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), expected);
   EXPECT_NE(expected.find("(    70.000000      1.000000)"), std::string::npos);
 }
@@ -199,14 +194,11 @@ TEST_F(ContourCirclesTest, FailingDiskIsRaised) {
     for (int32_t c = 0; c < 200; ++c) state.markGrid.Set(r, c, 2);
   }
   fake.writeFailsAfter = 1000;
-  int error = 0;
-  try {
+  const std::optional<ErrorNumber> error = test::ErrorOf([&] {
     WriteContourCircles(state);
     state.scriptFile.Close();
-  } catch (const RunError& e) {
-    error = e.number;
-  }
-  EXPECT_EQ(error, 61);
+  });
+  EXPECT_EQ(error, ErrorNumber::diskFull);
   EXPECT_LE(Script().size(), 1000u);
 }
 
@@ -233,7 +225,7 @@ TEST_F(ContourCirclesTest, WideGridMatchesTheFormattedWrites) {
     }
   }
   const std::string expected = Reference(300, 20);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(Script(), expected);
 }
 

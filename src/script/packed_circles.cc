@@ -13,7 +13,6 @@ namespace pixtrace {
 
 namespace {
 
-constexpr int kSubscriptOutOfRange = 9;
 constexpr std::size_t kBandColumns = 64;
 constexpr std::size_t kBandsAtOnce = 8;
 
@@ -25,7 +24,9 @@ void WritePackedCircles(RunState& state, const PackedMarks& marks) {
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   if (width < 1 || height < 1) return;
-  if (width - 1 > marks.lastColumn() || height > marks.lastRow()) RaiseError(kSubscriptOutOfRange);
+  if (width - 1 > marks.lastColumn() || height > marks.lastRow()) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
   CircleLines lines(out, state.settings.scaleX, state.settings.scaleY);
 
   // Blocks of 64 rows from row 0 on (row 0 holds nothing). The bands are

@@ -66,7 +66,7 @@ void WriteRowRects(RunState& state, int32_t gridRow, int32_t rowNumber,
     }
     x = NextChange(cells, x + 1, inside, runState);
   }
-  if (inside < width) RaiseError(9);
+  if (inside < width) RaiseError(ErrorNumber::subscriptOutOfRange);
   if (runState == 1) lines.End(width);
 }
 

@@ -234,7 +234,8 @@ TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
   // Grid columns 0..9; the header claims 12 pixels. The run open at the
   // grid's end is not written, not even in part.
   SetRow(1, {1, 1, 0, 0, 1, 1, 0, 1, 1, 1}, 12, 2, 9);
-  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, 1, 1, kWholeImageTexts); }), 9);
+  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, 1, 1, kWholeImageTexts); }),
+            ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (    -0.500000      0.500000) (     1.500000       1.500000);",
                        "RECT (     3.500000      0.500000) (     5.500000       1.500000);"}));
@@ -249,8 +250,10 @@ TEST_F(RowRectsTest, AWidthUpToTheGridsLastColumnIsScannedWhole) {
 
 TEST_F(RowRectsTest, ARowOutsideTheGridIsError9) {
   SetRow(1, {1, 1}, 2, 2);
-  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, 3, 3, kWholeImageTexts); }), 9);
-  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, -1, 1, kWholeImageTexts); }), 9);
+  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, 3, 3, kWholeImageTexts); }),
+            ErrorNumber::subscriptOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, -1, 1, kWholeImageTexts); }),
+            ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), "");
 }
 

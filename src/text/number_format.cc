@@ -244,7 +244,7 @@ std::string ListForm(float number) {
 
 std::string FormatNumber(std::string_view formatText, double value) {
   size_t start = formatText.find('#');
-  if (start == std::string_view::npos) RaiseError(5);
+  if (start == std::string_view::npos) RaiseError(ErrorNumber::illegalFunctionCall);
   size_t end = formatText.find_first_not_of('#', start);
   if (end == std::string_view::npos) end = formatText.size();
   int positions = static_cast<int>(end - start);
@@ -264,9 +264,11 @@ std::string FormatNumber(std::string_view formatText, double value) {
 
 std::string FormatText(std::string_view formatText, std::string_view text) {
   size_t start = formatText.find('\\');
-  if (start == std::string_view::npos) RaiseError(5);
+  if (start == std::string_view::npos) RaiseError(ErrorNumber::illegalFunctionCall);
   size_t end = formatText.find_first_not_of(' ', start + 1);
-  if (end == std::string_view::npos || formatText[end] != '\\') RaiseError(5);
+  if (end == std::string_view::npos || formatText[end] != '\\') {
+    RaiseError(ErrorNumber::illegalFunctionCall);
+  }
   size_t width = end - start + 1;
   std::string out(formatText.substr(0, start));
   std::string_view shown = text.substr(0, width);

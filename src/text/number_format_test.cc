@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
@@ -195,7 +196,7 @@ TEST(FormatNumberTest, NoFieldIsIllegalFunctionCall) {
     FormatNumber("no field", 1);
     FAIL() << "no error";
   } catch (const RunError& error) {
-    EXPECT_EQ(error.number, 5);
+    EXPECT_EQ(error.number, ErrorNumber::illegalFunctionCall);
   }
 }
 

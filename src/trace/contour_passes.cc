@@ -18,17 +18,17 @@ bool InGrid(const MarkGrid& grid, int64_t row, int64_t column) {
 }
 
 Cell GetAt(const MarkGrid& grid, int64_t row, int64_t column) {
-  if (!InGrid(grid, row, column)) RaiseError(9);
+  if (!InGrid(grid, row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
   return grid.Get(static_cast<int32_t>(row), static_cast<int32_t>(column));
 }
 
 void IncrementAt(MarkGrid& grid, int64_t row, int64_t column) {
-  if (!InGrid(grid, row, column)) RaiseError(9);
+  if (!InGrid(grid, row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
   grid.Increment(static_cast<int32_t>(row), static_cast<int32_t>(column));
 }
 
 void ClearAt(MarkGrid& grid, int64_t row, int64_t column) {
-  if (!InGrid(grid, row, column)) RaiseError(9);
+  if (!InGrid(grid, row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
   grid.Set(static_cast<int32_t>(row), static_cast<int32_t>(column), 0);
 }
 
@@ -125,7 +125,7 @@ void MarkContourCellsChecked(MarkGrid& grid, int32_t width, int32_t height) {
 }
 
 void MarkContourCellsFast(MarkGrid& grid, int32_t width, int32_t height) {
-  if (!ContourRangeFits(grid, width, height)) RaiseError(9);
+  if (!ContourRangeFits(grid, width, height)) RaiseError(ErrorNumber::subscriptOutOfRange);
   const int64_t w = width;
   // The range was checked once; the rows are reached by their stride.
   Cell* origin = grid.RowData(0);

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "base/run_error.h"
+#include "support/error_of.h"
 #include "support/test_pictures.h"
 
 namespace pixtrace {
@@ -146,26 +146,19 @@ TEST(ContourPassesCompared, RangeFitsOnlyInsideTheGrid) {
   EXPECT_FALSE(ContourRangeFits(MarkGrid(), 1, 1));
 }
 
-int ErrorOf(Passes passes, MarkGrid& grid, int32_t width, int32_t height) {
-  try {
-    passes(grid, width, height);
-  } catch (const RunError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 TEST(ContourPassesChecked, AccessOutsideTheGridIsError9) {
   struct Case {
     int32_t width, height;
-    int error;
+    bool outside;  // error 9
   };
-  for (Case c : {Case{0, 3, 9}, Case{-5, 3, 9}, Case{9, 3, 9}, Case{8, 3, 0},
-                 Case{4, 5, 9}, Case{4, -1, 9}, Case{0, 0, 0}, Case{-3, -3, 0}}) {
+  for (Case c : {Case{0, 3, true}, Case{-5, 3, true}, Case{9, 3, true}, Case{8, 3, false},
+                 Case{4, 5, true}, Case{4, -1, true}, Case{0, 0, false}, Case{-3, -3, false}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     MarkGrid grid;
     grid.Create(3, 7);
-    EXPECT_EQ(ErrorOf(&MarkContourCellsChecked, grid, c.width, c.height), c.error);
+    const std::optional<ErrorNumber> expected =
+        c.outside ? std::optional(ErrorNumber::subscriptOutOfRange) : std::nullopt;
+    EXPECT_EQ(test::ErrorOf([&] { MarkContourCellsChecked(grid, c.width, c.height); }), expected);
   }
 }
 

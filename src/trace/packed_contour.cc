@@ -8,15 +8,9 @@
 
 namespace pixtrace {
 
-namespace {
-
-constexpr int kSubscriptOutOfRange = 9;
-
-}  // namespace
-
 void MarkPackedContour(PackedMarks& marks, int32_t width, int32_t height) {
   if (width < 1 || height < 1 || width - 1 > marks.lastColumn() || height > marks.lastRow()) {
-    RaiseError(kSubscriptOutOfRange);
+    RaiseError(ErrorNumber::subscriptOutOfRange);
   }
   const std::size_t words = marks.wordsPerRow();
   // A cell with all eight neighbours drawn has its row and both neighbour

@@ -11,7 +11,7 @@
 
 #include "model/pixel_masks.h"
 #include "os/platform-fake.h"
-#include "base/run_error.h"
+#include "support/error_of.h"
 #include "model/run_state.h"
 
 namespace pixtrace::test {
@@ -85,16 +85,6 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-// The number of the run-time error that `action` raises, 0 for none.
-inline int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunError& error) {
-    return error.number;
-  }
-  return 0;
 }
 
 }  // namespace pixtrace::test
