@@ -1,7 +1,7 @@
+#include "app/command_line.h"
 #include "os/platform-posix.h"
-#include "app/run_sequence.h"
 
-int main() {
+int main(int argc, char** argv) {
   auto platform = pixtrace::MakePosixPlatform();
-  return pixtrace::RunProgram(*platform);
+  return pixtrace::RunCommandLine(*platform, {argv + 1, argv + argc});
 }

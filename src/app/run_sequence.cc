@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "bitmap/header_scan.h"
@@ -24,8 +25,6 @@
 namespace pixtrace {
 
 namespace {
-
-constexpr std::string_view kMakersNotice = "  PIXTRACE for Linux, free to use";
 
 constexpr double kSecondsPerDay = 86400;
 // The pause sleeps in short steps and looks at the clock after each one.
@@ -50,7 +49,7 @@ void ShowBanner(RunState& state) {
   WriteLine(console, "");
   WriteText(console, "Version ", Separator::none);
   WriteText(console, kVersion, Separator::none);
-  WriteLine(console, kMakersNotice);
+  WriteLine(console, "  " + std::string(kMakersNotice));
   WriteLine(console, "Lesen Sie LIESMICH.TXT / please read README.TXT");
 }
 

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace pixtrace::testing {
 
@@ -37,7 +38,11 @@ void ExecProgram(const std::string& folder, const RunOptions& options) {
     setrlimit(RLIMIT_AS, &limit);
   }
   std::string program = ProgramPath();
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv = {program.data()};
+  std::vector<std::string> arguments = options.arguments;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
   _exit(127);
 }
 

@@ -29,6 +29,8 @@ class TempFolder {
 struct RunOptions {
   // The address-space limit of the child in bytes (0: as inherited).
   long long addressSpaceLimit = 0;
+  // The program's arguments (none: the dialog).
+  std::vector<std::string> arguments;
 };
 
 struct RunResult {

@@ -1,0 +1,344 @@
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "base/run_error.h"
+#include "dialog/settings_rules.h"
+#include "model/run_settings.h"
+#include "text/answer_parse.h"
+#include "text/text_conversions.h"
+
+namespace pixtrace {
+
+namespace {
+
+constexpr int kContourLayer = 199;
+
+// Where a value was refused: the text after "--NAME takes ".
+using Refusal = std::optional<std::string>;
+constexpr std::nullopt_t kTaken = std::nullopt;
+
+// One option: its names, what it takes, and how it enters the command line.
+// A new option is one more row here (and its field in CommandLine).
+struct OptionSpec {
+  const char* name;
+  char shortName;        // 0: long form only
+  const char* argument;  // nullptr: a flag
+  const char* accepts;   // what a value must be, for --help and the errors
+  Refusal (*take)(CommandLine& line, std::string_view value);
+};
+
+// --- the values, read as the dialog reads its answers ---
+
+std::optional<float> PositiveSingle(std::string_view text) {
+  NumberAnswer answer = ParseSingleAnswer(text);
+  if (answer.status != AnswerStatus::ok || !(answer.value > 0)) return std::nullopt;
+  return static_cast<float>(answer.value);
+}
+
+Refusal TakeDpi(CommandLine& line, std::string_view value) {
+  std::optional<float> dpi = PositiveSingle(value);
+  if (!dpi) return "a resolution in dots per inch above 0";
+  // The dialog's own rule: a resolution so small that 1/dpi leaves the
+  // single range is an overflow there.
+  RunSettings settings;
+  UnitNames units;
+  try {
+    SetResolution(settings, units, *dpi);
+  } catch (const RunError&) {
+    return "a resolution whose inverse fits a single-precision number";
+  }
+  if (!(settings.scaleX > 0)) return "a resolution whose inverse is above 0";
+  line.dpi = dpi;
+  return kTaken;
+}
+
+Refusal TakeScale(CommandLine& line, std::string_view value) {
+  const std::string_view::size_type comma = value.find(',');
+  std::optional<float> x = PositiveSingle(value.substr(0, comma));
+  std::optional<float> y = x;
+  if (comma != std::string_view::npos) y = PositiveSingle(value.substr(comma + 1));
+  if (!x || !y) return "scale factors X or X,Y above 0 (drawing units per pixel)";
+  line.scaleX = x;
+  line.scaleY = y;
+  return kTaken;
+}
+
+// The dialog's unit numbers 1..4, by name.
+constexpr std::array<std::string_view, 4> kUnitWords = {"mic", "mm", "mil", "inch"};
+
+Refusal TakeUnit(CommandLine& line, std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < kUnitWords.size(); ++i) {
+    if (lower == kUnitWords[i]) {
+      line.unit = static_cast<int32_t>(i + 1);
+      return kTaken;
+    }
+  }
+  return "a grid unit: mic, mm, mil or inch";
+}
+
+Refusal TakeLayer(CommandLine& line, std::string_view value) {
+  NumberAnswer answer = ParseInt16Answer(value);
+  RunSettings settings;
+  const auto layer = static_cast<int16_t>(answer.value);
+  if (answer.status != AnswerStatus::ok || !SetLayer(settings, layer) || layer == kContourLayer)
+    return "a layer number 1..255 except 199 (the contour layer)";
+  line.layer = layer;
+  return kTaken;
+}
+
+bool IsHexDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+Refusal TakeValue(CommandLine& line, std::string_view value) {
+  ValueChoice choice;
+  choice.text = std::string(value);
+  std::string lower = choice.text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "black" || lower == "white") {
+    choice.kind = ValueChoice::Kind::nearest;
+    choice.rgb = lower == "black" ? 0x000000 : 0xFFFFFF;
+  } else if (lower.size() == 7 && lower[0] == '#' && IsHexDigits(lower.substr(1))) {
+    choice.kind = ValueChoice::Kind::nearest;
+    choice.rgb = static_cast<uint32_t>(std::stoul(lower.substr(1), nullptr, 16));
+  } else {
+    // Hex digits and nothing else, read as the dialog reads them; a value
+    // it would replace by 0 is refused.
+    RunSettings settings;
+    if (!IsHexDigits(value) || !SetColorFilter(settings, HexValue(value)))
+      return "a pixel value in hex digits 0..ff, or black, white or #RRGGBB";
+    choice.kind = ValueChoice::Kind::index;
+    choice.index = settings.colorFilter;
+  }
+  line.value = choice;
+  return kTaken;
+}
+
+Refusal TakeOutput(CommandLine& line, std::string_view value) {
+  if (value.empty()) return "a file name, or - for standard output";
+  line.outputPath = std::string(value);
+  return kTaken;
+}
+
+Refusal TakeQuiet(CommandLine& line, std::string_view) {
+  line.quiet = true;
+  return kTaken;
+}
+
+Refusal TakeMerge(CommandLine& line, std::string_view) {
+  line.merge = true;
+  return kTaken;
+}
+
+Refusal TakeHelp(CommandLine& line, std::string_view) {
+  line.action = CommandLine::Action::help;
+  return kTaken;
+}
+
+Refusal TakeVersion(CommandLine& line, std::string_view) {
+  line.action = CommandLine::Action::version;
+  return kTaken;
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"dpi", 0, "N", "a resolution in dots per inch above 0 (default 600)", TakeDpi},
+    {"scale", 0, "X[,Y]",
+     "scale factors above 0, drawing units per pixel (Y defaults to X)", TakeScale},
+    {"unit", 0, "UNIT", "the grid unit of --scale: mic, mm, mil or inch (default Mil)",
+     TakeUnit},
+    {"layer", 0, "N", "a layer number 1..255 except 199, the contour layer (default 198)",
+     TakeLayer},
+    {"value", 0, "V",
+     "the pixel value to draw: hex digits 0..ff, or black, white or #RRGGBB for the "
+     "nearest colour of the colour table (default: its darkest colour)",
+     TakeValue},
+    {"output", 'o', "FILE", "where the script goes (default BMP.SCR; - for standard output)",
+     TakeOutput},
+    {"merge", 0, nullptr, "runs of the same columns on consecutive rows become one RECT",
+     TakeMerge},
+    {"quiet", 'q', nullptr, "no summary on success", TakeQuiet},
+    {"help", 'h', nullptr, "show this help and end", TakeHelp},
+    {"version", 'V', nullptr, "show the program's name and version and end", TakeVersion},
+};
+
+constexpr int kLongOnlyBase = 256;
+
+// Control bytes of a value are shown escaped: a message never moves the
+// terminal's cursor or changes its settings.
+std::string Shown(std::string_view text) {
+  std::string shown = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "'";
+}
+
+CommandLine UsageError(std::string message) {
+  CommandLine line;
+  line.action = CommandLine::Action::usageError;
+  line.usageError = "pixtrace: " + std::move(message);
+  return line;
+}
+
+std::string Refused(const OptionSpec& spec, std::string_view accepts, std::string_view value) {
+  return std::string("--") + spec.name + " takes " + std::string(accepts) + ", not " +
+         Shown(value);
+}
+
+// The option of a getopt_long result: a short name or a row's number.
+const OptionSpec* OptionOf(int found) {
+  if (found >= kLongOnlyBase && found < kLongOnlyBase + static_cast<int>(std::size(kOptions)))
+    return &kOptions[found - kLongOnlyBase];
+  for (const OptionSpec& spec : kOptions)
+    if (found != 0 && spec.shortName == found) return &spec;
+  return nullptr;
+}
+
+// An element such as "--lay=5" or "--v" that names no option, or more than
+// one by its beginning.
+std::string UnknownLongOption(std::string_view element) {
+  const std::string_view word = element.substr(0, element.find('='));
+  std::string candidates;
+  if (word.size() > 2) {
+    for (const OptionSpec& spec : kOptions) {
+      if (std::string_view(spec.name).starts_with(word.substr(2)))
+        candidates += (candidates.empty() ? "--" : " or --") + std::string(spec.name);
+    }
+  }
+  if (candidates.find(" or ") != std::string::npos)
+    return "option " + Shown(word) + " is ambiguous: " + candidates;
+  return "unknown option " + Shown(word) + " (see pixtrace --help)";
+}
+
+CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
+  if (line.dpi && line.scaleX)
+    return UsageError("--dpi and --scale exclude each other: give one of them");
+  if (line.unit && !line.scaleX)
+    return UsageError("--unit is the unit of --scale and goes only with it (--dpi is in inch)");
+  if (operands.empty())
+    return UsageError("no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)");
+  if (operands.size() > 1)
+    return UsageError("one BITMAP only, not also " + Shown(operands[1]));
+  if (operands[0].empty()) return UsageError("the BITMAP's name is empty");
+  line.bitmapPath = operands[0];
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  // getopt_long permutes its argv: it gets copies, the program's name first.
+  // Everything found is read from argv, never from `words` by position.
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.push_back("pixtrace");
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  std::vector<option> longOptions;
+  std::string shortOptions = ":";  // a missing value is reported as ':'
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    const OptionSpec& spec = kOptions[i];
+    longOptions.push_back({spec.name, spec.argument ? required_argument : no_argument, nullptr,
+                           kLongOnlyBase + static_cast<int>(i)});
+    if (spec.shortName != 0) {
+      shortOptions += spec.shortName;
+      if (spec.argument) shortOptions += ':';
+    }
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  CommandLine line;
+  opterr = 0;  // the messages are the program's own
+  optind = 0;  // a fresh scan, also after an earlier one
+  for (;;) {
+    const int found = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(),
+                                  nullptr);
+    if (found == -1) break;
+    if (found == '?' || found == ':') {
+      // A missing value, or a value given to a flag: optopt names the option.
+      const OptionSpec* named = OptionOf(optopt);
+      if (named != nullptr && found == ':')
+        return UsageError(std::string("--") + named->name + " needs a value, " + named->argument +
+                          " (see pixtrace --help)");
+      if (named != nullptr) return UsageError(std::string("--") + named->name + " takes no value");
+      if (optopt != 0)
+        return UsageError("unknown option " + Shown(std::string("-") + static_cast<char>(optopt)) +
+                          " (see pixtrace --help)");
+      return UsageError(UnknownLongOption(argv[static_cast<std::size_t>(optind - 1)]));
+    }
+    const OptionSpec& spec = *OptionOf(found);
+    const std::string_view value = optarg != nullptr ? std::string_view(optarg) : "";
+    if (Refusal refusal = spec.take(line, value)) return UsageError(Refused(spec, *refusal, value));
+    if (line.action != CommandLine::Action::convert) return line;
+  }
+  // The operands are where getopt_long moved them: after the options.
+  std::vector<std::string> operands(argv.begin() + optind, argv.begin() + argc);
+  return Combined(std::move(line), operands);
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage: pixtrace [OPTIONS] BITMAP\n"
+      "       pixtrace            (no arguments: the dialog)\n"
+      "Turns a Windows bitmap (1, 4 or 8 bits per pixel) into an EAGLE script\n"
+      "without questions: every run of pixels of the chosen value becomes a RECT.\n"
+      "Options not given take the dialog's answers for an Enter.\n\n";
+  constexpr std::size_t kIndent = 22;
+  constexpr std::size_t kWidth = 79;
+  for (const OptionSpec& spec : kOptions) {
+    std::string names = spec.shortName != 0 ? std::string("-") + spec.shortName + ", " : "    ";
+    names += std::string("--") + spec.name;
+    if (spec.argument) names += std::string(" ") + spec.argument;
+    std::string line = "  " + names;
+    line += line.size() < kIndent ? std::string(kIndent - line.size(), ' ')
+                                  : "\n" + std::string(kIndent, ' ');
+    // The description wraps at word boundaries, each line indented.
+    std::size_t column = line.size() - (line.rfind('\n') + 1);
+    std::string_view words = spec.accepts;
+    bool first = true;
+    while (!words.empty()) {
+      const std::size_t blank = words.find(' ');
+      const std::string_view word = words.substr(0, blank);
+      words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+      if (!first && column + 1 + word.size() > kWidth) {
+        line += "\n" + std::string(kIndent, ' ');
+        column = kIndent;
+      } else if (!first) {
+        line += ' ';
+        ++column;
+      }
+      line += word;
+      column += word.size();
+      first = false;
+    }
+    text += line + "\n";
+  }
+  text += "\nExit status: 0 done, 1 the conversion failed, 2 a usage error.\n";
+  return text;
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pixtrace {
+
+// The pixel value to draw, as --value named it.
+struct ValueChoice {
+  enum class Kind {
+    darkest,  // not given: the darkest colour of the colour table
+    index,    // hex digits: that pixel value
+    nearest,  // black, white or #RRGGBB: the table's nearest colour
+  };
+  Kind kind = Kind::darkest;
+  int32_t index = 0;  // Kind::index
+  uint32_t rgb = 0;   // Kind::nearest, 0xRRGGBB
+  std::string text;   // as given, for the summary
+};
+
+// What the command line asks for. The settings are the dialog's answers;
+// one not given is the dialog's answer for an Enter.
+struct CommandLine {
+  enum class Action { convert, help, version, usageError };
+  Action action = Action::convert;
+  std::string usageError;  // one line, without its line end
+
+  std::string bitmapPath;
+  std::string outputPath = "BMP.SCR";  // "-": standard output
+  bool quiet = false;
+  bool merge = false;
+
+  std::optional<float> dpi;
+  std::optional<float> scaleX;
+  std::optional<float> scaleY;  // given with scaleX; defaults to it
+  std::optional<int32_t> unit;  // 1..4: the dialog's unit numbers
+  std::optional<int16_t> layer;
+  ValueChoice value;
+};
+
+inline constexpr const char* kStandardOutputName = "-";
+
+// Reads the arguments after the program's name with getopt_long. --help and
+// --version are taken as soon as they are met; every value the dialog would
+// replace is a usage error.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The --help text, made from the same table as the parser.
+std::string UsageText();
+
+}  // namespace pixtrace

@@ -1,0 +1,183 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pixtrace {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(Options, NothingButTheBitmapTakesTheDefaults) {
+  const CommandLine line = ParseCommandLine({"logo.bmp"});
+  EXPECT_EQ(line.action, Action::convert);
+  EXPECT_EQ(line.bitmapPath, "logo.bmp");
+  EXPECT_EQ(line.outputPath, "BMP.SCR");
+  EXPECT_FALSE(line.dpi || line.scaleX || line.unit || line.layer);
+  EXPECT_EQ(line.value.kind, ValueChoice::Kind::darkest);
+  EXPECT_FALSE(line.quiet || line.merge);
+}
+
+TEST(Options, EveryOptionReachesItsField) {
+  const CommandLine line = ParseCommandLine(
+      {"--scale", "2.5,4", "--unit", "MM", "--layer=21", "--value", "ff", "-o", "out.scr", "-q",
+       "--merge", "pic.bmp"});
+  ASSERT_EQ(line.action, Action::convert) << line.usageError;
+  EXPECT_EQ(*line.scaleX, 2.5f);
+  EXPECT_EQ(*line.scaleY, 4.0f);
+  EXPECT_EQ(*line.unit, 2);
+  EXPECT_EQ(*line.layer, 21);
+  EXPECT_EQ(line.value.kind, ValueChoice::Kind::index);
+  EXPECT_EQ(line.value.index, 255);
+  EXPECT_EQ(line.outputPath, "out.scr");
+  EXPECT_TRUE(line.quiet);
+  EXPECT_TRUE(line.merge);
+  EXPECT_EQ(line.bitmapPath, "pic.bmp");
+}
+
+// getopt_long moves the operands behind the options: the bitmap may come
+// first, between or after them.
+TEST(Options, TheBitmapMayStandAnywhere) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"pic.bmp", "--dpi", "300", "--layer", "16"},
+        std::vector<std::string>{"--dpi", "300", "pic.bmp", "--layer", "16"},
+        std::vector<std::string>{"--dpi=300", "--layer", "16", "--", "pic.bmp"}}) {
+    const CommandLine line = ParseCommandLine(arguments);
+    ASSERT_EQ(line.action, Action::convert) << line.usageError;
+    EXPECT_EQ(line.bitmapPath, "pic.bmp");
+    EXPECT_EQ(*line.dpi, 300.0f);
+    EXPECT_EQ(*line.layer, 16);
+  }
+}
+
+TEST(Options, AFileNamedLikeAnOptionFollowsTheDoubleDash) {
+  const CommandLine line = ParseCommandLine({"--", "--help"});
+  ASSERT_EQ(line.action, Action::convert) << line.usageError;
+  EXPECT_EQ(line.bitmapPath, "--help");
+}
+
+TEST(Options, ScaleYDefaultsToX) {
+  const CommandLine line = ParseCommandLine({"--scale", "3", "p.bmp"});
+  ASSERT_EQ(line.action, Action::convert) << line.usageError;
+  EXPECT_EQ(*line.scaleX, 3.0f);
+  EXPECT_EQ(*line.scaleY, 3.0f);
+}
+
+TEST(Options, ValuesByColourName) {
+  struct Case {
+    const char* text;
+    ValueChoice::Kind kind;
+    uint32_t rgb;
+    int32_t index;
+  };
+  for (const Case& c : {Case{"black", ValueChoice::Kind::nearest, 0x000000, 0},
+                        Case{"WHITE", ValueChoice::Kind::nearest, 0xFFFFFF, 0},
+                        Case{"#12aBcD", ValueChoice::Kind::nearest, 0x12ABCD, 0},
+                        Case{"0", ValueChoice::Kind::index, 0, 0},
+                        Case{"0F", ValueChoice::Kind::index, 0, 15},
+                        Case{"b", ValueChoice::Kind::index, 0, 11}}) {
+    const CommandLine line = ParseCommandLine({"--value", c.text, "p.bmp"});
+    ASSERT_EQ(line.action, Action::convert) << c.text << ": " << line.usageError;
+    EXPECT_EQ(line.value.kind, c.kind) << c.text;
+    EXPECT_EQ(line.value.rgb, c.rgb) << c.text;
+    EXPECT_EQ(line.value.index, c.index) << c.text;
+    EXPECT_EQ(line.value.text, c.text);
+  }
+}
+
+TEST(Options, HelpAndVersionWinWhereverTheyStand) {
+  EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::help);
+  EXPECT_EQ(ParseCommandLine({"-h", "--bogus"}).action, Action::help);
+  EXPECT_EQ(ParseCommandLine({"--dpi", "300", "--version"}).action, Action::version);
+  EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::version);
+  EXPECT_EQ(ParseCommandLine({"--he"}).action, Action::help);  // a unique abbreviation
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;  // the one line, without "pixtrace: "
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, NameTheOptionAndWhatItAccepts) {
+  const UsageCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(c.arguments);
+  ASSERT_EQ(line.action, Action::usageError);
+  EXPECT_EQ(line.usageError, "pixtrace: " + c.message);
+  EXPECT_EQ(line.usageError.find('\n'), std::string::npos);
+}
+
+const std::string kLayerAccepts = "a layer number 1..255 except 199 (the contour layer)";
+const std::string kValueAccepts = "a pixel value in hex digits 0..ff, or black, white or #RRGGBB";
+const std::string kScaleAccepts = "scale factors X or X,Y above 0 (drawing units per pixel)";
+const std::string kDpiAccepts = "a resolution in dots per inch above 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(
+        UsageCase{"LayerZero", {"--layer", "0", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '0'"},
+        UsageCase{"Layer300", {"--layer", "300", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '300'"},
+        UsageCase{"LayerContour", {"--layer", "199", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '199'"},
+        UsageCase{"LayerText", {"--layer=top", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not 'top'"},
+        UsageCase{"LayerBeyond16Bits", {"--layer", "70000", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '70000'"},
+        UsageCase{"ValueG", {"--value", "G", "p.bmp"}, "--value takes " + kValueAccepts + ", not 'G'"},
+        UsageCase{"Value100", {"--value", "100", "p.bmp"}, "--value takes " + kValueAccepts + ", not '100'"},
+        UsageCase{"ValueNegative", {"--value", "-1", "p.bmp"}, "--value takes " + kValueAccepts + ", not '-1'"},
+        UsageCase{"ValueShortColour", {"--value", "#fff", "p.bmp"}, "--value takes " + kValueAccepts + ", not '#fff'"},
+        UsageCase{"ScaleZero", {"--scale", "0", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '0'"},
+        UsageCase{"ScaleYZero", {"--scale", "1,0", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '1,0'"},
+        UsageCase{"ScaleNegative", {"--scale=-2", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '-2'"},
+        UsageCase{"ScaleText", {"--scale", "x", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not 'x'"},
+        UsageCase{"DpiNegative", {"--dpi", "-300", "p.bmp"}, "--dpi takes " + kDpiAccepts + ", not '-300'"},
+        UsageCase{"DpiZero", {"--dpi", "0", "p.bmp"}, "--dpi takes " + kDpiAccepts + ", not '0'"},
+        UsageCase{"DpiTooSmall", {"--dpi", "1e-39", "p.bmp"}, "--dpi takes a resolution whose inverse fits a single-precision number, not '1e-39'"},
+        UsageCase{"UnitUnknown", {"--scale", "1", "--unit", "furlong", "p.bmp"}, "--unit takes a grid unit: mic, mm, mil or inch, not 'furlong'"},
+        UsageCase{"UnitWithoutScale", {"--unit", "mm", "p.bmp"}, "--unit is the unit of --scale and goes only with it (--dpi is in inch)"},
+        UsageCase{"DpiAndScale", {"--dpi", "300", "--scale", "1", "p.bmp"}, "--dpi and --scale exclude each other: give one of them"},
+        UsageCase{"NoBitmap", {"--dpi", "300"}, "no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)"},
+        UsageCase{"TwoBitmaps", {"a.bmp", "b.bmp"}, "one BITMAP only, not also 'b.bmp'"},
+        UsageCase{"EmptyBitmap", {""}, "the BITMAP's name is empty"},
+        UsageCase{"EmptyOutput", {"--output=", "p.bmp"}, "--output takes a file name, or - for standard output, not ''"},
+        UsageCase{"UnknownLong", {"--colour", "1", "p.bmp"}, "unknown option '--colour' (see pixtrace --help)"},
+        UsageCase{"UnknownLongWithValue", {"--colour=1", "p.bmp"}, "unknown option '--colour' (see pixtrace --help)"},
+        UsageCase{"UnknownShort", {"-x", "p.bmp"}, "unknown option '-x' (see pixtrace --help)"},
+        UsageCase{"MissingValue", {"p.bmp", "--layer"}, "--layer needs a value, N (see pixtrace --help)"},
+        UsageCase{"MissingShortValue", {"p.bmp", "-o"}, "--output needs a value, FILE (see pixtrace --help)"},
+        UsageCase{"FlagWithValue", {"--quiet=yes", "p.bmp"}, "--quiet takes no value"},
+        UsageCase{"ControlBytesShownEscaped", {"--layer", "\x1b[2J", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '\\x1B[2J'"}));
+
+TEST(Options, AnAmbiguousAbbreviationNamesTheCandidates) {
+  // --v could be --value or --version.
+  const CommandLine line = ParseCommandLine({"--v", "p.bmp"});
+  ASSERT_EQ(line.action, Action::usageError);
+  EXPECT_EQ(line.usageError, "pixtrace: option '--v' is ambiguous: --value or --version");
+}
+
+TEST(Options, AParseAfterAnotherStartsAfresh) {
+  ParseCommandLine({"--dpi", "300", "a.bmp", "extra"});
+  const CommandLine line = ParseCommandLine({"b.bmp"});
+  ASSERT_EQ(line.action, Action::convert) << line.usageError;
+  EXPECT_EQ(line.bitmapPath, "b.bmp");
+  EXPECT_FALSE(line.dpi);
+}
+
+TEST(Options, TheHelpNamesEveryOption) {
+  const std::string help = UsageText();
+  for (const char* name : {"--dpi N", "--scale X[,Y]", "--unit UNIT", "--layer N", "--value V",
+                           "-o, --output FILE", "--merge", "-q, --quiet", "-h, --help",
+                           "-V, --version"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  EXPECT_EQ(help.find('\t'), std::string::npos);
+  for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+}  // namespace
+}  // namespace pixtrace
