@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/control_codes.h"
 #include "dialog/settings_rules.h"
 #include "keys/line_prompt.h"
 #include "text/text_conversions.h"
@@ -13,8 +14,6 @@
 namespace pixtrace {
 
 namespace {
-
-constexpr int kEnter = 13;
 
 // At column 0 this leaves an empty line.
 void EndLine(Console& console) { WriteSeparator(console, Separator::lineEnd); }

@@ -207,9 +207,9 @@ unsigned char Keyboard::ReadStreamKey() {
   if (byte == '\r') {
     // Not waiting for a "\n" that may follow: the next read drops it.
     skipLineFeed_ = true;
-    return 13;
+    return kEnter;
   }
-  if (byte == '\n') return 13;
+  if (byte == '\n') return kEnter;
   return static_cast<unsigned char>(byte);
 }
 
@@ -244,7 +244,7 @@ std::string Keyboard::ReadStreamLine() {
 
 Keyboard::TerminalKey Keyboard::ReadTerminalInput() {
   int byte = NextByteOrEnd();
-  if (byte == 27) return ReadEscapeSequence();
+  if (byte == kEscape) return ReadEscapeSequence();
   if (byte >= 0x80 && platform_.LocaleIsUtf8())
     return ReadUtf8Character(static_cast<unsigned char>(byte));
   return {KeyKind::byte, static_cast<unsigned char>(byte)};
@@ -253,7 +253,7 @@ Keyboard::TerminalKey Keyboard::ReadTerminalInput() {
 Keyboard::TerminalKey Keyboard::ReadEscapeSequence() {
   int byte = NextByte(kSequenceTimeoutMs);
   if (byte < 0) return {KeyKind::escape};
-  if (byte == 27) {
+  if (byte == kEscape) {
     pushedBack_ = byte;
     return {KeyKind::escape};
   }
@@ -333,11 +333,11 @@ unsigned char Keyboard::ReadTerminalKey() {
     TerminalKey key = ReadTerminalInput();
     switch (key.kind) {
       case KeyKind::byte:
-        if (key.byte == '\r' || key.byte == '\n') return 13;
-        if (key.byte == 127) return 8;  // Backspace, as the PC keyboard gives it
+        if (key.byte == '\r' || key.byte == '\n') return kEnter;
+        if (key.byte == kDelete) return kBackspace;  // as the PC keyboard gives it
         return key.byte;
       case KeyKind::escape:
-        return 27;
+        return kEscape;
       case KeyKind::refused:
         console_.Beep();
         console_.Flush();

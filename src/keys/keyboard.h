@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/control_codes.h"
 #include "text/console.h"
 #include "os/platform.h"
 
@@ -16,7 +17,7 @@ class Keyboard {
 
   Keyboard(Platform& platform, Console& console);
 
-  // One key, not shown; Enter gives 13.
+  // One key, not shown; Enter gives kEnter.
   unsigned char ReadKey();
   // One edited line of at most 255 characters, shown as typed (echoed after
   // the fact from a stream); Enter ends it and the console goes to the start
