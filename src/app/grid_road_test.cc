@@ -245,7 +245,7 @@ TEST(GridRoad, PackedMarksTakeOnlyOneBitPicturesThatFit) {
     g.bytesPerRow = c.rowPixels / g.pixelsPerByte;
     SelectSlotLists(state.masks, g);
     state.settings.colorFilter = c.filter;
-    EXPECT_EQ(FitsPackedMarks(state), c.fits);
+    EXPECT_EQ(FitsPackedMarks(state.geometry, state.masks, state.settings.colorFilter), c.fits);
   }
 }
 
@@ -256,9 +256,9 @@ TEST(GridRoad, OneBitDepthWithoutItsListKeepsTheByteGrid) {
   RunState state(fake);
   state.geometry = {0, 0, 10, 10, 1, 2, 0, 2, 8, 16};
   state.settings.colorFilter = 0;
-  EXPECT_FALSE(FitsPackedMarks(state));
+  EXPECT_FALSE(FitsPackedMarks(state.geometry, state.masks, state.settings.colorFilter));
   SelectSlotLists(state.masks, state.geometry);
-  EXPECT_TRUE(FitsPackedMarks(state));
+  EXPECT_TRUE(FitsPackedMarks(state.geometry, state.masks, state.settings.colorFilter));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "bitmap/unpack_row.h"
 #include "text/text_writer.h"
+#include "app/row_source_of.h"
 #include "model/run_state.h"
 #include "script/row_rects.h"
 
@@ -18,6 +19,8 @@ constexpr int64_t kRowsPerRefresh = 32;
 
 void RunLineByLine(RunState& state) {
   Console& console = state.console;
+  const RowSource rows = RowSourceOf(state);
+  const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   WriteText(console, "Y=", Separator::none);
   WriteNumber(console, height, Separator::none);
@@ -27,8 +30,8 @@ void RunLineByLine(RunState& state) {
     console.MoveToColumn(10);
     WriteNumber(console, r, Separator::none);
     if (row % kRowsPerRefresh == 1 || row == height) console.Flush();
-    UnpackRow(state, 0);
-    WriteRowRects(state, 0, r, kLineByLineTexts);
+    UnpackRow(rows, state.markGrid, 0);
+    WriteRowRects(state.scriptFile, state.markGrid, 0, width, r, state.settings, kLineByLineTexts);
   }
   // The counter's line stays open; the colour report's first line end ends it.
 }

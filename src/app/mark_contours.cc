@@ -31,13 +31,15 @@ void MarkContours(RunState& state) {
   } else {
     MarkContourCellsChecked(state.markGrid, width, height);
   }
-  WriteContourCircles(state);
+  WriteContourCircles(state.scriptFile, state.markGrid, width, height, state.settings);
 }
 
 void MarkContoursPacked(RunState& state, PackedMarks& marks) {
   AnnounceContours(state);
-  MarkPackedContour(marks, state.geometry.width, state.geometry.height);
-  WritePackedCircles(state, marks);
+  const int32_t width = state.geometry.width;
+  const int32_t height = state.geometry.height;
+  MarkPackedContour(marks, width, height);
+  WritePackedCircles(state.scriptFile, marks, width, height, state.settings);
 }
 
 }  // namespace pixtrace

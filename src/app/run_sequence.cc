@@ -96,20 +96,22 @@ void RunAttempt(RunState& state) {
   AskBitmapPath(state);
   state.bitmapFile.Probe(state.bitmapPath);
   state.bitmapFile.Open(state.bitmapPath);
-  ScanHeaderFields(state);
-  AskSettings(state);
-  SkipToPixelData(state);
+  ScanHeaderFields(state.bitmapFile, state.console, state.bitmapPath, state.geometry);
+  AskSettings(state.console, state.keyboard, state.bitmapPath, state.geometry, state.settings,
+              state.unitNames);
+  SkipToPixelData(state.bitmapFile, state.geometry, state.masks);
 
   const BitmapGeometry& geometry = state.geometry;
   // 64-bit, so a picture beyond 32 bits is judged by its real size.
   const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
   const auto freeMemory = static_cast<float>(state.platform.FreeMemory());
   state.scriptFile.Open("BMP.SCR", state.bitmapFile);
-  WritePreamble(state);
+  WritePreamble(state.scriptFile, state.settings, state.unitNames);
 
   const bool wholeImage =
       static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
-  if (wholeImage && state.gridRoad == GridRoad::packedWhereItFits && FitsPackedMarks(state)) {
+  if (wholeImage && state.gridRoad == GridRoad::packedWhereItFits &&
+      FitsPackedMarks(geometry, state.masks, state.settings.colorFilter)) {
     // The same work on marks of one bit per cell; the byte grid is not
     // needed, and an earlier attempt's goes first.
     state.markGrid = MarkGrid();
@@ -127,12 +129,13 @@ void RunAttempt(RunState& state) {
     RunLineByLine(state);
   }
 
-  WriteClosing(state);
+  WriteClosing(state.scriptFile);
   // The script's last bytes reach the disk here; a failure is an error
   // like any other write.
   state.scriptFile.Close();
   state.bitmapFile.Close();
-  ShowColorReport(state);
+  ShowColorReport(state.console, state.colorCounts, geometry.colorCount,
+                  state.settings.colorFilter);
 }
 
 }  // namespace

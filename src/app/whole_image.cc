@@ -3,6 +3,7 @@
 #include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"
 #include "text/text_writer.h"
+#include "app/row_source_of.h"
 #include "model/run_state.h"
 #include "script/packed_rects.h"
 #include "script/row_rects.h"
@@ -24,22 +25,26 @@ void AnnouncePixelPhase(RunState& state) {
 
 void RunWholeImage(RunState& state) {
   AnnouncePixelPhase(state);
+  const RowSource rows = RowSourceOf(state);
+  const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   for (int64_t row = 1; row <= height; ++row) {
     const auto r = static_cast<int32_t>(row);
-    UnpackRow(state, r);
-    WriteRowRects(state, r, r, kWholeImageTexts);
+    UnpackRow(rows, state.markGrid, r);
+    WriteRowRects(state.scriptFile, state.markGrid, r, width, r, state.settings, kWholeImageTexts);
   }
   WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
 }
 
 void RunWholeImagePacked(RunState& state, PackedMarks& marks) {
   AnnouncePixelPhase(state);
+  const RowSource rows = RowSourceOf(state);
+  const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   for (int64_t row = 1; row <= height; ++row) {
     const auto r = static_cast<int32_t>(row);
-    UnpackPackedRow(state, marks, r);
-    WritePackedRowRects(state, marks.Row(r), r);
+    UnpackPackedRow(rows, marks, r);
+    WritePackedRowRects(state.scriptFile, marks.Row(r), width, r, state.settings);
   }
   WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
 }

@@ -105,7 +105,7 @@ TEST_P(Fixture, MarksAndCountsMatchTheDecodedIndices) {
     ASSERT_EQ(g.width, indices.width);
     ASSERT_EQ(g.height, indices.height);
     rig.state->markGrid.Create(g.height, g.rowPixels);
-    for (int32_t r = 1; r <= g.height; ++r) UnpackRow(*rig.state, r);
+    for (int32_t r = 1; r <= g.height; ++r) UnpackRow(bitmaptest::RowsOf(*rig.state), rig.state->markGrid, r);
     EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(file.size()));
     for (int32_t r = 0; r <= g.height; ++r) {
       for (int32_t c = 0; c <= g.rowPixels; ++c) {

@@ -4,39 +4,52 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/pixel_masks.h"
 #include "base/rounding.h"
 #include "base/run_error.h"
 #include "text/text_writer.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
 namespace {
 
-// Every exit of the scan leaves both files closed and ends the run.
-[[noreturn]] void EndRun(RunState& state) {
-  CloseBothFiles(state.bitmapFile, state.scriptFile);
+// Every exit of the scan leaves the bitmap closed and ends the run (the
+// script file is not open yet while the header is read).
+[[noreturn]] void EndRun(BitmapFile& file) {
+  file.Close();
   throw RunEnded{};
 }
 
 // The path in double quotes, then the sentence; each piece is its own item.
-void WriteQuotedPathLine(RunState& state, std::string_view sentence) {
-  WriteText(state.console, "\"", Separator::none);
-  WriteText(state.console, state.bitmapPath, Separator::none);
-  WriteText(state.console, "\"", Separator::none);
-  WriteText(state.console, sentence, Separator::lineEnd);
+void WriteQuotedPathLine(Console& console, std::string_view path, std::string_view sentence) {
+  WriteText(console, "\"", Separator::none);
+  WriteText(console, path, Separator::none);
+  WriteText(console, "\"", Separator::none);
+  WriteText(console, sentence, Separator::lineEnd);
 }
 
-[[noreturn]] void RejectNotABitmap(RunState& state) {
-  WriteQuotedPathLine(state, " ist keine BMP Datei.");
-  WriteQuotedPathLine(state, " is not a Bitmap.");
-  EndRun(state);
+[[noreturn]] void RejectNotABitmap(BitmapFile& file, Console& console, std::string_view path) {
+  WriteQuotedPathLine(console, path, " ist keine BMP Datei.");
+  WriteQuotedPathLine(console, path, " is not a Bitmap.");
+  EndRun(file);
 }
 
-[[noreturn]] void RejectTooManyPixels(RunState& state, std::string_view line) {
-  WriteText(state.console, line, Separator::lineEnd);
-  EndRun(state);
+[[noreturn]] void RejectTooManyPixels(BitmapFile& file, Console& console, std::string_view line) {
+  WriteText(console, line, Separator::lineEnd);
+  EndRun(file);
+}
+
+// The exit for more than 8 bits per pixel.
+[[noreturn]] void RejectTooManyColors(BitmapFile& file, Console& console) {
+  console.ClearScreen();
+  WriteSeparator(console, Separator::lineEnd);
+  WriteText(console, "Die Anzahl der Farben in der BMP-Datei ist gr\x94\xE1" "er als 256.",
+            Separator::lineEnd);
+  WriteText(console, "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.",
+            Separator::lineEnd);
+  WriteText(console, "BMP file contains more than 256 colors, reduce colors before use.",
+            Separator::lineEnd);
+  WriteSeparator(console, Separator::lineEnd);
+  EndRun(file);
 }
 
 // bytesPerRow: the single-precision quotient, rounded. 0 / 0 is an invalid
@@ -53,17 +66,17 @@ int32_t PixelsPerByte(int32_t bitsPerPixel) {
 
 // The header ends after the bits-per-pixel byte; the rest up to the pixel
 // data is dropped. A file that ends first stops the skip at its end.
-void DropBytesBeforePixelData(RunState& state, float dataOffset) {
+void DropBytesBeforePixelData(BitmapFile& file, float dataOffset) {
   const double lastHeaderIndex = static_cast<double>(dataOffset - 1.0f);
-  while (static_cast<double>(state.bitmapFile.bytesRead()) < lastHeaderIndex) {
-    if (state.bitmapFile.ReadByte() < 0) return;
+  while (static_cast<double>(file.bytesRead()) < lastHeaderIndex) {
+    if (file.ReadByte() < 0) return;
   }
 }
 
-void BitsPerPixelStep(RunState& state, float byteCode, float heightSum) {
-  BitmapGeometry& geometry = state.geometry;
+void BitsPerPixelStep(BitmapFile& file, Console& console, BitmapGeometry& geometry,
+                      float byteCode, float heightSum) {
   geometry.bitsPerPixel = RoundToInt32(byteCode);
-  if (byteCode > 8) RejectTooManyColors(state);
+  if (byteCode > 8) RejectTooManyColors(file, console);
   geometry.height = RoundToInt32(heightSum);
   geometry.dataSize = geometry.fileSize - geometry.dataOffset;
   geometry.bytesPerRow = BytesPerRow(geometry.dataSize, geometry.height);
@@ -80,22 +93,22 @@ int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
 
 }  // namespace
 
-void ScanHeaderFields(RunState& state) {
-  BitmapGeometry& geometry = state.geometry;
+void ScanHeaderFields(BitmapFile& file, Console& console, std::string_view path,
+                      BitmapGeometry& geometry) {
   // The partial sums of the multi-byte fields, in single precision.
   float s3 = 0, s4 = 0, s5 = 0;
   float o11 = 0, o12 = 0, o13 = 0;
   float w19 = 0, w20 = 0, w21 = 0;
   float h23 = 0, h24 = 0, h25 = 0;
   for (;;) {
-    const float byteCode = static_cast<float>(state.bitmapFile.ReadByteCode());
-    const int64_t byteIndex = state.bitmapFile.bytesRead();
+    const float byteCode = static_cast<float>(file.ReadByteCode());
+    const int64_t byteIndex = file.bytesRead();
     switch (byteIndex) {
       case 1:
-        if (byteCode != 'B') RejectNotABitmap(state);
+        if (byteCode != 'B') RejectNotABitmap(file, console, path);
         break;
       case 2:
-        if (byteCode != 'M') RejectNotABitmap(state);
+        if (byteCode != 'M') RejectNotABitmap(file, console, path);
         break;
       case 3: s3 = byteCode; break;
       case 4: s4 = byteCode * 256.0f; break;
@@ -115,7 +128,7 @@ void ScanHeaderFields(RunState& state) {
       case 22:
         if (byteCode > 0) {
           RejectTooManyPixels(
-              state, "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
+              file, console, "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
         }
         geometry.width = RoundToInt32(w19 + w20 + w21);
         break;
@@ -125,11 +138,11 @@ void ScanHeaderFields(RunState& state) {
       case 26:
         if (byteCode > 0) {
           RejectTooManyPixels(
-              state, "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
+              file, console, "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
         }
         break;
       case 29:
-        BitsPerPixelStep(state, byteCode, h23 + h24 + h25);
+        BitsPerPixelStep(file, console, geometry, byteCode, h23 + h24 + h25);
         return;
       default:
         break;
@@ -137,30 +150,15 @@ void ScanHeaderFields(RunState& state) {
   }
 }
 
-void SkipToPixelData(RunState& state) {
-  BitmapGeometry& geometry = state.geometry;
-  SelectSlotLists(state.masks, geometry);
-  DropBytesBeforePixelData(state, geometry.dataOffset);
+void SkipToPixelData(BitmapFile& file, BitmapGeometry& geometry, PixelMasks& masks) {
+  SelectSlotLists(masks, geometry);
+  DropBytesBeforePixelData(file, geometry.dataOffset);
   // The header's byte loop goes on: bytes 30 and on are dropped until the
   // one at index 31 or beyond, the last before the pixel data.
   do {
-    state.bitmapFile.ReadByteCode();
-  } while (state.bitmapFile.bytesRead() < 31);
+    file.ReadByteCode();
+  } while (file.bytesRead() < 31);
   geometry.rowPixels = RowPixels(geometry.bytesPerRow, geometry.pixelsPerByte);
-}
-
-void RejectTooManyColors(RunState& state) {
-  Console& console = state.console;
-  console.ClearScreen();
-  WriteSeparator(console, Separator::lineEnd);
-  WriteText(console, "Die Anzahl der Farben in der BMP-Datei ist gr\x94\xE1" "er als 256.",
-            Separator::lineEnd);
-  WriteText(console, "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.",
-            Separator::lineEnd);
-  WriteText(console, "BMP file contains more than 256 colors, reduce colors before use.",
-            Separator::lineEnd);
-  WriteSeparator(console, Separator::lineEnd);
-  EndRun(state);
 }
 
 }  // namespace pixtrace

@@ -5,7 +5,6 @@
 #include "base/run_error.h"
 #include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
@@ -33,28 +32,26 @@ uint64_t SlotsOfByte(unsigned char byte) {
 
 }  // namespace
 
-bool FitsPackedMarks(const RunState& state) {
-  const BitmapGeometry& geometry = state.geometry;
-  const int32_t filter = state.settings.colorFilter;
-  return UnpacksAsOneBit(state) && (filter == 0 || filter == 1) && geometry.width >= 1 &&
+bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
+  return UnpacksAsOneBit(geometry, masks) && (filter == 0 || filter == 1) && geometry.width >= 1 &&
          geometry.width <= geometry.rowPixels && geometry.rowPixels <= kLargestBound &&
          geometry.height >= 1 && geometry.height <= kLargestBound;
 }
 
-void UnpackPackedRow(RunState& state, PackedMarks& marks, int32_t row) {
-  const int32_t rowPixels = state.geometry.rowPixels;
-  const int32_t width = state.geometry.width;
+void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row) {
+  const int32_t rowPixels = source.geometry.rowPixels;
+  const int32_t width = source.geometry.width;
   if (rowPixels > marks.lastColumn() + 1 || width > rowPixels) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
   uint64_t* words = marks.Row(row);
   // A matching pixel is a set bit for filter 1 and a clear one for filter 0.
-  const uint64_t flip = state.settings.colorFilter == 1 ? 0 : ~uint64_t{0};
-  float* counts = state.colorCounts.count;
+  const uint64_t flip = source.colorFilter == 1 ? 0 : ~uint64_t{0};
+  float* counts = source.counts.count;
   std::size_t column = 0;  // of the next byte's slot 0, a multiple of 8
   std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
   while (left > 0) {
-    std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
+    std::span<const unsigned char> bytes = source.file.ReadBytes(left);
     if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     std::size_t i = 0;

@@ -2,23 +2,22 @@
 
 #include <cstdint>
 
+#include "bitmap/row_source.h"
 #include "model/packed_marks.h"
 
 namespace pixtrace {
-
-struct RunState;
 
 // Whether whole-image mode can keep its marks packed: 1-bit rows split by
 // the stored 1-bit list, a filter of 0 or 1, 1 <= width <= rowPixels, and
 // bounds that the grid takes (height 1..32767, rowPixels up to 32767). Every
 // other picture goes the byte grid's way, with its errors.
-bool FitsPackedMarks(const RunState& state);
+bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter);
 
 // UnpackRow for packed marks: reads the stored row (bytesPerRow bytes)
 // into `row`, a pixel of the filter value inside the width a 1, every other
 // bit 0, and counts every slot. The row must be all 0 (whole-image mode
 // fills each row once). A file that ends inside the row is error 5 after
 // the bytes before its end were marked and counted.
-void UnpackPackedRow(RunState& state, PackedMarks& marks, int32_t row);
+void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row);
 
 }  // namespace pixtrace

@@ -11,6 +11,7 @@
 #include "support/error_of.h"
 #include "base/run_error.h"
 #include "model/run_state.h"
+#include "support/bitmap_test_support.h"
 
 namespace pixtrace {
 namespace {
@@ -89,14 +90,16 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
                                     << bytesPerRow << " bytes a row, filter " << filter);
     OneBitRig packed(width, bytesPerRow, height, rows, filter);
     OneBitRig bytes(width, bytesPerRow, height, rows, filter);
-    ASSERT_TRUE(FitsPackedMarks(*packed.state));
+    ASSERT_TRUE(FitsPackedMarks(packed.state->geometry, packed.state->masks, packed.state->settings.colorFilter));
     for (OneBitRig* rig : {&packed, &bytes}) rig->state->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
     PackedMarks marks;
     marks.Create(height, rowPixels);
     bytes.state->markGrid.Create(height, rowPixels);
     for (int32_t r = 1; r <= height; ++r) {
-      const auto packedError = ErrorOf([&] { UnpackPackedRow(*packed.state, marks, r); });
-      const auto bytesError = ErrorOf([&] { UnpackRow(*bytes.state, r); });
+      const auto packedError =
+          ErrorOf([&] { UnpackPackedRow(bitmaptest::RowsOf(*packed.state), marks, r); });
+      const auto bytesError = ErrorOf(
+          [&] { UnpackRow(bitmaptest::RowsOf(*bytes.state), bytes.state->markGrid, r); });
       ASSERT_EQ(packedError, bytesError);
       EXPECT_EQ(packed.state->colorCounts.count[0], bytes.state->colorCounts.count[0]);
       EXPECT_EQ(packed.state->colorCounts.count[1], bytes.state->colorCounts.count[1]);
@@ -115,7 +118,7 @@ TEST(PackedMarks, OneByteHighBitFirstAndFillSlotsNeverMarked) {
   OneBitRig rig(6, 1, 1, std::string(1, '\xA5'), 1);
   PackedMarks marks;
   marks.Create(1, 8);
-  UnpackPackedRow(*rig.state, marks, 1);
+  UnpackPackedRow(bitmaptest::RowsOf(*rig.state), marks, 1);
   EXPECT_EQ(marks.Row(1)[0], 0b100101u);
   EXPECT_EQ(rig.state->colorCounts.count[0], 4.0f);
   EXPECT_EQ(rig.state->colorCounts.count[1], 4.0f);

@@ -7,7 +7,6 @@
 #include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
 #include "bitmap/unpack_row_stored.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
@@ -26,29 +25,30 @@ constexpr auto kBitMarks = MakeBitMarks();
 
 // One slot by the rule: a mismatch is 0 wherever it is, a match is 1 inside
 // the width and left alone in the fill slots; every slot is counted.
-void UnpackSlot(RunState& state, MarkGrid::Cell* cells, int32_t column, int byte, int slot) {
-  const int32_t mask = state.masks.slotMask[slot];
-  const int32_t divisor = state.masks.slotDivisor[slot];
+void UnpackSlot(const RowSource& source, MarkGrid::Cell* cells, int32_t column, int byte,
+                int slot) {
+  const int32_t mask = source.masks.slotMask[slot];
+  const int32_t divisor = source.masks.slotDivisor[slot];
   const int32_t bits = byte & mask;
   if (divisor == 0) RaiseError(bits == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero);
   const int32_t value = bits / divisor;
-  if (value == state.settings.colorFilter) {
-    if (column < state.geometry.width) cells[column] = 1;
+  if (value == source.colorFilter) {
+    if (column < source.geometry.width) cells[column] = 1;
   } else {
     cells[column] = 0;
   }
   // A stored pair never gives more than 255; a value beyond the table is
   // left uncounted rather than written past its end.
-  if (value >= 0 && value < ColorCounts::kEntries) state.colorCounts.count[value] += 1.0f;
+  if (value >= 0 && value < ColorCounts::kEntries) source.counts.count[value] += 1.0f;
 }
 
-void UnpackBySlots(RunState& state, MarkGrid::Cell* cells) {
-  const int32_t rowPixels = state.geometry.rowPixels;
-  const int32_t pixelsPerByte = state.geometry.pixelsPerByte;
+void UnpackBySlots(const RowSource& source, MarkGrid::Cell* cells) {
+  const int32_t rowPixels = source.geometry.rowPixels;
+  const int32_t pixelsPerByte = source.geometry.pixelsPerByte;
   for (int64_t s0 = 0; s0 <= static_cast<int64_t>(rowPixels) - 1; s0 += pixelsPerByte) {
-    const int byte = state.bitmapFile.ReadByteCode();
+    const int byte = source.file.ReadByteCode();
     for (int i = 0; i < pixelsPerByte; ++i) {
-      UnpackSlot(state, cells, static_cast<int32_t>(s0) + i, byte, i);
+      UnpackSlot(source, cells, static_cast<int32_t>(s0) + i, byte, i);
     }
   }
 }
@@ -57,15 +57,15 @@ void UnpackBySlots(RunState& state, MarkGrid::Cell* cells) {
 // them over. Each piece is marked and counted before the next is read, so a
 // file that ends (error 5) or fails inside the row leaves the bytes before
 // it marked and counted, as byte-by-byte reading does.
-void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
-  const int32_t rowPixels = state.geometry.rowPixels;
-  const int32_t width = state.geometry.width;
-  const int32_t filter = state.settings.colorFilter;
-  float* counts = state.colorCounts.count;
+void UnpackOneBit(const RowSource& source, MarkGrid::Cell* cells) {
+  const int32_t rowPixels = source.geometry.rowPixels;
+  const int32_t width = source.geometry.width;
+  const int32_t filter = source.colorFilter;
+  float* counts = source.counts.count;
   int32_t s0 = 0;
   std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
   while (left > 0) {
-    std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
+    std::span<const unsigned char> bytes = source.file.ReadBytes(left);
     if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     for (const unsigned char byte : bytes) {
@@ -92,13 +92,12 @@ void UnpackOneBit(RunState& state, MarkGrid::Cell* cells) {
 
 // Checks the row and its columns against the grid once and returns its cells;
 // null when the row has no slots.
-MarkGrid::Cell* CheckedRow(RunState& state, int32_t gridRow) {
-  const BitmapGeometry& geometry = state.geometry;
+MarkGrid::Cell* CheckedRow(const BitmapGeometry& geometry, MarkGrid& grid, int32_t gridRow) {
   // The header scan gives 1..8; anything else cannot be split into slots.
   if (geometry.pixelsPerByte < 1 || geometry.pixelsPerByte > PixelMasks::kMaxSlots) {
     RaiseError(ErrorNumber::illegalFunctionCall);
   }
-  MarkGrid::Cell* cells = state.markGrid.RowData(gridRow);
+  MarkGrid::Cell* cells = grid.RowData(gridRow);
   if (geometry.rowPixels <= 0) return nullptr;
   // The groups fill whole bytes: the last column written is the end of the
   // last group, rowPixels - 1 when the slots fill the row.
@@ -106,38 +105,37 @@ MarkGrid::Cell* CheckedRow(RunState& state, int32_t gridRow) {
       (static_cast<int64_t>(geometry.rowPixels) + geometry.pixelsPerByte - 1) /
       geometry.pixelsPerByte;
   const int64_t lastColumn = groups * geometry.pixelsPerByte - 1;
-  if (lastColumn > state.markGrid.lastColumn()) RaiseError(ErrorNumber::subscriptOutOfRange);
+  if (lastColumn > grid.lastColumn()) RaiseError(ErrorNumber::subscriptOutOfRange);
   return cells;
 }
 
 }  // namespace
 
-bool UnpacksAsOneBit(const RunState& state) {
-  if (state.geometry.pixelsPerByte != 8) return false;
+bool UnpacksAsOneBit(const BitmapGeometry& geometry, const PixelMasks& masks) {
+  if (geometry.pixelsPerByte != 8) return false;
   const StoredSlotList* oneBit = FindStoredSlotList(1);
   for (int i = 0; i < oneBit->slots; ++i) {
-    if (state.masks.slotMask[i] != oneBit->mask[i] ||
-        state.masks.slotDivisor[i] != oneBit->divisor[i]) {
+    if (masks.slotMask[i] != oneBit->mask[i] || masks.slotDivisor[i] != oneBit->divisor[i]) {
       return false;
     }
   }
   return true;
 }
 
-void UnpackRowSlotBySlot(RunState& state, int32_t gridRow) {
-  MarkGrid::Cell* cells = CheckedRow(state, gridRow);
-  if (cells != nullptr) UnpackBySlots(state, cells);
+void UnpackRowSlotBySlot(const RowSource& source, MarkGrid& grid, int32_t gridRow) {
+  MarkGrid::Cell* cells = CheckedRow(source.geometry, grid, gridRow);
+  if (cells != nullptr) UnpackBySlots(source, cells);
 }
 
-void UnpackRow(RunState& state, int32_t gridRow) {
-  MarkGrid::Cell* cells = CheckedRow(state, gridRow);
+void UnpackRow(const RowSource& source, MarkGrid& grid, int32_t gridRow) {
+  MarkGrid::Cell* cells = CheckedRow(source.geometry, grid, gridRow);
   if (cells == nullptr) return;
-  if (UnpacksAsOneBit(state)) {
-    UnpackOneBit(state, cells);
-  } else if (const int bits = StoredBitsInUse(state); bits != 0) {
-    UnpackStoredBytes(state, cells, bits);
+  if (UnpacksAsOneBit(source.geometry, source.masks)) {
+    UnpackOneBit(source, cells);
+  } else if (const int bits = StoredBitsInUse(source.geometry, source.masks); bits != 0) {
+    UnpackStoredBytes(source, cells, bits);
   } else {
-    UnpackBySlots(state, cells);
+    UnpackBySlots(source, cells);
   }
 }
 

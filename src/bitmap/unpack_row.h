@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "bitmap/row_source.h"
+#include "model/mark_grid.h"
+
 namespace pixtrace {
 
-struct RunState;
-
-// Reads one stored row (bytesPerRow bytes) into grid row `gridRow`: a pixel of
-// the filter value inside the width becomes 1, every other pixel 0 (a match
-// beyond the width is left as it is), and every slot is counted.
-void UnpackRow(RunState& state, int32_t gridRow);
+// Reads one stored row (bytesPerRow bytes) into row `gridRow` of `grid`: a
+// pixel of the filter value inside the width becomes 1, every other pixel 0
+// (a match beyond the width is left as it is), and every slot is counted.
+void UnpackRow(const RowSource& source, MarkGrid& grid, int32_t gridRow);
 
 }  // namespace pixtrace

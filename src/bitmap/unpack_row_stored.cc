@@ -5,18 +5,16 @@
 
 #include "bitmap/unpack_row_counts.h"
 #include "base/run_error.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
-int StoredBitsInUse(const RunState& state) {
+int StoredBitsInUse(const BitmapGeometry& geometry, const PixelMasks& masks) {
   for (const int32_t bits : {4, 8}) {
     const StoredSlotList* list = FindStoredSlotList(bits);
-    if (list == nullptr || state.geometry.pixelsPerByte != list->slots) continue;
+    if (list == nullptr || geometry.pixelsPerByte != list->slots) continue;
     bool same = true;
     for (int i = 0; i < list->slots; ++i) {
-      same = same && state.masks.slotMask[i] == list->mask[i] &&
-             state.masks.slotDivisor[i] == list->divisor[i];
+      same = same && masks.slotMask[i] == list->mask[i] && masks.slotDivisor[i] == list->divisor[i];
     }
     if (same) return bits;
   }
@@ -69,15 +67,15 @@ void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t siz
 // Slot 0 is the high nibble. As on the 1-bit road, each piece is marked and
 // counted before the next is read, so a file that ends or fails inside the
 // row leaves the bytes before it marked and counted.
-void UnpackStoredBytes(RunState& state, MarkGrid::Cell* cells, int bits) {
+void UnpackStoredBytes(const RowSource& source, MarkGrid::Cell* cells, int bits) {
   const int32_t slots = bits == 8 ? 1 : 2;
-  const int32_t width = state.geometry.width;
-  const int32_t filter = state.settings.colorFilter;
-  float* counts = state.colorCounts.count;
+  const int32_t width = source.geometry.width;
+  const int32_t filter = source.colorFilter;
+  float* counts = source.counts.count;
   int32_t s0 = 0;
-  std::size_t left = (static_cast<std::size_t>(state.geometry.rowPixels) + slots - 1) / slots;
+  std::size_t left = (static_cast<std::size_t>(source.geometry.rowPixels) + slots - 1) / slots;
   while (left > 0) {
-    std::span<const unsigned char> bytes = state.bitmapFile.ReadBytes(left);
+    std::span<const unsigned char> bytes = source.file.ReadBytes(left);
     if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     const auto size = static_cast<int32_t>(bytes.size());

@@ -19,6 +19,7 @@ namespace pixtrace {
 namespace {
 
 using bitmaptest::Rig;
+using bitmaptest::RowsOf;
 
 // round(8 / bits), as the header scan gives it.
 constexpr int32_t kPixelsPerByte[] = {0, 8, 4, 3, 2, 2, 1, 1, 1};
@@ -59,9 +60,10 @@ std::string Bytes(std::initializer_list<int> bytes) {
 // none) and the same marks.
 void UnpackTwoRowsBothWays(RowRig& fast, RowRig& slow) {
   for (int32_t r = 1; r <= 2; ++r) {
-    const std::optional<ErrorNumber> fastError = test::ErrorOf([&] { UnpackRow(*fast.state, r); });
-    const std::optional<ErrorNumber> slowError =
-        test::ErrorOf([&] { UnpackRowSlotBySlot(*slow.state, r); });
+    const std::optional<ErrorNumber> fastError = test::ErrorOf(
+        [&] { UnpackRow(RowsOf(*fast.state), fast.state->markGrid, r); });
+    const std::optional<ErrorNumber> slowError = test::ErrorOf(
+        [&] { UnpackRowSlotBySlot(RowsOf(*slow.state), slow.state->markGrid, r); });
     EXPECT_EQ(fastError, slowError);
     EXPECT_EQ(fast.Marks(r), slow.Marks(r));
     if (fastError) break;
@@ -85,7 +87,7 @@ TEST(UnpackRow, OneByteOfEachDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bits << " bits, byte " << c.byte);
     RowRig rig(c.bits, 8, 1, Bytes({c.byte}), c.filter);
-    UnpackRow(*rig.state, 1);
+    UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 1);
     EXPECT_EQ(rig.Marks(1), c.marks);
     float total = 0;
     for (auto [value, count] : c.counts) {
@@ -102,7 +104,7 @@ TEST(UnpackRow, OneByteOfEachDepth) {
 TEST(UnpackRow, FillSlotsAreCountedButNeverMarked) {
   // 10 pixels wide, 4 bytes per row: rowPixels 32; the fill bits are set.
   RowRig rig(1, 10, 4, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), 1);
-  UnpackRow(*rig.state, 1);
+  UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 1);
   std::vector<int> expected(33, 0);
   for (int c = 0; c < 10; ++c) expected[static_cast<std::size_t>(c)] = 1;
   EXPECT_EQ(rig.Marks(1), expected);
@@ -118,19 +120,19 @@ TEST(UnpackRow, AMatchBeyondTheWidthLeavesTheCellAMismatchClearsIt) {
     for (int32_t c = 0; c <= 8; ++c) rig.state->markGrid.Set(1, c, 5);
     for (int32_t c = 0; c <= 8; ++c) rig.state->markGrid.Set(2, c, 5);
     auto unpack = slotBySlot ? UnpackRowSlotBySlot : UnpackRow;
-    unpack(*rig.state, 1);
+    unpack(RowsOf(*rig.state), rig.state->markGrid, 1);
     EXPECT_EQ(rig.Marks(1), (std::vector<int>{0, 0, 0, 0, 5, 5, 5, 5, 5}));
     rig.state->settings.colorFilter = 0;
-    unpack(*rig.state, 2);
+    unpack(RowsOf(*rig.state), rig.state->markGrid, 2);
     EXPECT_EQ(rig.Marks(2), (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 5}));
   }
 }
 
 TEST(UnpackRow, LineByLineRewritesRowZero) {
   RowRig rig(1, 12, 2, Bytes({0x00, 0x00, 0xFF, 0xFF}), 0, 0);
-  UnpackRow(*rig.state, 0);
+  UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 0);
   EXPECT_EQ(rig.Marks(0), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
-  UnpackRow(*rig.state, 0);
+  UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 0);
   EXPECT_EQ(rig.Marks(0), std::vector<int>(17, 0));
   EXPECT_EQ(rig.Count(0), 16.0f);
   EXPECT_EQ(rig.Count(1), 16.0f);
@@ -139,7 +141,7 @@ TEST(UnpackRow, LineByLineRewritesRowZero) {
 TEST(UnpackRow, DepthWithoutListFailsAtTheFirstSlotInAFreshRun) {
   RowRig rig(2, 4, 1, Bytes({0x00}), 0);
   try {
-    UnpackRow(*rig.state, 1);
+    UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 1);
     ADD_FAILURE() << "no error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, ErrorNumber::overflow);
@@ -158,7 +160,7 @@ TEST(UnpackRow, DepthWithoutListUsesWhatAnEarlierAttemptLeft) {
     four.pixelsPerByte = 2;
     SelectSlotLists(rig.state->masks, four);
     try {
-      UnpackRow(*rig.state, 1);
+      UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 1);
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, ErrorNumber::overflow);
@@ -174,7 +176,7 @@ TEST(UnpackRow, DepthWithoutListUsesWhatAnEarlierAttemptLeft) {
     one.bitsPerPixel = 1;
     one.pixelsPerByte = 8;
     SelectSlotLists(rig.state->masks, one);
-    UnpackRow(*rig.state, 1);
+    UnpackRow(RowsOf(*rig.state), rig.state->markGrid, 1);
     EXPECT_EQ(rig.Marks(1), (std::vector<int>{1, 0, 1, 0, 0}));
     EXPECT_EQ(rig.Count(0), 2.0f);
     EXPECT_EQ(rig.Count(1), 2.0f);
@@ -187,7 +189,7 @@ TEST(UnpackRow, CountersStopAt2To24) {
     RowRig rig(1, 8, 1, Bytes({0x01}), 0);
     rig.state->colorCounts.count[0] = 16777214.0f;
     rig.state->colorCounts.count[1] = 16777216.0f;
-    (slotBySlot ? UnpackRowSlotBySlot : UnpackRow)(*rig.state, 1);
+    (slotBySlot ? UnpackRowSlotBySlot : UnpackRow)(RowsOf(*rig.state), rig.state->markGrid, 1);
     EXPECT_EQ(rig.Count(0), 16777216.0f);
     EXPECT_EQ(rig.Count(1), 16777216.0f);
   }
@@ -198,7 +200,7 @@ TEST(UnpackRow, FileEndingInsideTheRowIsError5AfterCountingWhatWasRead) {
     SCOPED_TRACE(slotBySlot);
     RowRig rig(1, 24, 4, Bytes({0xFF, 0x00}), 1);
     try {
-      (slotBySlot ? UnpackRowSlotBySlot : UnpackRow)(*rig.state, 1);
+      (slotBySlot ? UnpackRowSlotBySlot : UnpackRow)(RowsOf(*rig.state), rig.state->markGrid, 1);
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, ErrorNumber::illegalFunctionCall);
@@ -225,7 +227,7 @@ TEST(UnpackRow, RowsOutsideTheGridAreError9) {
       rig.state->markGrid = MarkGrid();
     }
     try {
-      UnpackRow(*rig.state, c.row);
+      UnpackRow(RowsOf(*rig.state), rig.state->markGrid, c.row);
       ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, ErrorNumber::subscriptOutOfRange);
@@ -314,7 +316,7 @@ TEST(UnpackRow, RoadOfOneFile) {
   rig.Scan();
   const BitmapGeometry& g = rig.state->geometry;
   rig.state->markGrid.Create(g.height, g.rowPixels);
-  for (int32_t r = 1; r <= g.height; ++r) UnpackRow(*rig.state, r);
+  for (int32_t r = 1; r <= g.height; ++r) UnpackRow(RowsOf(*rig.state), rig.state->markGrid, r);
   EXPECT_EQ(rig.state->bitmapFile.bytesRead(), 1662);
   float total = 0;
   for (float n : rig.state->colorCounts.count) total += n;

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/control_codes.h"
 #include "dialog/settings_rules.h"
 #include "keys/line_prompt.h"
 #include "text/text_conversions.h"
 #include "text/text_writer.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
@@ -18,12 +18,10 @@ namespace {
 // At column 0 this leaves an empty line.
 void EndLine(Console& console) { WriteSeparator(console, Separator::lineEnd); }
 
-void ShowPicture(RunState& state) {
-  Console& console = state.console;
-  const BitmapGeometry& geometry = state.geometry;
+void ShowPicture(Console& console, std::string_view bitmapPath, const BitmapGeometry& geometry) {
   console.ClearScreen();
   console.SetColors(15);
-  WriteText(console, state.bitmapPath, Separator::lineEnd);
+  WriteText(console, bitmapPath, Separator::lineEnd);
   console.SetColors(7);
   WriteText(console, "ist eine", Separator::none);
   WriteNumber(console, geometry.colorCount, Separator::none);
@@ -41,31 +39,30 @@ void ShowPicture(RunState& state) {
 
 // "D" or "S". A refused key asks again; the repeated question does not fit
 // behind the first one and so starts a new line.
-char AskMode(RunState& state) {
+char AskMode(Console& console, Keyboard& keyboard) {
   for (;;) {
-    WriteText(state.console,
+    WriteText(console,
               "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =",
               Separator::none);
-    unsigned char key = state.keyboard.ReadKey();
+    unsigned char key = keyboard.ReadKey();
     std::string letter = UpperCase(std::string(1, static_cast<char>(key)));
     if (key == kEnter) letter = "D";
     if (letter == "D" || letter == "S") {
-      WriteText(state.console, letter, Separator::lineEnd);
+      WriteText(console, letter, Separator::lineEnd);
       return letter[0];
     }
   }
 }
 
-void AskResolution(RunState& state) {
-  const float dpi = PromptSingle(state.console, state.keyboard, "DPI? =");
-  if (!SetResolution(state.settings, state.unitNames, dpi)) {
-    WriteNumber(state.console, kDefaultResolution, Separator::lineEnd);
+void AskResolution(Console& console, Keyboard& keyboard, RunSettings& settings,
+                   UnitNames& units) {
+  const float dpi = PromptSingle(console, keyboard, "DPI? =");
+  if (!SetResolution(settings, units, dpi)) {
+    WriteNumber(console, kDefaultResolution, Separator::lineEnd);
   }
 }
 
-void AskUnit(RunState& state) {
-  Console& console = state.console;
-  UnitNames& units = state.unitNames;
+void AskUnit(Console& console, Keyboard& keyboard, UnitNames& units) {
   for (int32_t i = 1; i <= 4; ++i) {
     WriteText(console, units.entry[i], Separator::none);
     WriteText(console, " =", Separator::none);
@@ -74,7 +71,7 @@ void AskUnit(RunState& state) {
   WriteText(console, "Welches Grid soll es denn sein? / which grid do you want? =",
             Separator::none);
   // Not upper-cased: only the digit keys name a unit.
-  unsigned char key = state.keyboard.ReadKey();
+  unsigned char key = keyboard.ReadKey();
   if (SetGridUnit(units, key - '0')) {
     WriteText(console, units.entry[0], Separator::lineEnd);
   } else {
@@ -87,26 +84,25 @@ void AskUnit(RunState& state) {
   EndLine(console);
 }
 
-void AskScaleFactors(RunState& state) {
-  Console& console = state.console;
-  const std::string& unit = state.unitNames.entry[0];
+void AskScaleFactors(Console& console, Keyboard& keyboard, RunSettings& settings,
+                     UnitNames& units) {
+  const std::string& unit = units.entry[0];
   WriteText(console, "Defaultwert [", Separator::none);
   WriteText(console, unit, Separator::none);
   WriteText(console, "] f\x81r Grid benutzen / use [", Separator::none);
   WriteText(console, unit, Separator::none);
   WriteText(console, "] as default for grid [J]/N ", Separator::none);
   // Written as a text, so Enter acts and leaves an empty line.
-  unsigned char key = state.keyboard.ReadKey();
+  unsigned char key = keyboard.ReadKey();
   std::string letter = UpperCase(std::string(1, static_cast<char>(key)));
   WriteText(console, letter, Separator::lineEnd);
-  if (letter == "N") AskUnit(state);
+  if (letter == "N") AskUnit(console, keyboard, units);
 
-  const float scaleX = PromptSingle(console, state.keyboard,
+  const float scaleX = PromptSingle(console, keyboard,
                                    "Skalierungsfaktor X       / scale factor X = ");
   const float scaleY = PromptSingle(
-      console, state.keyboard,
+      console, keyboard,
       "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =");
-  RunSettings& settings = state.settings;
   SetScaleFactors(settings, scaleX, scaleY);
   WriteText(console, "X=", Separator::none);
   WriteNumber(console, settings.scaleX, Separator::zone);
@@ -114,11 +110,10 @@ void AskScaleFactors(RunState& state) {
   WriteNumber(console, settings.scaleY, Separator::lineEnd);
 }
 
-void AskLayer(RunState& state) {
-  Console& console = state.console;
-  const int16_t layer = PromptInt16(console, state.keyboard,
+void AskLayer(Console& console, Keyboard& keyboard, RunSettings& settings) {
+  const int16_t layer = PromptInt16(console, keyboard,
                                     "EAGLE-Ziel-Layer? / EAGLE destination layer? =");
-  if (!SetLayer(state.settings, layer)) {
+  if (!SetLayer(settings, layer)) {
     WriteText(console,
               "Ung\x81ltige Layernummer / false layer number. Default layer =",
               Separator::none);
@@ -128,9 +123,8 @@ void AskLayer(RunState& state) {
   EndLine(console);
 }
 
-void ShowFilterHint(RunState& state) {
-  Console& console = state.console;
-  switch (state.geometry.colorCount) {
+void ShowFilterHint(Console& console, int32_t colorCount) {
+  switch (colorCount) {
     case 2:
       WriteText(console,
                 "Bei 2 Farben darf der FIlterwert zwischen $0 (schwarz) und $1 "
@@ -167,37 +161,37 @@ void ShowFilterHint(RunState& state) {
   EndLine(console);
 }
 
-void AskFilter(RunState& state) {
-  Console& console = state.console;
+void AskFilter(Console& console, Keyboard& keyboard, RunSettings& settings) {
   std::string answer = PromptText(
-      console, state.keyboard,
+      console, keyboard,
       "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$");
   if (answer.empty()) answer = "0";
-  if (!SetColorFilter(state.settings, HexValue(answer))) {
+  if (!SetColorFilter(settings, HexValue(answer))) {
     WriteText(console,
               "Ung\x81ltiger Wert f\x81r Farbfilter / false value for color "
               "filter.",
               Separator::lineEnd);
     WriteText(console, "Default = ", Separator::none);
-    WriteNumber(console, state.settings.colorFilter, Separator::none);
+    WriteNumber(console, settings.colorFilter, Separator::none);
   }
   EndLine(console);
 }
 
 }  // namespace
 
-void AskSettings(RunState& state) {
-  ShowPicture(state);
-  if (AskMode(state) == 'D') {
-    AskResolution(state);
+void AskSettings(Console& console, Keyboard& keyboard, std::string_view bitmapPath,
+                 const BitmapGeometry& geometry, RunSettings& settings, UnitNames& units) {
+  ShowPicture(console, bitmapPath, geometry);
+  if (AskMode(console, keyboard) == 'D') {
+    AskResolution(console, keyboard, settings, units);
   } else {
-    AskScaleFactors(state);
+    AskScaleFactors(console, keyboard, settings, units);
   }
-  EndLine(state.console);
-  AskLayer(state);
-  ShowFilterHint(state);
-  AskFilter(state);
-  SetWireWidth(state.settings);
+  EndLine(console);
+  AskLayer(console, keyboard, settings);
+  ShowFilterHint(console, geometry.colorCount);
+  AskFilter(console, keyboard, settings);
+  SetWireWidth(settings);
 }
 
 }  // namespace pixtrace

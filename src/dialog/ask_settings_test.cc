@@ -8,7 +8,6 @@
 #include "os/platform-fake.h"
 #include "base/run_error.h"
 #include "support/error_of.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 namespace {
@@ -46,32 +45,40 @@ const std::string kFilterMessage =
 // The answers after the mode question that lead quickly to the end.
 const std::string kRestAfterD = "16\n0\n";
 
-// One run's platform and state; the picture is a 16-colour one of 100 x 50.
+// One run's platform and what the dialog uses; the picture is a 16-colour
+// one of 100 x 50.
 struct Session {
   explicit Session(bool terminalOutput = false) {
     fake.outputIsTerminal = terminalOutput;
-    state = std::make_unique<RunState>(fake);
-    state->bitmapPath = "logo.bmp";
-    state->geometry.width = 100;
-    state->geometry.height = 50;
-    state->geometry.colorCount = 16;
+    console = std::make_unique<Console>(fake);
+    keyboard = std::make_unique<Keyboard>(fake, *console);
+    geometry.width = 100;
+    geometry.height = 50;
+    geometry.colorCount = 16;
   }
+
+  void Ask() { AskSettings(*console, *keyboard, bitmapPath, geometry, runSettings, units); }
 
   // Runs the dialog on `answers` and returns what it wrote.
   std::string Run(const std::string& answers) {
     fake.output.clear();
     fake.Type(answers);
-    AskSettings(*state);
-    state->console.Flush();
+    Ask();
+    console->Flush();
     EXPECT_TRUE(fake.input.empty()) << "answers left over";
     return fake.output;
   }
 
-  const RunSettings& settings() const { return state->settings; }
-  const std::string& gridUnit() const { return state->unitNames.gridUnit(); }
+  const RunSettings& settings() const { return runSettings; }
+  const std::string& gridUnit() const { return units.gridUnit(); }
 
   FakePlatform fake;
-  std::unique_ptr<RunState> state;
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Keyboard> keyboard;
+  std::string bitmapPath = "logo.bmp";
+  BitmapGeometry geometry;
+  RunSettings runSettings;
+  UnitNames units;
 };
 
 TEST(AskSettings, ResolutionDialogByEnter) {
@@ -96,7 +103,7 @@ TEST(AskSettings, ResolutionDialogByEnter) {
   EXPECT_EQ(settings.layer, 16);
   EXPECT_EQ(settings.colorFilter, 0);
   EXPECT_EQ(settings.wireWidth, static_cast<float>(1.0 / 2400));
-  EXPECT_EQ(session.state->console.foreground(), 7);
+  EXPECT_EQ(session.console->foreground(), 7);
 }
 
 TEST(AskSettings, ScaleDialogWithUnitChoice) {
@@ -117,7 +124,7 @@ TEST(AskSettings, ScaleDialogWithUnitChoice) {
   EXPECT_EQ(session.gridUnit(), "MM  ");
   EXPECT_EQ(settings.colorFilter, 255);
   EXPECT_EQ(settings.wireWidth, 0.125f);
-  EXPECT_EQ(session.state->console.foreground(), 7);
+  EXPECT_EQ(session.console->foreground(), 7);
 }
 
 // The file name stands in bright white (SGR 97), the rest in light grey.
@@ -131,14 +138,14 @@ TEST(AskSettings, PathInBrightWhiteOnATerminal) {
   std::string colour = screen.substr(escape, path - escape);
   EXPECT_NE(colour.find("97"), std::string::npos) << colour;
   EXPECT_EQ(colour.back(), 'm') << colour;
-  EXPECT_EQ(session.state->console.foreground(), 7);
+  EXPECT_EQ(session.console->foreground(), 7);
 }
 
 TEST(AskSettings, PictureLinesShowTheGeometry) {
   Session session;
-  session.state->geometry.width = 1;
-  session.state->geometry.height = 32767;
-  session.state->geometry.colorCount = 256;
+  session.geometry.width = 1;
+  session.geometry.height = 32767;
+  session.geometry.colorCount = 256;
   std::string screen = session.Run("\n\n" + kRestAfterD);
   EXPECT_EQ(screen.substr(0, screen.find(kModeQuestion)),
             "logo.bmp\n"
@@ -231,7 +238,7 @@ TEST(AskSettings, TinyResolutionIsOverflow) {
   Session session;
   session.fake.Type("D1e-39\n");
   try {
-    AskSettings(*session.state);
+    session.Ask();
     FAIL() << "no error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.number, ErrorNumber::overflow);
@@ -404,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The range check is the same for every colour count.
 TEST(AskSettings, FilterRangeIgnoresTheColourCount) {
   Session session;
-  session.state->geometry.colorCount = 2;
+  session.geometry.colorCount = 2;
   session.Run("D\n16\nFF\n");
   EXPECT_EQ(session.settings().colorFilter, 255);
 }
@@ -419,7 +426,7 @@ class FilterHint : public ::testing::TestWithParam<HintCase> {};
 TEST_P(FilterHint, FollowsTheColourCount) {
   const HintCase& c = GetParam();
   Session session;
-  session.state->geometry.colorCount = c.colorCount;
+  session.geometry.colorCount = c.colorCount;
   std::string screen = session.Run("D\n16\n0\n");
   size_t start = screen.find(kLayerPrompt + "16\n\n");
   size_t end = screen.find(kFilterPrompt);
@@ -480,7 +487,7 @@ class InputEnd : public ::testing::TestWithParam<const char*> {};
 TEST_P(InputEnd, EndsTheDialog) {
   Session session;
   session.fake.Type(GetParam());
-  EXPECT_THROW(AskSettings(*session.state), InputEnded);
+  EXPECT_THROW(session.Ask(), InputEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, InputEnd,

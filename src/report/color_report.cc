@@ -6,7 +6,6 @@
 #include "base/rounding.h"
 #include "text/text_conversions.h"
 #include "text/text_writer.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
@@ -49,9 +48,8 @@ void WriteColored(Console& console, int color, const std::string& text,
 
 }  // namespace
 
-void ShowColorReport(RunState& state) {
-  Console& console = state.console;
-  const int32_t filter = state.settings.colorFilter;
+void ShowColorReport(Console& console, const ColorCounts& counts, int32_t colorCount,
+                     int32_t filter) {
   std::string filterText = "$";
   filterText += HexText(filter);
 
@@ -67,12 +65,12 @@ void ShowColorReport(RunState& state) {
             " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F",
             Separator::lineEnd);
   // The counters hold values 0..255 only, so no row starts beyond 240.
-  const int64_t lastValue = std::min<int64_t>(int64_t{state.geometry.colorCount} - 1, 255);
+  const int64_t lastValue = std::min<int64_t>(int64_t{colorCount} - 1, 255);
   for (int32_t start = 0; start <= lastValue; start += 16) {
     console.SetColors(7, 0);
     WriteFormatted(console, "\\ \\  -", HexText(start), Separator::none);
     for (int32_t value = start; value <= start + 15; ++value) {
-      const float count = state.colorCounts.count[value];
+      const float count = counts.count[value];
       WriteCell(console, count, value == filter ? kBlink : 0);
       if (count > 0) ++usedColors;
       console.SetColors(7, 0);

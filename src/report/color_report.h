@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
+#include "model/color_counts.h"
+#include "text/console.h"
+
 namespace pixtrace {
 
-struct RunState;
-
-// The filter line, the table of colour counts, the legend and the closing
-// hints.
-void ShowColorReport(RunState& state);
+// The line of the filter value, the table of the counts of the picture's
+// `colorCount` values, the legend and the closing hints.
+void ShowColorReport(Console& console, const ColorCounts& counts, int32_t colorCount,
+                     int32_t filter);
 
 }  // namespace pixtrace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "os/platform-fake.h"
-#include "model/run_state.h"
+#include "text/console.h"
 
 namespace pixtrace {
 namespace {
@@ -124,13 +124,12 @@ class ColorReportTest : public ::testing::Test {
   // Shows the report on a stream (texts only) or a terminal (with colours).
   void Show(bool terminal) {
     fake.outputIsTerminal = terminal;
-    RunState state(fake);
-    state.geometry.colorCount = colorCount;
-    state.settings.colorFilter = colorFilter;
-    for (int v = 0; v < ColorCounts::kEntries; ++v) state.colorCounts.count[v] = counts[v];
-    state.console.SetColors(7, 0);  // the colour in force at the end of a run
-    ShowColorReport(state);
-    state.console.Flush();
+    Console console(fake);
+    ColorCounts colorCounts;
+    for (int v = 0; v < ColorCounts::kEntries; ++v) colorCounts.count[v] = counts[v];
+    console.SetColors(7, 0);  // the colour in force at the end of a run
+    ShowColorReport(console, colorCounts, colorCount, colorFilter);
+    console.Flush();
   }
   std::vector<std::string> StreamLines() {
     Show(false);

@@ -7,7 +7,6 @@
 
 #include "base/run_error.h"
 #include "script/circle_lines.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
@@ -73,15 +72,11 @@ void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height,
 
 }  // namespace
 
-void WriteContourCircles(RunState& state) {
-  ScriptFile& out = state.scriptFile;
+void WriteContourCircles(ScriptFile& out, const MarkGrid& grid, int32_t width, int32_t height,
+                         const RunSettings& settings) {
   WriteContourOpening(out);
-
-  const MarkGrid& grid = state.markGrid;
-  const int32_t width = state.geometry.width;
-  const int32_t height = state.geometry.height;
   if (width < 1 || height < 1) return;
-  CircleLines lines(out, state.settings.scaleX, state.settings.scaleY);
+  CircleLines lines(out, settings.scaleX, settings.scaleY);
 
   if (height > grid.lastRow()) {
     // Column 0 runs into the first row outside the grid: error 9 there,

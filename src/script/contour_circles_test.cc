@@ -53,7 +53,10 @@ class ContourCirclesTest : public ::testing::Test {
     state.scriptFile.Open("BMP.SCR", state.bitmapFile);
   }
   std::optional<ErrorNumber> Run() {
-    const std::optional<ErrorNumber> error = test::ErrorOf([&] { WriteContourCircles(state); });
+    const std::optional<ErrorNumber> error = test::ErrorOf([&] {
+      WriteContourCircles(state.scriptFile, state.markGrid, state.geometry.width,
+                          state.geometry.height, state.settings);
+    });
     state.scriptFile.Close();
     return error;
   }
@@ -94,7 +97,7 @@ TEST_F(ContourCirclesTest, WorkedExampleLines) {
     run.settings.scaleX = c.scaleX;
     run.settings.scaleY = c.scaleY;
     run.scriptFile.Open("BMP.SCR", run.bitmapFile);
-    WriteContourCircles(run);
+    WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height, run.settings);
     run.scriptFile.Close();
     EXPECT_EQ(platform.files["BMP.SCR"], std::string(kLayerLines) + c.line + "\r\n");
   }
@@ -152,7 +155,7 @@ TEST_F(ContourCirclesTest, SameBytesAsTheFormattedWritesOnRandomGrids) {
         for (int32_t c = 0; c < width; ++c) run.markGrid.Set(r, c, contour(random) ? 2 + static_cast<int>(random() % 8) : 0);
       }
       run.scriptFile.Open("BMP.SCR", run.bitmapFile);
-      WriteContourCircles(run);
+      WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height, run.settings);
       run.scriptFile.Close();
 
       int circles = 0;
@@ -195,7 +198,8 @@ TEST_F(ContourCirclesTest, FailingDiskIsRaised) {
   }
   fake.writeFailsAfter = 1000;
   const std::optional<ErrorNumber> error = test::ErrorOf([&] {
-    WriteContourCircles(state);
+    WriteContourCircles(state.scriptFile, state.markGrid, state.geometry.width,
+                        state.geometry.height, state.settings);
     state.scriptFile.Close();
   });
   EXPECT_EQ(error, ErrorNumber::diskFull);
@@ -209,7 +213,7 @@ TEST_F(ContourCirclesTest, EmptyPictureReadsNothing) {
     run.geometry.width = width;
     run.geometry.height = height;
     run.scriptFile.Open("BMP.SCR", run.bitmapFile);
-    WriteContourCircles(run);  // no grid at all: nothing may be read
+    WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height, run.settings);  // no grid at all: nothing may be read
     run.scriptFile.Close();
     EXPECT_EQ(platform.files["BMP.SCR"], kLayerLines);
   }

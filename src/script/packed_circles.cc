@@ -4,10 +4,9 @@
 #include <bit>
 #include <vector>
 
+#include "base/bit_transpose.h"
 #include "base/run_error.h"
-#include "model/run_state.h"
 #include "script/circle_lines.h"
-#include "trace/packed_contour.h"
 
 namespace pixtrace {
 
@@ -18,16 +17,14 @@ constexpr std::size_t kBandsAtOnce = 8;
 
 }  // namespace
 
-void WritePackedCircles(RunState& state, const PackedMarks& marks) {
-  ScriptFile& out = state.scriptFile;
+void WritePackedCircles(ScriptFile& out, const PackedMarks& marks, int32_t width, int32_t height,
+                        const RunSettings& settings) {
   WriteContourOpening(out);
-  const int32_t width = state.geometry.width;
-  const int32_t height = state.geometry.height;
   if (width < 1 || height < 1) return;
   if (width - 1 > marks.lastColumn() || height > marks.lastRow()) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
-  CircleLines lines(out, state.settings.scaleX, state.settings.scaleY);
+  CircleLines lines(out, settings.scaleX, settings.scaleY);
 
   // Blocks of 64 rows from row 0 on (row 0 holds nothing). The bands are
   // taken eight at a time, a cache line of every row, and their columns keep

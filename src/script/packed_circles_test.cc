@@ -41,10 +41,10 @@ TEST(PackedCircles, SameLinesAsTheByteGrid) {
     }
     PackedMarks marks = PackedOf(bytes.markGrid, width, height);
     bytes.scriptFile.Open("A.SCR", bytes.bitmapFile);
-    WriteContourCircles(bytes);
+    WriteContourCircles(bytes.scriptFile, bytes.markGrid, width, height, bytes.settings);
     bytes.scriptFile.Close();
     packed.scriptFile.Open("B.SCR", packed.bitmapFile);
-    WritePackedCircles(packed, marks);
+    WritePackedCircles(packed.scriptFile, marks, width, height, packed.settings);
     packed.scriptFile.Close();
     SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height);
     EXPECT_TRUE(fake.files["A.SCR"] == fake.files["B.SCR"]);

@@ -41,11 +41,11 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
           marks.Row(rowNumber)[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
         }
       }
-      WritePackedRowRects(state, marks.Row(rowNumber), rowNumber);
+      WritePackedRowRects(state.scriptFile, marks.Row(rowNumber), width, rowNumber, state.settings);
     } else {
       state.markGrid.Create(rowNumber, rowPixels);
       for (int32_t c = 0; c < width; ++c) state.markGrid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
-      WriteRowRects(state, rowNumber, rowNumber, kWholeImageTexts);
+      WriteRowRects(state.scriptFile, state.markGrid, rowNumber, width, rowNumber, state.settings, kWholeImageTexts);
     }
     state.scriptFile.Close();
     (packedRoad ? result.packed : result.bytes) = fake.files["BMP.SCR"];

@@ -4,19 +4,16 @@
 
 #include "text/text_conversions.h"
 #include "text/text_writer.h"
-#include "model/run_state.h"
 
 namespace pixtrace {
 
-void WritePreamble(RunState& state) {
-  ScriptFile& out = state.scriptFile;
-  const RunSettings& settings = state.settings;
+void WritePreamble(ScriptFile& out, const RunSettings& settings, const UnitNames& units) {
   const int32_t layer = settings.layer;
   constexpr Separator none = Separator::none;
   constexpr Separator lineEnd = Separator::lineEnd;
 
   WriteText(out, "Grid ", none);
-  WriteText(out, state.unitNames.gridUnit(), none);
+  WriteText(out, units.gridUnit(), none);
   WriteText(out, ";", lineEnd);
   WriteFormatted(out, "Grid ######.######", settings.scaleX, none);
   WriteText(out, " ON;", lineEnd);
@@ -40,9 +37,9 @@ void WritePreamble(RunState& state) {
   WriteText(out, "SET UNDO_LOG OFF;", lineEnd);
 }
 
-void WriteClosing(RunState& state) {
-  WriteText(state.scriptFile, "SET UNDO_LOG ON;", Separator::lineEnd);
-  WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
+void WriteClosing(ScriptFile& out) {
+  WriteText(out, "SET UNDO_LOG ON;", Separator::lineEnd);
+  WriteText(out, "WINDOW FIT;", Separator::lineEnd);
 }
 
 }  // namespace pixtrace

@@ -69,7 +69,7 @@ TEST_P(PreambleTest, WritesItsLinesByteForByte) {
   state.settings.scaleX = c.scaleX;
   state.settings.wireWidth = c.scaleX / 4;
   state.settings.layer = c.layer;
-  WritePreamble(state);
+  WritePreamble(state.scriptFile, state.settings, state.unitNames);
   EXPECT_EQ(Script(), CrLfLines(c.lines));
 }
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, PreambleTest, ::testing::ValuesIn(kPreambles),
 using ClosingTest = test::ScriptFixture;
 
 TEST_F(ClosingTest, WritesTwoLinesAndLeavesTheFileOpen) {
-  WriteClosing(state);
+  WriteClosing(state.scriptFile);
   EXPECT_TRUE(state.scriptFile.isOpen());
   EXPECT_EQ(Script(), CrLfLines({"SET UNDO_LOG ON;", "WINDOW FIT;"}));
 }

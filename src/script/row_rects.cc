@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/run_error.h"
-#include "model/run_state.h"
 #include "script/rect_lines.h"
 
 namespace pixtrace {
@@ -42,18 +41,15 @@ int32_t NextChange(const Cell* cells, int32_t x, int32_t end, Cell value) {
 
 }  // namespace
 
-void WriteRowRects(RunState& state, int32_t gridRow, int32_t rowNumber,
-                   const RectTexts& texts) {
-  const int32_t width = state.geometry.width;
+void WriteRowRects(ScriptFile& out, const MarkGrid& grid, int32_t gridRow, int32_t width,
+                   int32_t rowNumber, const RunSettings& settings, const RectTexts& texts) {
   if (width <= 0) return;  // no cell is read
-  const MarkGrid& grid = state.markGrid;
   const Cell* cells = grid.RowData(gridRow);  // a row outside the grid is error 9
   // A header width beyond the grid: the scan reads up to the grid's last
   // column, and the read after it is error 9.
   const int32_t inside = std::min(width, grid.lastColumn() + 1);
 
-  RowLines lines(state.scriptFile, texts, rowNumber, state.settings.scaleX,
-                 state.settings.scaleY);
+  RowLines lines(out, texts, rowNumber, settings.scaleX, settings.scaleY);
   Cell runState = 0;
   int32_t x = NextChange(cells, 0, inside, runState);
   while (x < inside) {

@@ -94,7 +94,7 @@ void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 TEST_F(RowRectsTest, AValueTooWideForItsFieldWidensIt) {
   SetRow(0, {0, 1, 0}, 3, 0);
   SetScales(1, 1);
-  WriteRowRects(state, 0, 1234568, kLineByLineTexts);
+  WriteRowRects(state.scriptFile, state.markGrid, 0, state.geometry.width, 1234568, state.settings, kLineByLineTexts);
   EXPECT_EQ(Script(), CrLfLines({"RECT (     0.500000%1234567.500000)(     1.500000%1234568.500000);"}));
 }
 
@@ -105,14 +105,14 @@ TEST_P(RowCaseTest, WritesTheLinesOfItsRuns) {
   const auto& [c, lineByLine] = GetParam();
   SetRow(c.gridRow, c.cells, c.width);
   SetScales(c.scaleX, c.scaleY);
-  WriteRowRects(state, c.gridRow, c.rowNumber, lineByLine ? kLineByLineTexts : kWholeImageTexts);
+  WriteRowRects(state.scriptFile, state.markGrid, c.gridRow, state.geometry.width, c.rowNumber, state.settings, lineByLine ? kLineByLineTexts : kWholeImageTexts);
   EXPECT_EQ(Script(), CrLfLines(lineByLine ? c.lineByLine : c.wholeImage));
 }
 
 TEST_P(RowCaseTest, ChangesNoCell) {
   const auto& [c, lineByLine] = GetParam();
   SetRow(c.gridRow, c.cells, c.width);
-  WriteRowRects(state, c.gridRow, c.rowNumber, lineByLine ? kLineByLineTexts : kWholeImageTexts);
+  WriteRowRects(state.scriptFile, state.markGrid, c.gridRow, state.geometry.width, c.rowNumber, state.settings, lineByLine ? kLineByLineTexts : kWholeImageTexts);
   for (std::size_t x = 0; x < c.cells.size(); ++x) {
     EXPECT_EQ(state.markGrid.Get(c.gridRow, static_cast<int32_t>(x)), c.cells[x]) << x;
   }
@@ -190,7 +190,7 @@ TEST_F(RowRectsTest, MatchesTheFormattedWritesOnManyRowsAndScales) {
     SetScales(scales[random() % std::size(scales)], scales[random() % std::size(scales)]);
     const int32_t rowNumber = 1 + static_cast<int32_t>(random() % 40000);
     const RectTexts& texts = round % 2 == 0 ? kWholeImageTexts : kLineByLineTexts;
-    WriteRowRects(state, 1, rowNumber, texts);
+    WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, rowNumber, state.settings, texts);
     ReferenceRowRects(expected, state.markGrid, 1, rowNumber, width, state.settings.scaleX,
                       state.settings.scaleY, texts);
   }
@@ -205,7 +205,7 @@ TEST_F(RowRectsTest, CellsOtherThanMarksStartAndEndRunsAsTheyDiffer) {
   SetRow(1, {2, 1, 0, 3, 3}, 5);
   ScriptFile expected(fake);
   expected.Open("EXPECTED.SCR", state.bitmapFile);
-  WriteRowRects(state, 1, 1, kWholeImageTexts);
+  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1, state.settings, kWholeImageTexts);
   ReferenceRowRects(expected, state.markGrid, 1, 1, 5, 1, 1, kWholeImageTexts);
   expected.Close();
   EXPECT_EQ(Script(), fake.files["EXPECTED.SCR"]);
@@ -222,7 +222,7 @@ TEST_F(RowRectsTest, TextsWithLongLiteralsAreBuiltAsWell) {
   SetScales(3e7f, 0.1f);
   ScriptFile expected(fake);
   expected.Open("EXPECTED.SCR", state.bitmapFile);
-  WriteRowRects(state, 1, 7, texts);
+  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 7, state.settings, texts);
   ReferenceRowRects(expected, state.markGrid, 1, 7, 6, 3e7f, 0.1f, texts);
   expected.Close();
   const std::string script = Script();
@@ -234,7 +234,10 @@ TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
   // Grid columns 0..9; the header claims 12 pixels. The run open at the
   // grid's end is not written, not even in part.
   SetRow(1, {1, 1, 0, 0, 1, 1, 0, 1, 1, 1}, 12, 2, 9);
-  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, 1, 1, kWholeImageTexts); }),
+  EXPECT_EQ(ErrorOf([&] {
+              WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1,
+                            state.settings, kWholeImageTexts);
+            }),
             ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (    -0.500000      0.500000) (     1.500000       1.500000);",
@@ -243,16 +246,22 @@ TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
 
 TEST_F(RowRectsTest, AWidthUpToTheGridsLastColumnIsScannedWhole) {
   SetRow(1, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1}, 10, 2, 9);
-  WriteRowRects(state, 1, 1, kWholeImageTexts);
+  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1, state.settings, kWholeImageTexts);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     6.500000      0.500000) (     9.500000       1.500000);"}));
 }
 
 TEST_F(RowRectsTest, ARowOutsideTheGridIsError9) {
   SetRow(1, {1, 1}, 2, 2);
-  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, 3, 3, kWholeImageTexts); }),
+  EXPECT_EQ(ErrorOf([&] {
+              WriteRowRects(state.scriptFile, state.markGrid, 3, state.geometry.width, 3,
+                            state.settings, kWholeImageTexts);
+            }),
             ErrorNumber::subscriptOutOfRange);
-  EXPECT_EQ(ErrorOf([&] { WriteRowRects(state, -1, 1, kWholeImageTexts); }),
+  EXPECT_EQ(ErrorOf([&] {
+              WriteRowRects(state.scriptFile, state.markGrid, -1, state.geometry.width, 1,
+                            state.settings, kWholeImageTexts);
+            }),
             ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), "");
 }
@@ -266,7 +275,7 @@ TEST_F(RowRectsTest, LongRowsKeepEveryRunInOrder) {
   for (auto [first, last] : runs)
     for (int c = first; c <= last; ++c) cells[static_cast<std::size_t>(c)] = 1;
   SetRow(1, cells, width);
-  WriteRowRects(state, 1, 1, kLineByLineTexts);
+  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1, state.settings, kLineByLineTexts);
   std::vector<std::string> lines;
   for (auto [first, last] : runs) {
     std::string line = "RECT (";

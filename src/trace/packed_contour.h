@@ -15,8 +15,4 @@ namespace pixtrace {
 // beyond them.
 void MarkPackedContour(PackedMarks& marks, int32_t width, int32_t height);
 
-// The 64 x 64 bit block `bits` (bit c of word r is cell (r, c)) transposed
-// in place: bit r of word c becomes that cell.
-void TransposeBits(uint64_t bits[64]);
-
 }  // namespace pixtrace

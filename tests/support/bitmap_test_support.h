@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bitmap/header_scan.h"
+#include "bitmap/row_source.h"
 #include "support/bmp_writer.h"
 #include "os/platform-fake.h"
 #include "model/run_state.h"
@@ -36,6 +37,13 @@ inline std::string RoadBitmap() {
   return testing::MakeBitmap({100, 100, 1, [](int c, int r) { return (c * 7 + r * 3) % 5 == 0; }});
 }
 
+// The run's bitmap, geometry, slot lists, filter and counts, as the
+// unpacking of the stored rows takes them.
+inline RowSource RowsOf(RunState& state) {
+  return {state.bitmapFile, state.geometry, state.masks, state.settings.colorFilter,
+          state.colorCounts};
+}
+
 struct Rig {
   FakePlatform fake;
   std::unique_ptr<RunState> state = std::make_unique<RunState>(fake);
@@ -57,10 +65,10 @@ struct Rig {
   int64_t bytesAtSettings = -1;
   void Scan(int32_t colorFilter = 0) {
     bytesAtSettings = -1;
-    ScanHeaderFields(*state);
+    ScanHeaderFields(state->bitmapFile, state->console, state->bitmapPath, state->geometry);
     bytesAtSettings = state->bitmapFile.bytesRead();
     state->settings.colorFilter = colorFilter;
-    SkipToPixelData(*state);
+    SkipToPixelData(state->bitmapFile, state->geometry, state->masks);
   }
 };
 
