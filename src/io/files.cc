@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "text/cp850.h"
+#include "base/cp850.h"
 #include "base/run_error.h"
 
 namespace pixtrace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/destination.h"
+#include "io/destination.h"
 #include "os/platform.h"
 
 namespace pixtrace {

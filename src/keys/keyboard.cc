@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "text/cp850.h"
+#include "base/cp850.h"
 #include "base/run_error.h"
 
 namespace pixtrace {

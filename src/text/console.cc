@@ -1,6 +1,6 @@
 #include "text/console.h"
 
-#include "text/cp850.h"
+#include "base/cp850.h"
 
 namespace pixtrace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/destination.h"
+#include "io/destination.h"
 #include "os/platform.h"
 
 namespace pixtrace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/destination.h"
+#include "io/destination.h"
 
 // Writing items to a destination: texts, numbers in list form and format
 // texts with one field, each followed by its separator. The fitting rule and

@@ -1,7 +1,6 @@
 #include "trace/packed_contour.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 #include "base/run_error.h"

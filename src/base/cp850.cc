@@ -1,4 +1,4 @@
-#include "text/cp850.h"
+#include "base/cp850.h"
 
 #include <array>
 
