@@ -18,11 +18,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <locale.h>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "os/memory_limits.h"
 
 namespace pixtrace {
 
@@ -221,136 +222,11 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
   return text;
 }
 
-std::optional<double> ParseCount(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
-  double value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = value * 10 + (text[i] - '0');
-  return value;
-}
-
-// A "Name:   1234 kB" field of /proc/meminfo or /proc/self/status, in bytes.
-std::optional<double> KibField(const std::string& text, const std::string& name) {
-  std::string key = name + ":";
-  std::string::size_type at = 0;
-  while ((at = text.find(key, at)) != std::string::npos) {
-    if (at == 0 || text[at - 1] == '\n') {
-      std::string::size_type end = text.find('\n', at);
-      auto value = ParseCount(text.substr(at + key.size(), end - at - key.size()));
-      if (value) return *value * 1024;
-      return std::nullopt;
-    }
-    at += key.size();
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string::size_type start = 0;
-  for (;;) {
-    std::string::size_type end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
-
-// Mount points in mountinfo write blanks and the like as "\040".
-std::string Unescape(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const char* d = field.c_str() + i + 1;
-      if (d[0] >= '0' && d[0] <= '7' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' &&
-          d[2] <= '7') {
-        out.push_back(static_cast<char>((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0')));
-        i += 3;
-        continue;
-      }
-    }
-    out.push_back(field[i]);
-  }
-  return out;
-}
-
-bool ListHas(const std::string& list, const std::string& item) {
-  for (const std::string& part : Split(list, ','))
-    if (part == item) return true;
-  return false;
-}
-
-struct CgroupMount {
-  std::string root;
-  std::string mountPoint;
-};
-
-// The mount of the unified hierarchy (v2) or of the memory controller (v1).
-std::optional<CgroupMount> FindCgroupMount(bool unified) {
-  auto text = ReadSmallFile("/proc/self/mountinfo");
-  if (!text) return std::nullopt;
-  for (const std::string& line : Split(*text, '\n')) {
-    std::vector<std::string> fields = Split(line, ' ');
-    auto dash = std::find(fields.begin(), fields.end(), "-");
-    if (dash == fields.end() || fields.size() < 5 || fields.end() - dash < 4) continue;
-    const std::string& type = dash[1];
-    const std::string& options = dash[3];
-    if (unified ? type == "cgroup2" : (type == "cgroup" && ListHas(options, "memory")))
-      return CgroupMount{Unescape(fields[3]), Unescape(fields[4])};
-  }
-  return std::nullopt;
-}
-
-// This process's cgroup path in the unified hierarchy or the memory one.
-std::optional<std::string> OwnCgroupPath(bool unified) {
-  auto text = ReadSmallFile("/proc/self/cgroup");
-  if (!text) return std::nullopt;
-  for (const std::string& line : Split(*text, '\n')) {
-    std::string::size_type first = line.find(':');
-    if (first == std::string::npos) continue;
-    std::string::size_type second = line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    std::string id = line.substr(0, first);
-    std::string controllers = line.substr(first + 1, second - first - 1);
-    bool match = unified ? (id == "0" && controllers.empty()) : ListHas(controllers, "memory");
-    if (match) return line.substr(second + 1);
-  }
-  return std::nullopt;
-}
-
-// The room left under the memory limits of this process's cgroup and of
-// every cgroup above it ("max" is no limit).
-std::optional<double> CgroupRoom(bool unified) {
-  auto mount = FindCgroupMount(unified);
-  auto path = OwnCgroupPath(unified);
-  if (!mount || !path) return std::nullopt;
-  std::string relative = *path;
-  if (mount->root != "/" && relative.compare(0, mount->root.size(), mount->root) == 0)
-    relative = relative.substr(mount->root.size());
-  const char* limitName = unified ? "/memory.max" : "/memory.limit_in_bytes";
-  const char* usageName = unified ? "/memory.current" : "/memory.usage_in_bytes";
-  std::optional<double> room;
-  std::string folder = mount->mountPoint + relative;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  for (;;) {
-    auto limit = ReadSmallFile(folder + limitName);
-    auto usage = ReadSmallFile(folder + usageName);
-    if (limit && usage) {
-      auto limitValue = ParseCount(*limit);
-      auto usageValue = ParseCount(*usage);
-      if (limitValue && usageValue) {
-        double left = std::max(0.0, *limitValue - *usageValue);
-        room = room ? std::min(*room, left) : left;
-      }
-    }
-    if (folder.size() <= mount->mountPoint.size()) break;
-    std::string::size_type slash = folder.rfind('/');
-    if (slash == std::string::npos || slash < mount->mountPoint.size()) break;
-    folder.resize(slash);
-  }
-  return room;
+// A resource's soft limit in bytes, or nullopt when there is none.
+std::optional<double> SoftLimit(int resource) {
+  struct rlimit value {};
+  if (getrlimit(resource, &value) != 0 || value.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return static_cast<double>(value.rlim_cur);
 }
 
 // --- files ---
@@ -572,35 +448,13 @@ class PosixPlatform : public Platform {
   }
 
   double FreeMemory() override {
-    double best = std::numeric_limits<double>::infinity();
-    auto consider = [&best](double room) { best = std::min(best, std::max(0.0, room)); };
-
-    auto meminfo = ReadSmallFile("/proc/meminfo");
-    std::optional<double> available = meminfo ? KibField(*meminfo, "MemAvailable") : std::nullopt;
-    if (available) {
-      consider(*available);
-    } else {
-      long pages = sysconf(_SC_AVPHYS_PAGES);
-      long pageSize = sysconf(_SC_PAGESIZE);
-      if (pages > 0 && pageSize > 0) consider(static_cast<double>(pages) * pageSize);
-    }
-
-    auto status = ReadSmallFile("/proc/self/status");
-    struct Limit {
-      int resource;
-      const char* field;
-    };
-    for (Limit limit : {Limit{RLIMIT_AS, "VmSize"}, Limit{RLIMIT_DATA, "VmData"}}) {
-      struct rlimit value {};
-      if (getrlimit(limit.resource, &value) != 0 || value.rlim_cur == RLIM_INFINITY) continue;
-      std::optional<double> used = status ? KibField(*status, limit.field) : std::nullopt;
-      consider(static_cast<double>(value.rlim_cur) - used.value_or(0));
-    }
-
-    for (bool unified : {true, false})
-      if (auto room = CgroupRoom(unified)) consider(*room);
-
-    return std::isfinite(best) ? best : 0;
+    ProcessLimits limits;
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) limits.physicalFree = static_cast<double>(pages) * pageSize;
+    limits.addressSpace = SoftLimit(RLIMIT_AS);
+    limits.data = SoftLimit(RLIMIT_DATA);
+    return FreeMemoryFrom(ReadSmallFile, limits);
   }
 
  private:
