@@ -118,7 +118,7 @@ std::optional<double> KibField(std::string_view text, std::string_view name) {
     if (at == 0 || text[at - 1] == '\n') {
       std::string_view::size_type end = text.find('\n', at);
       std::string_view value = text.substr(at + key.size());
-      if (end != std::string_view::npos) value = text.substr(at + key.size(), end - at - key.size());
+      if (end != std::string_view::npos) value = value.substr(0, end - at - key.size());
       auto count = ParseCount(value);
       if (count) return *count * 1024;
       return std::nullopt;

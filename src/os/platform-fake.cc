@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pixtrace {
@@ -13,10 +14,14 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+// A fake file is its entry in `files`: the same entry, the same file.
+FileIdentity IdentityOf(const std::string* contents) {
+  return {0, reinterpret_cast<std::uintptr_t>(contents)};
+}
+
 class FakeInputFile : public InputFile {
  public:
-  FakeInputFile(std::string path, const std::string* data)
-      : path_(std::move(path)), data_(data) {}
+  explicit FakeInputFile(const std::string* data) : InputFile(IdentityOf(data)), data_(data) {}
   ReadResult Read(unsigned char* buffer, std::size_t size) override {
     std::size_t left = data_->size() > offset_ ? data_->size() - offset_ : 0;
     std::size_t n = std::min(size, left);
@@ -24,10 +29,8 @@ class FakeInputFile : public InputFile {
     offset_ += n;
     return {n, std::nullopt};
   }
-  const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
   const std::string* data_;
   std::size_t offset_ = 0;
 };
@@ -99,7 +102,7 @@ std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path, Erro
     error = folders.count(FolderOf(path)) ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
     return nullptr;
   }
-  return std::make_unique<FakeInputFile>(path, &it->second);
+  return std::make_unique<FakeInputFile>(&it->second);
 }
 
 std::unique_ptr<OutputFile> FakePlatform::CreateOutput(const std::string& path,
@@ -109,8 +112,8 @@ std::unique_ptr<OutputFile> FakePlatform::CreateOutput(const std::string& path,
     error = it->second;
     return nullptr;
   }
-  if (auto* in = dynamic_cast<const FakeInputFile*>(openInput);
-      in != nullptr && in->path() == path) {
+  if (auto it = files.find(path); openInput != nullptr && it != files.end() &&
+                                  openInput->identity() == IdentityOf(&it->second)) {
     error = ErrorNumber::fileAlreadyOpen;
     return nullptr;
   }

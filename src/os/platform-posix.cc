@@ -231,10 +231,13 @@ std::optional<double> SoftLimit(int resource) {
 
 // --- files ---
 
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, const struct stat& info)
-      : fd_(fd), device_(info.st_dev), inode_(info.st_ino) {}
+  PosixInputFile(int fd, const struct stat& info) : InputFile(IdentityOf(info)), fd_(fd) {}
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
@@ -246,14 +249,9 @@ class PosixInputFile : public InputFile {
       if (errno != EINTR) return {0, ErrorNumberForErrno(errno, true)};
     }
   }
-  bool IsFile(const struct stat& info) const {
-    return info.st_dev == device_ && info.st_ino == inode_;
-  }
 
  private:
   int fd_;
-  dev_t device_;
-  ino_t inode_;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -401,8 +399,7 @@ class PosixPlatform : public Platform {
     struct stat info {};
     int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, info, error);
     if (fd < 0) return nullptr;
-    auto* input = dynamic_cast<const PosixInputFile*>(openInput);
-    if (input != nullptr && input->IsFile(info)) {
+    if (openInput != nullptr && openInput->identity() == IdentityOf(info)) {
       error = ErrorNumber::fileAlreadyOpen;
       close(fd);
       return nullptr;

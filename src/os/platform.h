@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,12 +30,27 @@ struct ReadResult {
   FileError error;
 };
 
+// Which file an open file is, whatever name or link it was opened by: the
+// device and inode of the POSIX platform, the file's entry in the fake.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // A file opened read-only (the bitmap). It is never created or changed.
 class InputFile {
  public:
+  InputFile() = default;
+  explicit InputFile(FileIdentity identity) : identity_(identity) {}
   virtual ~InputFile() = default;
+  // The file this is, where the platform knows it.
+  const std::optional<FileIdentity>& identity() const { return identity_; }
   // Reads up to `size` bytes into `buffer`.
   virtual ReadResult Read(unsigned char* buffer, std::size_t size) = 0;
+
+ private:
+  std::optional<FileIdentity> identity_;
 };
 
 // A file opened for writing (the script).
