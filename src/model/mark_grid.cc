@@ -1,6 +1,6 @@
 #include "model/mark_grid.h"
 
-#include <cstdlib>
+#include <utility>
 
 namespace pixtrace {
 
@@ -10,7 +10,7 @@ constexpr int32_t kLargestBound = 32767;  // the bounds are 16-bit numbers
 
 void MarkGrid::Create(int32_t lastRow, int32_t lastColumn) {
   // The earlier grid goes first, so that its memory is free for the new one.
-  cells_.reset();
+  cells_ = ZeroedPages();
   rows_ = 0;
   columns_ = 0;
   if (lastRow < 0 || lastRow > kLargestBound || lastColumn < 0 ||
@@ -19,9 +19,9 @@ void MarkGrid::Create(int32_t lastRow, int32_t lastColumn) {
   }
   const std::size_t rows = static_cast<std::size_t>(lastRow) + 1;
   const std::size_t columns = static_cast<std::size_t>(lastColumn) + 1;
-  Cell* cells = static_cast<Cell*>(std::calloc(rows * columns, sizeof(Cell)));
-  if (cells == nullptr) RaiseError(ErrorNumber::outOfMemory);
-  cells_.reset(cells);
+  ZeroedPages cells = ZeroedPages::Allocate(rows * columns * sizeof(Cell));
+  if (!cells) RaiseError(ErrorNumber::outOfMemory);
+  cells_ = std::move(cells);
   rows_ = static_cast<int32_t>(rows);
   columns_ = static_cast<int32_t>(columns);
 }

@@ -2,11 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include "base/run_error.h"
+#include "os/zeroed_pages.h"
 
 namespace pixtrace {
 
@@ -29,25 +27,25 @@ class MarkGrid {
   }
   Cell Get(int32_t row, int32_t column) const {
     if (!Contains(row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
-    return cells_[Index(row, column)];
+    return cells()[Index(row, column)];
   }
   void Set(int32_t row, int32_t column, Cell value) {
     if (!Contains(row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
-    cells_[Index(row, column)] = value;
+    cells()[Index(row, column)] = value;
   }
   void Increment(int32_t row, int32_t column) {
     if (!Contains(row, column)) RaiseError(ErrorNumber::subscriptOutOfRange);
-    ++cells_[Index(row, column)];
+    ++cells()[Index(row, column)];
   }
   // The cells of one row, for loops that have checked their column range
   // against the grid once.
   Cell* RowData(int32_t row) {
     if (row < 0 || row >= rows_) RaiseError(ErrorNumber::subscriptOutOfRange);
-    return cells_.get() + Index(row, 0);
+    return cells() + Index(row, 0);
   }
   const Cell* RowData(int32_t row) const {
     if (row < 0 || row >= rows_) RaiseError(ErrorNumber::subscriptOutOfRange);
-    return cells_.get() + Index(row, 0);
+    return cells() + Index(row, 0);
   }
 
  private:
@@ -56,15 +54,12 @@ class MarkGrid {
            static_cast<std::size_t>(column);
   }
 
-  // Zeroed memory from calloc: the pages of a large grid cost nothing until
-  // they are written.
-  struct FreeCells {
-    void operator()(Cell* cells) const { std::free(cells); }
-  };
+  Cell* cells() const { return static_cast<Cell*>(cells_.data()); }
 
   int32_t rows_ = 0;
   int32_t columns_ = 0;
-  std::unique_ptr<Cell[], FreeCells> cells_;
+  // Zeroed pages: those of a large grid cost nothing until they are written.
+  ZeroedPages cells_;
 };
 
 }  // namespace pixtrace

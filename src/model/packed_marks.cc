@@ -1,5 +1,7 @@
 #include "model/packed_marks.h"
 
+#include <utility>
+
 #include "base/run_error.h"
 
 namespace pixtrace {
@@ -12,7 +14,7 @@ constexpr int32_t kLargestBound = 32767;  // the grid's bounds are 16-bit number
 
 void PackedMarks::Create(int32_t lastRow, int32_t lastColumn) {
   // The earlier marks go first, so that their memory is free for the new.
-  words_.reset();
+  words_ = ZeroedPages();
   rows_ = 0;
   columns_ = 0;
   wordsPerRow_ = 0;
@@ -21,10 +23,9 @@ void PackedMarks::Create(int32_t lastRow, int32_t lastColumn) {
   }
   const std::size_t wordsPerRow = (static_cast<std::size_t>(lastColumn) + 1 + 63) / 64;
   const std::size_t rows = static_cast<std::size_t>(lastRow) + 2;  // and the row of 0s
-  // Zeroed memory from calloc: pages cost nothing until they are written.
-  auto* words = static_cast<uint64_t*>(std::calloc(rows * wordsPerRow, sizeof(uint64_t)));
-  if (words == nullptr) RaiseError(ErrorNumber::outOfMemory);
-  words_.reset(words);
+  ZeroedPages words = ZeroedPages::Allocate(rows * wordsPerRow * sizeof(uint64_t));
+  if (!words) RaiseError(ErrorNumber::outOfMemory);
+  words_ = std::move(words);
   rows_ = lastRow + 1;
   columns_ = lastColumn + 1;
   wordsPerRow_ = wordsPerRow;

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+
+#include "os/zeroed_pages.h"
 
 namespace pixtrace {
 
@@ -23,8 +23,8 @@ class PackedMarks {
   std::size_t wordsPerRow() const { return wordsPerRow_; }
 
   // The words of `row`, 0 .. lastRow + 1 (the row after the last is 0).
-  uint64_t* Row(int32_t row) { return words_.get() + Offset(row); }
-  const uint64_t* Row(int32_t row) const { return words_.get() + Offset(row); }
+  uint64_t* Row(int32_t row) { return words() + Offset(row); }
+  const uint64_t* Row(int32_t row) const { return words() + Offset(row); }
   bool Get(int32_t row, int32_t column) const {
     return (Row(row)[static_cast<std::size_t>(column) / 64] >> (column % 64)) & 1;
   }
@@ -32,14 +32,12 @@ class PackedMarks {
  private:
   std::size_t Offset(int32_t row) const;
 
-  struct FreeWords {
-    void operator()(uint64_t* words) const { std::free(words); }
-  };
+  uint64_t* words() const { return static_cast<uint64_t*>(words_.data()); }
 
   int32_t rows_ = 0;
   int32_t columns_ = 0;
   std::size_t wordsPerRow_ = 0;
-  std::unique_ptr<uint64_t[], FreeWords> words_;
+  ZeroedPages words_;
 };
 
 }  // namespace pixtrace
