@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A fake whose clock reading is a view of the time slept.
 class ClockPlatform : public FakePlatform {
  public:
-  std::function<double(double)> view = [](double clock) { return clock; };
+  std::function<double(double)> view = [](double seconds) { return seconds; };
   int reads = 0;
   double SecondsSinceMidnight() override {
     ++reads;
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"NotABitmap", [](FakePlatform& f) { f.files["text.bmp"] = "bm hello"; },
                    "text.bmp", "\"text.bmp\" ist keine BMP Datei.\n\"text.bmp\" is not a Bitmap.\n",
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The file is there for the probe and gone for the byte-wise open: it is
 // not created again, and the user may name another.

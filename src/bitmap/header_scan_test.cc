@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"SixteenBits", WithByte(kBitsAt, 16), kTooManyColors, 29},
         ExitCase{"TwentyFourBits", WithByte(kBitsAt, 24), kTooManyColors, 29},
         ExitCase{"ThirtyTwoBits", WithByte(kBitsAt, 32), kTooManyColors, 29}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ScanHeader, NotABitmapQuotesThePathAsTypedEachPieceFitted) {
   Rig rig;
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kEmptyRead, true},
         ErrorCase{"HugeOffsetInTinyFile",
                   WithFields(0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFF).substr(0, 54), kEmptyRead, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ScanHeader, TruncatedAtEveryByteIsError5AndTheSettingsOnlyAfterByte29) {
   const std::string file = RoadBitmap();

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"PlatformError", "locked.bmp", ErrorNumber::pathFileAccessError},
                       ProbeCase{"EmptyFile", "empty.bmp", ErrorNumber::inputPastEnd},
                       ProbeCase{"EndOfFileMark", "eof.bmp", ErrorNumber::inputPastEnd}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BitmapFileOpen, RaisesTheFileError) {
   FakePlatform platform;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without /proc/self/status the whole limit is counted as room.
         FreeMemoryCase{"LimitWithoutStatus", "v2_no_limit", {std::nullopt, 1e9, std::nullopt},
                        1e9}),
-    [](const ::testing::TestParamInfo<FreeMemoryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FreeMemoryCase>& test) { return test.param.name; });
 
 TEST(CgroupRoom, IsNoneWithoutAGroupOfThatVersion) {
   EXPECT_FALSE(CgroupRoom(FixtureRoot("v2_own_limit"), CgroupVersion::memoryController));

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ErrorNumber::fileNotFound},
         OpenCase{"RelativeMissingFolder", "pixtrace-no-such-folder/x.bmp", true,
                  ErrorNumber::pathNotFound}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(OpenInput, UnreadableFileIsAnAccessError) {
   TempFolder folder;
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Posix, SameFile,
                                            SameFileCase{"DotSlash", "./BMP.SCR"},
                                            SameFileCase{"SymbolicLink", "link.bmp"},
                                            SameFileCase{"HardLink", "hard.bmp"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CreateOutput, DevFullBehindALinkOpensAndFailsWithDiskFull) {
   TempFolder folder;
@@ -508,10 +508,10 @@ TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Posix, TerminalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGINT    ? "Interrupt"
-                                              : info.param == SIGTERM ? "Terminate"
-                                              : info.param == SIGHUP  ? "HangUp"
+                         [](const auto& test) {
+                           return std::string(test.param == SIGINT    ? "Interrupt"
+                                              : test.param == SIGTERM ? "Terminate"
+                                              : test.param == SIGHUP  ? "HangUp"
                                                                       : "Quit");
                          });
 

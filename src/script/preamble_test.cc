@@ -74,9 +74,9 @@ TEST_P(PreambleTest, WritesItsLinesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, PreambleTest, ::testing::ValuesIn(kPreambles),
-                         [](const auto& info) {
+                         [](const auto& test) {
                            std::string name;
-                           for (char ch : std::string(info.param.name))
+                           for (char ch : std::string(test.param.name))
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });

@@ -120,11 +120,11 @@ TEST_P(RowCaseTest, ChangesNoCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, RowCaseTest, ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Bool()),
-    [](const auto& info) {
+    [](const auto& test) {
       std::string name;
-      for (char ch : std::string(std::get<0>(info.param).name))
+      for (char ch : std::string(std::get<0>(test.param).name))
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name + (std::get<1>(info.param) ? "_line_by_line" : "_whole_image");
+      return name + (std::get<1>(test.param) ? "_line_by_line" : "_whole_image");
     });
 
 TEST(RectTextsTest, AreTheFormatTextsOfBothModes) {

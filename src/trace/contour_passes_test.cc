@@ -109,8 +109,8 @@ TEST_P(ContourPasses, RowZeroAndFillColumnsAreLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(BothWays, ContourPasses,
                          ::testing::Values(&MarkContourCellsChecked, &MarkContourCellsFast),
-                         [](const auto& info) {
-                           return info.index == 0 ? std::string("Checked") : std::string("Fast");
+                         [](const auto& test) {
+                           return test.index == 0 ? std::string("Checked") : std::string("Fast");
                          });
 
 TEST(ContourPassesCompared, FastEqualsCheckedOnRandomGrids) {

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"FilterWithPlusSign", "SJ\n\n16\n+FF\n",
                    {"Es wurde die Farbe $FF ausgefiltert / color $FF has been filtered."},
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The colour report for 2, 16 and 256 colours: one table row of sixteen
 // cells, or sixteen rows labelled 0 to F0.
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, Report,
                          ::testing::Values(ReportCase{"TwoColours", 1, 1},
                                            ReportCase{"SixteenColours", 4, 1},
                                            ReportCase{"TwoHundredFiftySixColours", 8, 16}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace pixtrace::testing

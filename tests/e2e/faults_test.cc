@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, InputIsTheScript,
                                            SameFileCase{"DotSlash", "./BMP.SCR"},
                                            SameFileCase{"SymbolicLink", "link.bmp"},
                                            SameFileCase{"HardLink", "hard.bmp"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Standard input may end at every question: the run ends there with exit
 // status 0, "end of input" on standard error, and no script is begun.

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"Directory", "adir", "\nPath/file access error adir\n\n", true},
         PromptCase{"EmptyFile", "empty.bmp", "\nInput past end\n", false},
         PromptCase{"EndOfFileMark", "eof.bmp", "\nInput past end\n", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FilePrompt, NotABitmapEndsTheRunWithQuotedPath) {
   TempFolder folder;

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"Delete", "abxc\x1b[D\x1b[D\x1b[3~", "abc"},
                       EditCase{"EscapeClears", "xyz\x1b|abc", "abc"},
                       EditCase{"FunctionKeyIgnored", "a\x1b[15~" "bc", "abc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Terminal, LongLineIsRefusedWithABeep) {
   TempFolder folder;
