@@ -21,12 +21,12 @@ namespace {
 class CountingOutput : public OutputFile {
  public:
   explicit CountingOutput(size_t& bytes) : bytes_(bytes) {}
-  int Write(const char* data, std::size_t size) override {
+  FileError Write(const char* data, std::size_t size) override {
     benchmark::DoNotOptimize(data);
     bytes_ += size;
-    return 0;
+    return std::nullopt;
   }
-  int Close() override { return 0; }
+  FileError Close() override { return std::nullopt; }
 
  private:
   size_t& bytes_;
@@ -36,8 +36,7 @@ class BenchPlatform : public FakePlatform {
  public:
   size_t scriptBytes = 0;
   std::unique_ptr<OutputFile> CreateOutput(const std::string&, const InputFile*,
-                                           int& error) override {
-    error = 0;
+                                           ErrorNumber&) override {
     return std::make_unique<CountingOutput>(scriptBytes);
   }
 };

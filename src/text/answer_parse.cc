@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "text/text_conversions.h"
@@ -77,66 +79,90 @@ NumberItem ParseRadix(std::string_view rest) {
   return item;
 }
 
-NumberItem ParseDecimal(std::string_view line) {
+std::string WithoutIgnored(std::string_view line) {
   std::string text;
   for (char c : line) {
     if (!IsIgnored(c)) text += c;
   }
-  NumberItem item;
-  Decimal& decimal = item.decimal;
-  if (text.empty()) {  // an empty answer is 0
-    item.status = AnswerStatus::ok;
-    return item;
-  }
-  size_t i = 0;
-  if (text[i] == '+' || text[i] == '-') {
-    decimal.negative = text[i] == '-';
-    ++i;
-  }
-  std::string mantissa;
-  int64_t pointShift = 0;  // digits after the point
+  return text;
+}
+
+// The digits of a mantissa read from text[i] on, with the number of them
+// after its point. `i` ends at the first character that is not part of it.
+struct Mantissa {
+  std::string digits;
+  int64_t pointShift = 0;
+};
+
+Mantissa ReadMantissa(const std::string& text, size_t& i) {
+  Mantissa mantissa;
   bool seenPoint = false;
   for (; i < text.size(); ++i) {
-    char c = text[i];
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
-      mantissa += c;
-      if (seenPoint) ++pointShift;
+      mantissa.digits += c;
+      if (seenPoint) ++mantissa.pointShift;
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
     } else {
       break;
     }
   }
-  if (mantissa.empty()) return item;  // "." "+" "-" alone
-  int64_t exponent = 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' ||
-                          text[i] == 'D' || text[i] == 'd')) {
-    ++i;
-    bool negativeExponent = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      negativeExponent = text[i] == '-';
-      ++i;
-    }
-    bool anyDigit = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      anyDigit = true;
-      // Far beyond any range; the line holds at most 255 digits.
-      if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
-    }
-    if (!anyDigit) return item;
-    if (negativeExponent) exponent = -exponent;
-  }
-  if (i != text.size()) return item;  // "12abc", "1,5"
+  return mantissa;
+}
 
-  size_t first = mantissa.find_first_not_of('0');
-  if (first == std::string::npos) {
-    decimal = Decimal{};  // zero, whatever its sign and exponent
-  } else {
-    size_t last = mantissa.find_last_not_of('0');
-    decimal.digits = mantissa.substr(first, last - first + 1);
-    decimal.exponent =
-        exponent - pointShift + static_cast<int64_t>(mantissa.size() - 1 - last);
+bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The exponent that text[i] starts, 0 when there is none; nullopt when its
+// letter has no digits after it.
+std::optional<int64_t> ReadExponent(const std::string& text, size_t& i) {
+  if (i >= text.size() || !IsExponentLetter(text[i])) return 0;
+  ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
   }
+  int64_t exponent = 0;
+  bool anyDigit = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    anyDigit = true;
+    // Far beyond any range; the line holds at most 255 digits.
+    if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+  }
+  if (!anyDigit) return std::nullopt;
+  return negative ? -exponent : exponent;
+}
+
+// The mantissa's digits without leading or trailing zeros, and the exponent
+// of the last one kept.
+Decimal Normalized(bool negative, const Mantissa& mantissa, int64_t exponent) {
+  const std::string& digits = mantissa.digits;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return Decimal{};  // zero, whatever its sign and exponent
+  const size_t last = digits.find_last_not_of('0');
+  return Decimal{negative, digits.substr(first, last - first + 1),
+                 exponent - mantissa.pointShift + static_cast<int64_t>(digits.size() - 1 - last)};
+}
+
+NumberItem ParseDecimal(std::string_view line) {
+  const std::string text = WithoutIgnored(line);
+  NumberItem item;
+  if (text.empty()) {  // an empty answer is 0
+    item.status = AnswerStatus::ok;
+    return item;
+  }
+  size_t i = 0;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const Mantissa mantissa = ReadMantissa(text, i);
+  if (mantissa.digits.empty()) return item;  // "." "+" "-" alone
+  const std::optional<int64_t> exponent = ReadExponent(text, i);
+  if (!exponent || i != text.size()) return item;  // "1E", "12abc", "1,5"
+  item.decimal = Normalized(negative, mantissa, *exponent);
   item.status = AnswerStatus::ok;
   return item;
 }

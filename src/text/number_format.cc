@@ -77,32 +77,24 @@ void AppendExponent(std::string& out, int exponent, int minDigits) {
   out += digits;
 }
 
-// The field of a numeric format: `positions` places before the point and
-// `decimals` after it (no point when 0).
-void AppendNumericField(std::string& out, int positions, int decimals,
-                        double value) {
-  bool negative = value < 0;  // a negative zero is written as 0
-  if (!std::isfinite(value)) {
-    // No number fits: the overflow mark and the word, right-aligned in the
-    // field's width.
-    std::string word = std::isnan(value) ? "NAN" : negative ? "-INF" : "INF";
-    int width = positions + (decimals > 0 ? 1 + decimals : 0);
-    out += '%';
-    if (static_cast<int>(word.size()) < width) {
-      out.append(static_cast<size_t>(width) - word.size(), ' ');
-    }
-    out += word;
-    return;
+// No number fits: the overflow mark and the word, right-aligned in the
+// field's width.
+void AppendNotFinite(std::string& out, int positions, int decimals, double value) {
+  const std::string word = std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+  const int width = positions + (decimals > 0 ? 1 + decimals : 0);
+  out += '%';
+  if (static_cast<int>(word.size()) < width) {
+    out.append(static_cast<size_t>(width) - word.size(), ' ');
   }
-  double magnitude = std::fabs(value);
+  out += word;
+}
 
-  // The magnitude rounded to `decimals` places, as a digit string whose last
-  // digit stands for 10^-decimals.
+// The magnitude's expansion rounded to `decimals` places, as a digit string
+// of at least decimals + 1 digits whose last stands for 10^-decimals.
+std::string RoundToDecimals(const Expansion& expansion, bool zero, int decimals) {
   std::string rounded;
-  Expansion expansion{};
-  if (magnitude != 0) {
-    expansion = Expand16(magnitude);
-    int kept = expansion.exponent + 1 + decimals;
+  if (!zero) {
+    const int kept = expansion.exponent + 1 + decimals;
     if (kept == 0) {
       if (expansion.digits[0] >= '5') rounded = "1";
     } else if (kept > 0) {
@@ -114,52 +106,78 @@ void AppendNumericField(std::string& out, int positions, int decimals,
     }
   }
   if (static_cast<int>(rounded.size()) < decimals + 1) {
-    rounded.insert(0, static_cast<size_t>(decimals + 1) - rounded.size(),
-                   '0');
+    rounded.insert(0, static_cast<size_t>(decimals + 1) - rounded.size(), '0');
   }
-  std::string whole = rounded.substr(0, rounded.size() - decimals);
-  std::string fraction = rounded.substr(rounded.size() - decimals);
-  size_t firstDigit = whole.find_first_not_of('0');
-  whole = firstDigit == std::string::npos ? "" : whole.substr(firstDigit);
-  int k = static_cast<int>(whole.size());
-  int excess = k + (negative ? 1 : 0) - positions;
+  return rounded;
+}
 
+// The whole digits in the field's `positions` places, right-aligned, with a
+// 0 before the point where there is room and nothing else.
+void AppendWholeInPlace(std::string& out, int positions, const std::string& whole,
+                        bool negative) {
+  const int k = static_cast<int>(whole.size());
+  int free = positions - k - (negative ? 1 : 0);
+  const bool leadingZero = k == 0 && free > 0;
+  if (leadingZero) --free;
+  out.append(static_cast<size_t>(free), ' ');
+  if (negative) out += '-';
+  out += leadingZero ? "0" : whole;
+}
+
+// The exponent form of a number far too wide for the field: positions - 1
+// places before the point.
+void AppendExponentForm(std::string& out, const Expansion& expansion, int positions,
+                        int decimals, bool negative) {
+  int wholeCount = positions - 1;
+  int significant = wholeCount + decimals;
+  if (significant < 1) {
+    wholeCount = 1;
+    significant = 1 + decimals;
+  }
+  int exponent = 0;
+  const std::string digits = RoundSignificant(expansion, significant, exponent);
+  out += '%';
+  out += negative ? '-' : ' ';
+  out.append(digits, 0, static_cast<size_t>(wholeCount));
+  if (decimals > 0) {
+    out += '.';
+    out.append(digits, static_cast<size_t>(wholeCount), std::string::npos);
+  }
+  out += 'E';
+  const int shown = exponent - (wholeCount - 1);
+  AppendExponent(out, shown, shown >= 100 || shown <= -100 ? 3 : 2);
+}
+
+// The field of a numeric format: `positions` places before the point and
+// `decimals` after it (no point when 0). A number up to four characters too
+// wide gets the "%" mark in front; a wider one the exponent form.
+void AppendNumericField(std::string& out, int positions, int decimals, double value) {
+  if (!std::isfinite(value)) {
+    AppendNotFinite(out, positions, decimals, value);
+    return;
+  }
+  const bool negative = value < 0;  // a negative zero is written as 0
+  const double magnitude = std::fabs(value);
+  const Expansion expansion = magnitude != 0 ? Expand16(magnitude) : Expansion{};
+  const std::string rounded = RoundToDecimals(expansion, magnitude == 0, decimals);
+  std::string whole = rounded.substr(0, rounded.size() - static_cast<size_t>(decimals));
+  const size_t firstDigit = whole.find_first_not_of('0');
+  whole = firstDigit == std::string::npos ? "" : whole.substr(firstDigit);
+  const int excess = static_cast<int>(whole.size()) + (negative ? 1 : 0) - positions;
+  if (excess > 4) {
+    AppendExponentForm(out, expansion, positions, decimals, negative);
+    return;
+  }
   if (excess <= 0) {
-    int free = positions - k - (negative ? 1 : 0);
-    bool leadingZero = k == 0 && free > 0;
-    if (leadingZero) --free;
-    out.append(static_cast<size_t>(free), ' ');
-    if (negative) out += '-';
-    out += leadingZero ? "0" : whole;
-  } else if (excess <= 4) {
+    AppendWholeInPlace(out, positions, whole, negative);
+  } else {
     out += '%';
     if (negative) out += '-';
     out += whole;
-  } else {
-    // The exponent form: positions - 1 places before the point.
-    int wholeCount = positions - 1;
-    int significant = wholeCount + decimals;
-    if (significant < 1) {
-      wholeCount = 1;
-      significant = 1 + decimals;
-    }
-    int exponent = 0;
-    std::string digits = RoundSignificant(expansion, significant, exponent);
-    out += '%';
-    out += negative ? '-' : ' ';
-    out.append(digits, 0, static_cast<size_t>(wholeCount));
-    if (decimals > 0) {
-      out += '.';
-      out.append(digits, static_cast<size_t>(wholeCount), std::string::npos);
-    }
-    out += 'E';
-    int shown = exponent - (wholeCount - 1);
-    AppendExponent(out, shown, shown >= 100 || shown <= -100 ? 3 : 2);
-    return;
   }
   if (decimals > 0) {
     out += '.';
-    out += fraction;
+    out.append(rounded, rounded.size() - static_cast<size_t>(decimals), std::string::npos);
   }
 }
 
@@ -189,6 +207,94 @@ int CountDigits(uint64_t value) {
     ++count;
   }
   return count;
+}
+
+// Bit patterns of positive doubles order like their values.
+constexpr uint64_t kBitsOf1e8 = 0x4197D78400000000;   // 1e8
+constexpr uint64_t kBitsOf1em7 = 0x3E7AD7F29ABCAF48;  // 1e-7
+
+constexpr uint64_t kPowersOf10[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+};
+
+using Wide = unsigned __int128;
+
+// For a magnitude just below the half-way point h = (tenths + 1) x 10^-7
+// (its 7th decimal a 4): whether the 16-digit expansion reaches h, which it
+// does when h - magnitude is under half a unit of its 16th digit,
+// 10^(e - 15) with e = floor(log10 h). No exact tie is possible there, as
+// 10^(e - 15) / 2 is no multiple of 2^-shift times 10^-7 for e below 8.
+bool ExpansionReachesHalf(Wide product, int shift, uint64_t tenths) {
+  const Wide scale = Wide{1} << shift;
+  const Wide deficit = scale - (product & (scale - 1));
+  // 8 - e = 16 - digits of (tenths + 1), in 1..15.
+  const int power = 16 - CountDigits(tenths + 1);
+  return 2 * deficit * kPowersOf10[power] < scale;
+}
+
+// A magnitude below 1e8 (as its bits) rounded to 6 decimals the way its
+// 16-digit expansion rounds, in units of 10^-6.
+uint64_t MicroUnits(uint64_t magnitudeBits) {
+  if (magnitudeBits < kBitsOf1em7) return 0;
+  // magnitude = mantissa x 2^-shift, shift in 26..77 in this range.
+  const uint64_t mantissa = (magnitudeBits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int shift = 1075 - static_cast<int>(magnitudeBits >> 52);
+  const Wide product = static_cast<Wide>(mantissa) * 10000000u;
+  // tenths = floor(magnitude x 10^7).
+  const uint64_t tenths = static_cast<uint64_t>(product >> shift);
+  uint64_t units = (tenths + 5) / 10;
+  if (tenths % 10 == 4 && ExpansionReachesHalf(product, shift, tenths)) ++units;
+  return units;
+}
+
+// The six places before a coordinate's point, right-aligned, or the "%"
+// overflow form with all the digits. Returns the new end.
+char* AppendCoordWhole(char* p, uint64_t whole, bool negative) {
+  const int wholeDigits = whole == 0 ? 0 : CountDigits(whole);
+  if (wholeDigits + (negative ? 1 : 0) > 6) {
+    *p++ = '%';
+    if (negative) *p++ = '-';
+    return AppendDigits(p, whole);
+  }
+  std::memcpy(p, "      ", 6);
+  char* q = p + 6;
+  if (whole == 0) {
+    *--q = '0';
+  } else {
+    auto rest = static_cast<uint32_t>(whole);
+    while (rest >= 10) {
+      q -= 2;
+      std::memcpy(q, kDigitPairs + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest != 0) *--q = static_cast<char>('0' + rest);
+  }
+  if (negative) *--q = '-';
+  return p + 6;
+}
+
+// The point and six decimals. Returns the new end.
+char* AppendSixDecimals(char* p, uint32_t fraction) {
+  *p = '.';
+  std::memcpy(p + 1, kDigitPairs + 2 * (fraction / 10000), 2);
+  std::memcpy(p + 3, kDigitPairs + 2 * (fraction / 100 % 100), 2);
+  std::memcpy(p + 5, kDigitPairs + 2 * (fraction % 100), 2);
+  return p + 7;
 }
 
 }  // namespace
@@ -281,93 +387,17 @@ std::string FormatText(std::string_view formatText, std::string_view text) {
 int AppendCoordField(char* out, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  uint64_t magnitudeBits = bits & ~(uint64_t{1} << 63);
-  // Bit patterns of positive doubles order like their values.
-  constexpr uint64_t kBitsOf1e8 = 0x4197D78400000000;   // 1e8
-  constexpr uint64_t kBitsOf1em7 = 0x3E7AD7F29ABCAF48;  // 1e-7
+  const uint64_t magnitudeBits = bits & ~(uint64_t{1} << 63);
   if (magnitudeBits >= kBitsOf1e8) {
     // Too large for the fast form (or not finite): the general field.
     std::string text = FormatNumber(kCoordField, value);
     std::memcpy(out, text.data(), text.size());
     return static_cast<int>(text.size());
   }
-  bool negative = (bits >> 63) != 0 && magnitudeBits != 0;
-
-  // The magnitude rounded to 6 decimals, in units of 10^-6.
-  uint64_t units = 0;
-  if (magnitudeBits >= kBitsOf1em7) {
-    using Wide = unsigned __int128;
-    // magnitude = mantissa x 2^-shift, shift in 26..77 in this range.
-    uint64_t mantissa = (magnitudeBits & ((uint64_t{1} << 52) - 1)) |
-                        (uint64_t{1} << 52);
-    int shift = 1075 - static_cast<int>(magnitudeBits >> 52);
-    Wide product = static_cast<Wide>(mantissa) * 10000000u;
-    // tenths = floor(magnitude x 10^7).
-    uint64_t tenths = static_cast<uint64_t>(product >> shift);
-    units = (tenths + 5) / 10;
-    if (tenths % 10 == 4) {
-      // Just below the half-way point h = (tenths + 1) x 10^-7: the 16-digit
-      // expansion reaches h when h - magnitude is under half a unit of its
-      // 16th digit, 10^(e - 15) with e = floor(log10 h). No exact tie is
-      // possible there, as 10^(e - 15) / 2 is no multiple of 2^-shift times
-      // 10^-7 for e below 8.
-      Wide one = 1;
-      Wide scale = one << shift;
-      Wide deficit = scale - (product & (scale - 1));
-      static constexpr uint64_t kPowersOf10[] = {
-          1ULL,
-          10ULL,
-          100ULL,
-          1000ULL,
-          10000ULL,
-          100000ULL,
-          1000000ULL,
-          10000000ULL,
-          100000000ULL,
-          1000000000ULL,
-          10000000000ULL,
-          100000000000ULL,
-          1000000000000ULL,
-          10000000000000ULL,
-          100000000000000ULL,
-          1000000000000000ULL,
-      };
-      // 8 - e = 16 - digits of (tenths + 1), in 1..15.
-      int power = 16 - CountDigits(tenths + 1);
-      if (2 * deficit * kPowersOf10[power] < scale) ++units;
-    }
-  }
-
-  uint64_t whole = units / 1000000;
-  uint32_t fraction = static_cast<uint32_t>(units % 1000000);
-  char* p = out;
-  int wholeDigits = whole == 0 ? 0 : CountDigits(whole);
-  if (wholeDigits + (negative ? 1 : 0) <= 6) {
-    std::memcpy(p, "      ", 6);
-    char* q = p + 6;
-    if (whole == 0) {
-      *--q = '0';
-    } else {
-      uint32_t rest = static_cast<uint32_t>(whole);
-      while (rest >= 10) {
-        q -= 2;
-        std::memcpy(q, kDigitPairs + 2 * (rest % 100), 2);
-        rest /= 100;
-      }
-      if (rest != 0) *--q = static_cast<char>('0' + rest);
-    }
-    if (negative) *--q = '-';
-    p += 6;
-  } else {
-    *p++ = '%';
-    if (negative) *p++ = '-';
-    p = AppendDigits(p, whole);
-  }
-  *p = '.';
-  std::memcpy(p + 1, kDigitPairs + 2 * (fraction / 10000), 2);
-  std::memcpy(p + 3, kDigitPairs + 2 * (fraction / 100 % 100), 2);
-  std::memcpy(p + 5, kDigitPairs + 2 * (fraction % 100), 2);
-  p += 7;
+  const bool negative = (bits >> 63) != 0 && magnitudeBits != 0;
+  const uint64_t units = MicroUnits(magnitudeBits);
+  char* p = AppendCoordWhole(out, units / 1000000, negative);
+  p = AppendSixDecimals(p, static_cast<uint32_t>(units % 1000000));
   return static_cast<int>(p - out);
 }
 
