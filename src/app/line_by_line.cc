@@ -19,7 +19,8 @@ constexpr int64_t kRowsPerRefresh = 32;
 
 void RunLineByLine(RunState& state) {
   Console& console = state.console;
-  const RowSource rows = RowSourceOf(state);
+  DecodedRows decoded(state.bitmapFile, state.geometry);
+  const RowSource rows = RowSourceOf(state, decoded);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   WriteText(console, "Y=", Separator::none);

@@ -99,7 +99,7 @@ void RunAttempt(RunState& state) {
   ScanHeaderFields(state.bitmapFile, state.console, state.bitmapPath, state.geometry);
   AskSettings(state.console, state.keyboard, state.bitmapPath, state.geometry, state.settings,
               state.unitNames);
-  SkipToPixelData(state.bitmapFile, state.geometry, state.masks);
+  SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
 
   const BitmapGeometry& geometry = state.geometry;
   // 64-bit, so a picture beyond 32 bits is judged by its real size.

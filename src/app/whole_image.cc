@@ -25,7 +25,8 @@ void AnnouncePixelPhase(RunState& state) {
 
 void RunWholeImage(RunState& state) {
   AnnouncePixelPhase(state);
-  const RowSource rows = RowSourceOf(state);
+  DecodedRows decoded(state.bitmapFile, state.geometry);
+  const RowSource rows = RowSourceOf(state, decoded);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   for (int64_t row = 1; row <= height; ++row) {
@@ -38,7 +39,8 @@ void RunWholeImage(RunState& state) {
 
 void RunWholeImagePacked(RunState& state, PackedMarks& marks) {
   AnnouncePixelPhase(state);
-  const RowSource rows = RowSourceOf(state);
+  DecodedRows decoded(state.bitmapFile, state.geometry);
+  const RowSource rows = RowSourceOf(state, decoded);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
   for (int64_t row = 1; row <= height; ++row) {

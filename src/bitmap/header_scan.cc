@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/rounding.h"
 #include "base/run_error.h"
+#include "bitmap/rle_rows.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {
@@ -64,12 +67,25 @@ int32_t PixelsPerByte(int32_t bitsPerPixel) {
   return RoundToInt32(8.0f / static_cast<float>(bitsPerPixel));
 }
 
+// The compression field, bytes 31..34, of a header long enough to hold it
+// (every one but the OS/2 headers of 12 and 16 bytes). It counts only when
+// all four bytes come before the pixel data.
+constexpr uint32_t kShortestHeaderWithCompression = 20;
+
+void NoteHeaderByte(uint32_t& compression, int64_t byteIndex, int byte) {
+  if (byteIndex >= 31 && byteIndex <= 34) {
+    compression |= static_cast<uint32_t>(byte) << (8 * (byteIndex - 31));
+  }
+}
+
 // The header ends after the bits-per-pixel byte; the rest up to the pixel
 // data is dropped. A file that ends first stops the skip at its end.
-void DropBytesBeforePixelData(BitmapFile& file, float dataOffset) {
+void DropBytesBeforePixelData(BitmapFile& file, float dataOffset, uint32_t& compression) {
   const double lastHeaderIndex = static_cast<double>(dataOffset - 1.0f);
   while (static_cast<double>(file.bytesRead()) < lastHeaderIndex) {
-    if (file.ReadByte() < 0) return;
+    const int byte = file.ReadByte();
+    if (byte < 0) return;
+    NoteHeaderByte(compression, file.bytesRead(), byte);
   }
 }
 
@@ -83,6 +99,84 @@ void BitsPerPixelStep(BitmapFile& file, Console& console, BitmapGeometry& geomet
   geometry.colorCount =
       RoundToInt32(std::pow(2.0f, static_cast<float>(geometry.bitsPerPixel)));
   geometry.pixelsPerByte = PixelsPerByte(geometry.bitsPerPixel);
+}
+
+// An OS/2 core header (12 bytes) holds width, height, planes and bits per
+// pixel as 16-bit numbers, in bytes 19..26; its colour table of 3-byte
+// entries follows. Width and height cannot reach the limits of the 24-bit
+// fields, and the settings still come after byte 29.
+struct CoreFields {
+  float width19 = 0;
+  float height21 = 0;
+  float height = 0;
+  float bits25 = 0;
+  float bitsPerPixel = 0;
+};
+
+void CoreHeaderByte(BitmapGeometry& geometry, CoreFields& core, int64_t byteIndex,
+                    float byteCode) {
+  switch (byteIndex) {
+    case 19: core.width19 = byteCode; break;
+    case 20: geometry.width = RoundToInt32(core.width19 + byteCode * 256.0f); break;
+    case 21: core.height21 = byteCode; break;
+    case 22: core.height = core.height21 + byteCode * 256.0f; break;
+    case 25: core.bits25 = byteCode; break;
+    case 26: core.bitsPerPixel = core.bits25 + byteCode * 256.0f; break;
+    default: break;
+  }
+}
+
+// The compression's name for the messages, German and English.
+std::pair<std::string, std::string> CompressionName(uint32_t compression, uint32_t headerSize) {
+  // The 64-byte OS/2 header gives 3 and 4 meanings of its own.
+  const bool os2 = headerSize == 64;
+  switch (compression) {
+    case 1: return {"RLE8", "RLE8"};
+    case 2: return {"RLE4", "RLE4"};
+    case 3:
+      if (os2) return {"Huffman 1D", "Huffman 1D"};
+      return {"Bitfelder", "bit fields"};
+    case 4:
+      if (os2) return {"RLE24", "RLE24"};
+      return {"JPEG", "JPEG"};
+    case 5: return {"PNG", "PNG"};
+    case 6: return {"Alpha-Bitfelder", "alpha bit fields"};
+    case 11: return {"CMYK", "CMYK"};
+    case 12: return {"CMYK-RLE8", "CMYK RLE8"};
+    case 13: return {"CMYK-RLE4", "CMYK RLE4"};
+    default: {
+      const std::string number = std::to_string(compression);
+      return {"Kompression " + number, "compression " + number};
+    }
+  }
+}
+
+// The exit for a compression that the rows cannot be read with: any but
+// none, RLE8 at 8 bits and RLE4 at 4 bits per pixel.
+[[noreturn]] void RejectCompression(BitmapFile& file, Console& console, std::string_view path,
+                                    const BitmapGeometry& geometry) {
+  const auto [german, english] = CompressionName(geometry.compression, geometry.headerSize);
+  const std::string bits = std::to_string(geometry.bitsPerPixel);
+  WriteQuotedPathLine(console, path,
+                      " ist komprimiert (" + german + ", " + bits + " Bit) und nicht lesbar.");
+  WriteQuotedPathLine(console, path,
+                      " is compressed (" + english + ", " + bits + " bits) and cannot be read.");
+  WriteText(console, "Speichern Sie die BMP-Datei unkomprimiert / save the BMP file uncompressed",
+            Separator::lineEnd);
+  EndRun(file);
+}
+
+// A run-length compressed file hands the unpacking rows of the width's
+// bits rounded up to 4 bytes; the row length from the file size does not
+// apply to it.
+void CheckCompression(BitmapFile& file, Console& console, std::string_view path,
+                      BitmapGeometry& geometry) {
+  const bool rle8 = geometry.compression == kRle8 && geometry.bitsPerPixel == 8;
+  const bool rle4 = geometry.compression == kRle4 && geometry.bitsPerPixel == 4;
+  if (geometry.compression == 0) return;
+  if (!rle8 && !rle4) RejectCompression(file, console, path, geometry);
+  geometry.bytesPerRow =
+      RleRows::StoredRowBytes(rle8 ? RleFormat::rle8 : RleFormat::rle4, geometry.width);
 }
 
 int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
@@ -100,9 +194,22 @@ void ScanHeaderFields(BitmapFile& file, Console& console, std::string_view path,
   float o11 = 0, o12 = 0, o13 = 0;
   float w19 = 0, w20 = 0, w21 = 0;
   float h23 = 0, h24 = 0, h25 = 0;
+  CoreFields core;
+  geometry.headerSize = 0;
   for (;;) {
     const float byteCode = static_cast<float>(file.ReadByteCode());
     const int64_t byteIndex = file.bytesRead();
+    if (byteIndex >= 15 && byteIndex <= 18) {
+      geometry.headerSize |= static_cast<uint32_t>(byteCode) << (8 * (byteIndex - 15));
+    }
+    if (geometry.headerSize == kCoreHeaderSize && byteIndex > 18) {
+      if (byteIndex < 29) {
+        CoreHeaderByte(geometry, core, byteIndex, byteCode);
+        continue;
+      }
+      BitsPerPixelStep(file, console, geometry, core.bitsPerPixel, core.height);
+      return;
+    }
     switch (byteIndex) {
       case 1:
         if (byteCode != 'B') RejectNotABitmap(file, console, path);
@@ -150,14 +257,21 @@ void ScanHeaderFields(BitmapFile& file, Console& console, std::string_view path,
   }
 }
 
-void SkipToPixelData(BitmapFile& file, BitmapGeometry& geometry, PixelMasks& masks) {
+void SkipToPixelData(BitmapFile& file, Console& console, std::string_view path,
+                     BitmapGeometry& geometry, PixelMasks& masks) {
   SelectSlotLists(masks, geometry);
-  DropBytesBeforePixelData(file, geometry.dataOffset);
+  uint32_t compression = 0;
+  DropBytesBeforePixelData(file, geometry.dataOffset, compression);
   // The header's byte loop goes on: bytes 30 and on are dropped until the
   // one at index 31 or beyond, the last before the pixel data.
   do {
-    file.ReadByteCode();
+    const int byte = file.ReadByteCode();
+    NoteHeaderByte(compression, file.bytesRead(), byte);
   } while (file.bytesRead() < 31);
+  const bool fieldRead =
+      geometry.headerSize >= kShortestHeaderWithCompression && file.bytesRead() >= 34;
+  geometry.compression = fieldRead ? compression : 0;
+  CheckCompression(file, console, path, geometry);
   geometry.rowPixels = RowPixels(geometry.bytesPerRow, geometry.pixelsPerByte);
 }
 

@@ -51,7 +51,7 @@ void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row) {
   std::size_t column = 0;  // of the next byte's slot 0, a multiple of 8
   std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
   while (left > 0) {
-    std::span<const unsigned char> bytes = source.file.ReadBytes(left);
+    std::span<const unsigned char> bytes = ReadRowBytes(source, left);
     if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     std::size_t i = 0;

@@ -46,7 +46,7 @@ void UnpackBySlots(const RowSource& source, MarkGrid::Cell* cells) {
   const int32_t rowPixels = source.geometry.rowPixels;
   const int32_t pixelsPerByte = source.geometry.pixelsPerByte;
   for (int64_t s0 = 0; s0 <= static_cast<int64_t>(rowPixels) - 1; s0 += pixelsPerByte) {
-    const int byte = source.file.ReadByteCode();
+    const int byte = ReadRowByteCode(source);
     for (int i = 0; i < pixelsPerByte; ++i) {
       UnpackSlot(source, cells, static_cast<int32_t>(s0) + i, byte, i);
     }
@@ -65,7 +65,7 @@ void UnpackOneBit(const RowSource& source, MarkGrid::Cell* cells) {
   int32_t s0 = 0;
   std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
   while (left > 0) {
-    std::span<const unsigned char> bytes = source.file.ReadBytes(left);
+    std::span<const unsigned char> bytes = ReadRowBytes(source, left);
     if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     for (const unsigned char byte : bytes) {

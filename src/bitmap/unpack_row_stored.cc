@@ -86,7 +86,7 @@ void UnpackStoredBytes(const RowSource& source, MarkGrid::Cell* cells, int bits)
   int32_t s0 = 0;
   std::size_t left = (static_cast<std::size_t>(source.geometry.rowPixels) + slots - 1) / slots;
   while (left > 0) {
-    std::span<const unsigned char> bytes = source.file.ReadBytes(left);
+    std::span<const unsigned char> bytes = ReadRowBytes(source, left);
     if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
     left -= bytes.size();
     const auto size = static_cast<int32_t>(bytes.size());

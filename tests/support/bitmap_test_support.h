@@ -68,7 +68,8 @@ struct Rig {
     ScanHeaderFields(state->bitmapFile, state->console, state->bitmapPath, state->geometry);
     bytesAtSettings = state->bitmapFile.bytesRead();
     state->settings.colorFilter = colorFilter;
-    SkipToPixelData(state->bitmapFile, state->geometry, state->masks);
+    SkipToPixelData(state->bitmapFile, state->console, state->bitmapPath, state->geometry,
+                    state->masks);
   }
 };
 
