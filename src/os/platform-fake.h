@@ -63,6 +63,8 @@ class FakePlatform : public Platform {
   std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                            ErrorNumber& error) override;
+  FileError RenameFile(const std::string& from, const std::string& to) override;
+  void RemoveFile(const std::string& path) override { files.erase(path); }
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -415,6 +416,13 @@ class PosixPlatform : public Platform {
     }
     return std::make_unique<PosixOutputFile>(fd);
   }
+
+  FileError RenameFile(const std::string& from, const std::string& to) override {
+    if (FileError error = PathError(to)) return error;
+    if (rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForErrno(errno, true);
+    return std::nullopt;
+  }
+  void RemoveFile(const std::string& path) override { unlink(path.c_str()); }
 
   double SecondsSinceMidnight() override {
     struct timespec now {};

@@ -93,6 +93,11 @@ class Platform {
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
                                                    const InputFile* openInput,
                                                    ErrorNumber& error) = 0;
+  // Gives the file `from` the name `to` in one step, replacing the file
+  // that had it.
+  virtual FileError RenameFile(const std::string& from, const std::string& to) = 0;
+  // Removes a file, quietly doing nothing when it cannot.
+  virtual void RemoveFile(const std::string& path) = 0;
 
   // Local time of day in seconds since midnight, with hundredths.
   virtual double SecondsSinceMidnight() = 0;

@@ -1,0 +1,77 @@
+#include "preview/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "base/message_table.h"
+#include "preview/script_fault.h"
+
+namespace pixtrace {
+namespace {
+
+[[noreturn]] void LineTooLong(int64_t line) {
+  throw ScriptFault{line, "the line is longer than " + std::to_string(LineReader::kLongestLine) +
+                              " characters"};
+}
+
+}  // namespace
+
+LineReader::LineReader(InputFile& file, std::size_t bufferSize)
+    : file_(file), buffer_(std::max(bufferSize, kLongestLine + 2)) {}
+
+// Moves the unread rest to the front and reads more behind it. False when
+// nothing more came: the file has ended.
+bool LineReader::Fill() {
+  if (ended_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const ReadResult read =
+      file_.Read(reinterpret_cast<unsigned char*>(buffer_.data() + end_), buffer_.size() - end_);
+  if (read.error)
+    throw ScriptFault{lineNumber_ + 1, "cannot be read: " + std::string(MessageText(*read.error))};
+  const std::size_t count = read.count;
+  if (count == 0) {
+    ended_ = true;
+    return false;
+  }
+  sawByte_ = true;
+  end_ += count;
+  return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  std::size_t searched = begin_;
+  std::size_t length = 0;
+  std::size_t next = 0;
+  for (;;) {
+    const auto* lf =
+        static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', end_ - searched));
+    if (lf != nullptr) {
+      length = static_cast<std::size_t>(lf - (buffer_.data() + begin_));
+      next = begin_ + length + 1;
+      break;
+    }
+    const std::size_t unread = end_ - begin_;
+    if (unread > kLongestLine) LineTooLong(lineNumber_ + 1);
+    if (!Fill()) {
+      if (end_ == begin_) return false;
+      length = end_ - begin_;  // a last line without its line end
+      next = end_;
+      break;
+    }
+    searched = begin_ + unread;
+  }
+  const char* text = buffer_.data() + begin_;
+  if (length > 0 && text[length - 1] == '\r') --length;
+  if (length > kLongestLine) LineTooLong(lineNumber_ + 1);
+  line = std::string_view(text, length);
+  begin_ = next;
+  ++lineNumber_;
+  return true;
+}
+
+}  // namespace pixtrace

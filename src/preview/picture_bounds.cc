@@ -1,0 +1,49 @@
+#include "preview/picture_bounds.h"
+
+#include <algorithm>
+
+namespace pixtrace {
+
+void PictureBounds::Include(double left, double bottom, double right, double top) {
+  if (!any_) {
+    any_ = true;
+    left_ = left;
+    bottom_ = bottom;
+    right_ = right;
+    top_ = top;
+    return;
+  }
+  left_ = std::min(left_, left);
+  bottom_ = std::min(bottom_, bottom);
+  right_ = std::max(right_, right);
+  top_ = std::max(top_, top);
+}
+
+LayerShapes& PictureBounds::Shapes(int layer) {
+  for (LayerShapes& shapes : layers_)
+    if (shapes.layer == layer) return shapes;
+  layers_.push_back({layer});
+  return layers_.back();
+}
+
+void PictureBounds::Rect(const ScriptRect& rect) {
+  ++rects_;
+  ++Shapes(rect.layer).rects;
+  const double height = rect.y2 - rect.y1;
+  if (!(rect.x2 > rect.x1) || !(height > 0)) return;
+  Include(rect.x1, rect.y1, rect.x2, rect.y2);
+  if (smallestRect_ == 0 || height < smallestRect_) smallestRect_ = height;
+}
+
+void PictureBounds::Circle(const ScriptCircle& circle) {
+  ++circles_;
+  ++Shapes(circle.layer).circles;
+  const double outer = OuterRadius(circle);
+  if (!(outer > 0) || (circle.width == 0 && circle.radius == 0)) return;
+  Include(circle.x - outer, circle.y - outer, circle.x + outer, circle.y + outer);
+  if (smallestCircle_ == 0 || 2 * outer < smallestCircle_) smallestCircle_ = 2 * outer;
+}
+
+double PictureBounds::Pitch() const { return smallestRect_ > 0 ? smallestRect_ : smallestCircle_; }
+
+}  // namespace pixtrace

@@ -1,0 +1,69 @@
+#include "preview/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "os/platform-fake.h"
+#include "support/png_decode.h"
+
+namespace pixtrace {
+namespace {
+
+// A 3 x 2 picture: a layer-16 rectangle over the bottom row and a filled
+// circle in the top left cell, pitch 1.
+struct Picture {
+  Picture() {
+    const ScriptRect rect = {-0.5, 0.5, 2.5, 1.5, 16};
+    const ScriptCircle circle = {0, 2, 0.5, 0, 199};
+    bounds.Rect(rect);
+    bounds.Circle(circle);
+    raster = std::make_unique<Raster>(PlanRaster(bounds, kDefaultLongestSide), bounds.Layers());
+    raster->Rect(rect);
+    raster->Circle(circle);
+  }
+  PictureBounds bounds;
+  std::unique_ptr<Raster> raster;
+};
+
+TEST(WritePng, WritesAPaletteImageWithTextAndPixelSize) {
+  Picture picture;
+  FakePlatform fake;
+  ErrorNumber error{};
+  auto out = fake.CreateOutput("P.PNG", nullptr, error);
+  ASSERT_EQ(WritePng(*out, *picture.raster, 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
+            std::nullopt);
+  out->Close();
+  const test::DecodedPng png = test::DecodePng(fake.files["P.PNG"]);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 3u);
+  EXPECT_EQ(png.height, 2u);
+  EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.bitDepth, 2);  // three colours
+  EXPECT_EQ(png.paletteSize, 3);
+  EXPECT_EQ(png.pixelsPerMetreX, 39370u);  // 1000 dpi
+  EXPECT_EQ(png.text.at("Title"), "Preview");
+  EXPECT_EQ(png.text.at("Software"), "pixtrace");
+  const Rgb expected[2][3] = {{LayerColor(199), kBackground, kBackground},
+                              {LayerColor(16), LayerColor(16), LayerColor(16)}};
+  for (uint32_t y = 0; y < 2; ++y) {
+    for (uint32_t x = 0; x < 3; ++x) {
+      const uint8_t* p = png.At(x, y);
+      EXPECT_EQ((Rgb{p[0], p[1], p[2]}), expected[y][x]) << x << "," << y;
+    }
+  }
+}
+
+TEST(WritePng, ReportsTheFailedWrite) {
+  Picture picture;
+  FakePlatform fake;
+  fake.failingOutputPath = "P.PNG";
+  fake.writeFailsAfter = 10;
+  ErrorNumber error{};
+  auto out = fake.CreateOutput("P.PNG", nullptr, error);
+  EXPECT_EQ(WritePng(*out, *picture.raster, 1, {}), ErrorNumber::diskFull);
+}
+
+}  // namespace
+}  // namespace pixtrace

@@ -1,0 +1,180 @@
+#include "preview/preview.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/message_table.h"
+#include "preview/keyword_match.h"
+#include "preview/picture_bounds.h"
+#include "preview/png_writer.h"
+#include "preview/script_fault.h"
+#include "preview/script_reader.h"
+#include "preview/svg_writer.h"
+
+namespace pixtrace {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+
+struct PreviewFailed {};
+
+std::string FileMessage(ErrorNumber error) { return std::string(MessageText(error)); }
+
+std::string Figure(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Count(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "42.33 x 42.33 mm (1.667 x 1.667 in); layer 16: 1234 rectangles; layer
+// 199: 567 circles", for the metadata and the summary.
+std::string Description(const PictureBounds& bounds, double millimetresPerUnit) {
+  const double width = bounds.Empty() ? 0 : bounds.Width() * millimetresPerUnit;
+  const double height = bounds.Empty() ? 0 : bounds.Height() * millimetresPerUnit;
+  std::string text = Figure(width, 2) + " x " + Figure(height, 2) + " mm (" +
+                     Figure(width / kMillimetresPerInch, 3) + " x " +
+                     Figure(height / kMillimetresPerInch, 3) + " in)";
+  if (bounds.Layers().empty()) return text + "; nothing drawn";
+  for (const LayerShapes& shapes : bounds.Layers()) {
+    text += "; layer " + std::to_string(shapes.layer) + ": ";
+    if (shapes.rects > 0) text += Count(shapes.rects, "rectangle", "rectangles");
+    if (shapes.rects > 0 && shapes.circles > 0) text += ", ";
+    if (shapes.circles > 0) text += Count(shapes.circles, "circle", "circles");
+  }
+  return text;
+}
+
+class Previewer {
+ public:
+  Previewer(Platform& platform, const PreviewRequest& request)
+      : platform_(platform), request_(request) {}
+
+  int Run() {
+    try {
+      Make();
+      return 0;
+    } catch (const PreviewFailed&) {
+      return 1;
+    } catch (const std::bad_alloc&) {
+      platform_.WriteDiagnostic("pixtrace: " + request_.previewPath +
+                                ": not enough memory for the picture (a smaller --preview-size helps)\n");
+      return 1;
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& where, const std::string& message) {
+    platform_.WriteDiagnostic("pixtrace: " + where + ": " + message + "\n");
+    throw PreviewFailed{};
+  }
+
+  // One reading of the whole script into `sink`.
+  ScriptTally Read(ScriptSink& sink) {
+    ErrorNumber error{};
+    std::unique_ptr<InputFile> file = platform_.OpenInput(request_.scriptPath, error);
+    if (file == nullptr) Fail(request_.scriptPath, FileMessage(error));
+    try {
+      return ReadScript(*file, sink);
+    } catch (const ScriptFault& fault) {
+      Fail(request_.scriptPath + ":" + std::to_string(fault.line), fault.message);
+    }
+  }
+
+  void Make() {
+    const PreviewFormat format = PreviewFormatOf(request_.previewPath);
+    if (format == PreviewFormat::none)
+      Fail(request_.previewPath, "a preview is a .svg or a .png file");
+    PictureBounds bounds;
+    const ScriptTally tally = Read(bounds);
+    const std::string skipped = SkippedCommandsLine(tally);
+    if (!skipped.empty()) platform_.WriteDiagnostic("pixtrace: " + request_.scriptPath + ": " + skipped + "\n");
+    const double millimetres = MillimetresPerUnit(tally.unit);
+    const int64_t shapes = bounds.Rects() + bounds.Circles();
+    if (format == PreviewFormat::svg && shapes > request_.mostSvgShapes)
+      Fail(request_.previewPath, Count(shapes, "shape", "shapes") + " are too many for an SVG (at most " +
+                                     std::to_string(request_.mostSvgShapes) +
+                                     "); write a .png preview instead");
+    const std::string description = Description(bounds, millimetres);
+    const std::string title = "Preview of " + request_.scriptPath;
+    std::string pixels;
+    Write([&](OutputFile& out) {
+      if (format == PreviewFormat::svg) {
+        SvgWriter svg(out, bounds, millimetres, title, description);
+        Reread(svg, tally);
+        return svg.Finish();
+      }
+      const RasterGeometry geometry = PlanRaster(bounds, request_.longestSide);
+      Raster raster(geometry, bounds.Layers());
+      Reread(raster, tally);
+      pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";
+      if (geometry.reduction > 1) pixels += " (reduced " + std::to_string(geometry.reduction) + ":1)";
+      return WritePng(out, raster, geometry.pixelHeight * millimetres,
+                      {{"Title", title}, {"Description", description}, {"Software", "pixtrace"}});
+    });
+    if (!request_.quiet)
+      platform_.WriteOutput(request_.previewPath + ": " + (pixels.empty() ? "" : pixels + ", ") +
+                            description + "\n");
+  }
+
+  // The second reading must find the script the first one read.
+  void Reread(ScriptSink& sink, const ScriptTally& first) {
+    const ScriptTally second = Read(sink);
+    if (second.lines != first.lines || second.commands != first.commands)
+      Fail(request_.scriptPath, "the script changed while the preview was drawn");
+  }
+
+  // Writes through `draw` into a file beside the preview's place, then
+  // renames it into place; on any failure the temporary file goes.
+  template <typename Draw>
+  void Write(Draw draw) {
+    const std::string temporary = request_.previewPath + ".part";
+    ErrorNumber created{};
+    std::unique_ptr<OutputFile> out = platform_.CreateOutput(temporary, nullptr, created);
+    if (out == nullptr) Fail(request_.previewPath, FileMessage(created));
+    FileError error;
+    try {
+      error = draw(*out);
+    } catch (...) {
+      out.reset();
+      platform_.RemoveFile(temporary);
+      throw;
+    }
+    const FileError closed = out->Close();
+    if (!error) error = closed;
+    if (!error) error = platform_.RenameFile(temporary, request_.previewPath);
+    if (error) {
+      platform_.RemoveFile(temporary);
+      Fail(request_.previewPath, FileMessage(*error));
+    }
+  }
+
+  Platform& platform_;
+  const PreviewRequest& request_;
+};
+
+}  // namespace
+
+PreviewFormat PreviewFormatOf(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return PreviewFormat::none;
+  const std::string_view extension = std::string_view(path).substr(dot + 1);
+  if (EqualsIgnoringCase(extension, "svg")) return PreviewFormat::svg;
+  if (EqualsIgnoringCase(extension, "png")) return PreviewFormat::png;
+  return PreviewFormat::none;
+}
+
+int WritePreview(Platform& platform, const PreviewRequest& request) {
+  return Previewer(platform, request).Run();
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,130 @@
+#include "preview/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "os/platform-fake.h"
+#include "support/png_decode.h"
+
+namespace pixtrace {
+namespace {
+
+const char kScript[] =
+    "Grid Mil ;\r\n"
+    "Grid      1.000000 ON;\r\n"
+    "CHANGE LAYER  16 ;\r\n"
+    "RECT (    -0.500000      0.500000) (     1.500000       1.500000);\r\n"
+    "RECT (     2.500000      0.500000) (     3.500000       2.500000);\r\n"
+    "LAYER 199 Contour;\r\n"
+    "CHANGE WIDTH 0;\r\n"
+    "CIRCLE (     0.000000      1.000000) (     0.000000      1.500000);\r\n"
+    "WINDOW FIT;\r\n";
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Preview(FakePlatform& fake, const std::string& preview, int64_t mostSvgShapes = kMostSvgShapes) {
+  PreviewRequest request;
+  request.scriptPath = "T.SCR";
+  request.previewPath = preview;
+  request.mostSvgShapes = mostSvgShapes;
+  const int status = WritePreview(fake, request);
+  return {status, fake.output, fake.diagnostics};
+}
+
+TEST(WritePreview, SvgWithItsSummary) {
+  FakePlatform fake;
+  fake.files["T.SCR"] = kScript;
+  const Outcome run = Preview(fake, "t.svg");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "t.svg: 0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; layer 199: 1 circle\n");
+  EXPECT_NE(fake.files["t.svg"].find("<desc>0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 "
+                                     "rectangles; layer 199: 1 circle</desc>"),
+            std::string::npos);
+  EXPECT_EQ(fake.files.count("t.svg.part"), 0u);
+}
+
+TEST(WritePreview, PngWithItsPixelsInTheSummary) {
+  FakePlatform fake;
+  fake.files["T.SCR"] = kScript;
+  const Outcome run = Preview(fake, "t.PNG");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "t.PNG: 4 x 2 pixels, 0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; "
+                     "layer 199: 1 circle\n");
+  const test::DecodedPng png = test::DecodePng(fake.files["t.PNG"]);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 4u);
+  EXPECT_EQ(png.text.at("Title"), "Preview of T.SCR");
+  EXPECT_EQ(png.text.at("Description"),
+            "0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; layer 199: 1 circle");
+}
+
+TEST(WritePreview, NamesTheSkippedCommandsInOneLine) {
+  FakePlatform fake;
+  fake.files["T.SCR"] = std::string(kScript) + "MOVE (0 0) (1 1);\nADD R1 (1 1);\nMOVE (0 0) (1 1);\n";
+  const Outcome run = Preview(fake, "t.png");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "pixtrace: T.SCR: skipped 3 commands that draw nothing here: MOVE 2, ADD 1\n");
+}
+
+// Whatever fails, the file at the preview's place stays as it was and no
+// temporary file is left.
+TEST(WritePreview, FailuresLeaveThePreviewAsItWas) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string preview;
+    std::string err;
+    int64_t mostSvgShapes = kMostSvgShapes;
+  };
+  const Case cases[] = {
+      {"a bad line", "Grid Mil ;\r\nRECT (1 1) (2 2)\r\n", "old.svg",
+       "pixtrace: T.SCR:2: the command has no ';' at its end\n"},
+      {"an empty script", "", "old.png", "pixtrace: T.SCR:1: the script is empty\n"},
+      {"not a picture format", kScript, "old.jpg", "pixtrace: old.jpg: a preview is a .svg or a .png file\n"},
+      {"too many shapes for an SVG", kScript, "old.svg",
+       "pixtrace: old.svg: 3 shapes are too many for an SVG (at most 2); write a .png preview instead\n", 2},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.files["T.SCR"] = c.script;
+    fake.files[c.preview] = "old";
+    const Outcome run = Preview(fake, c.preview, c.mostSvgShapes);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(fake.files[c.preview], "old") << c.name;
+    EXPECT_EQ(fake.files.count(c.preview + ".part"), 0u) << c.name;
+  }
+}
+
+TEST(WritePreview, AFailedWriteLeavesThePreviewAsItWas) {
+  for (const char* preview : {"old.svg", "old.png"}) {
+    FakePlatform fake;
+    fake.files["T.SCR"] = kScript;
+    fake.files[preview] = "old";
+    fake.failingOutputPath = std::string(preview) + ".part";
+    fake.writeFailsAfter = 100;
+    const Outcome run = Preview(fake, preview);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pixtrace: " + std::string(preview) + ": Disk full\n");
+    EXPECT_EQ(fake.files[preview], "old");
+    EXPECT_EQ(fake.files.count(std::string(preview) + ".part"), 0u);
+  }
+}
+
+TEST(WritePreview, AMissingScriptIsNamed) {
+  FakePlatform fake;
+  const Outcome run = Preview(fake, "t.svg");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "pixtrace: T.SCR: File not found\n");
+  EXPECT_EQ(fake.files.count("t.svg"), 0u);
+}
+
+}  // namespace
+}  // namespace pixtrace

@@ -1,0 +1,120 @@
+#include "preview/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pixtrace {
+namespace {
+
+// The picture of `rows` (top row first, '#' drawn) as the program's
+// rectangles: one per run, pixel (c, r) centred at (c, r) with scale 1.
+template <typename Sink>
+void DrawRows(Sink& sink, const std::vector<std::string>& rows, int layer) {
+  const int height = static_cast<int>(rows.size());
+  for (int i = 0; i < height; ++i) {
+    const int r = height - i;  // row 1 at the bottom
+    const std::string& row = rows[static_cast<std::size_t>(i)];
+    for (std::size_t c = 0; c < row.size();) {
+      if (row[c] != '#') {
+        ++c;
+        continue;
+      }
+      std::size_t end = c;
+      while (end < row.size() && row[end] == '#') ++end;
+      sink.Rect({static_cast<double>(c) - 0.5, r - 0.5, static_cast<double>(end) - 0.5, r + 0.5, layer});
+      c = end;
+    }
+  }
+}
+
+// Palette indices of every row, top row first, as '0'.. characters.
+std::vector<std::string> Indices(Raster& raster) {
+  raster.MakePalette();
+  std::vector<std::string> rows;
+  std::vector<uint8_t> row(static_cast<std::size_t>(raster.Geometry().width));
+  for (int32_t y = 0; y < raster.Geometry().height; ++y) {
+    raster.IndexRow(y, row.data());
+    std::string text;
+    for (uint8_t index : row) text += static_cast<char>('0' + index);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(PlanRaster, OnePixelPerPictureCellAtTheSmallestRectHeight) {
+  PictureBounds bounds;
+  DrawRows(bounds, {"#..#", "####", ".##."}, 16);
+  const RasterGeometry geometry = PlanRaster(bounds, kDefaultLongestSide);
+  EXPECT_EQ(geometry.width, 4);
+  EXPECT_EQ(geometry.height, 3);
+  EXPECT_EQ(geometry.reduction, 1);
+  EXPECT_EQ(geometry.samples, 1);
+  EXPECT_DOUBLE_EQ(geometry.pixelWidth, 1.0);
+  EXPECT_DOUBLE_EQ(geometry.left, -0.5);
+  EXPECT_DOUBLE_EQ(geometry.top, 3.5);
+}
+
+TEST(PlanRaster, ReducesByAWholeFactorToTheLongestSide) {
+  PictureBounds bounds;
+  DrawRows(bounds, {"#####"}, 16);
+  bounds.Rect({-0.5, -1.5, 0.5, 1.5, 16});  // 5 x 3 cells
+  const RasterGeometry geometry = PlanRaster(bounds, 2);
+  EXPECT_EQ(geometry.reduction, 3);
+  EXPECT_EQ(geometry.samples, 3);
+  EXPECT_EQ(geometry.width, 2);
+  EXPECT_EQ(geometry.height, 1);
+  EXPECT_DOUBLE_EQ(geometry.pixelWidth, 2.5);
+}
+
+TEST(Raster, DrawsLayersInOrderWithYUp) {
+  const std::vector<std::string> rows = {"#..#", "####", ".##."};
+  PictureBounds bounds;
+  DrawRows(bounds, rows, 16);
+  bounds.Circle({0, 3, 0.5, 0, 199});
+  Raster raster(PlanRaster(bounds, kDefaultLongestSide), bounds.Layers());
+  DrawRows(raster, rows, 16);
+  raster.Circle({0, 3, 0.5, 0, 199});
+  EXPECT_EQ(Indices(raster), (std::vector<std::string>{"2001", "1111", "0110"}));
+  EXPECT_EQ(raster.MakePalette(), (std::vector<Rgb>{kBackground, LayerColor(16), LayerColor(199)}));
+}
+
+TEST(Raster, RingsLeaveTheirMiddleOpen) {
+  PictureBounds bounds;
+  const ScriptCircle ring = {0, 0, 2, 1, 21};  // from radius 1.5 to 2.5
+  bounds.Rect({-2.5, -0.5, -1.5, 0.5, 21});    // a pitch of 1
+  bounds.Circle(ring);
+  Raster raster(PlanRaster(bounds, kDefaultLongestSide), bounds.Layers());
+  raster.Circle(ring);
+  const std::vector<std::string> rows = Indices(raster);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[2], "10001");
+  EXPECT_EQ(rows[0], "01110");
+}
+
+// Reduced pictures are the average of the cells each pixel covers.
+TEST(Raster, ReducesByAreaAveraging) {
+  const std::vector<std::string> rows = {"#.#.##", ".#.###", "......", "#....."};
+  PictureBounds bounds;
+  DrawRows(bounds, rows, 1);
+  bounds.Rect({-0.5, 0.5, 5.5, 0.5, 1});  // no area: changes nothing
+  Raster raster(PlanRaster(bounds, 3), bounds.Layers());
+  ASSERT_EQ(raster.Geometry().reduction, 2);
+  DrawRows(raster, rows, 1);
+  const std::vector<std::string> indices = Indices(raster);
+  const std::vector<Rgb>& palette = raster.MakePalette();
+  ASSERT_EQ(indices.size(), 2u);
+  ASSERT_EQ(indices[0].size(), 3u);
+  auto color = [&](int x, int y) { return palette[static_cast<std::size_t>(indices[y][x] - '0')]; };
+  const Rgb red = LayerColor(1);
+  EXPECT_EQ(color(0, 0), (Rgb{static_cast<uint8_t>((red.r + 1) / 2), static_cast<uint8_t>((red.g + 1) / 2),
+                             static_cast<uint8_t>((red.b + 1) / 2)}));
+  EXPECT_EQ(color(0, 0), color(1, 0));
+  EXPECT_EQ(color(2, 0), red);
+  EXPECT_EQ(color(0, 1), (Rgb{50, 13, 13}));  // a quarter
+  EXPECT_EQ(color(1, 1), kBackground);
+}
+
+}  // namespace
+}  // namespace pixtrace

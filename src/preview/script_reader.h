@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "os/platform.h"
+
+namespace pixtrace {
+
+// The units GRID can set; a script's coordinates are in the one in force.
+enum class GridUnit { mic, mm, mil, inch };
+
+double MillimetresPerUnit(GridUnit unit);
+const char* UnitName(GridUnit unit);  // "mic", "mm", "mil", "inch"
+
+// A filled rectangle, x1 <= x2 and y1 <= y2, in the drawing's unit.
+struct ScriptRect {
+  double x1, y1, x2, y2;
+  int layer;
+};
+
+// A circle around (x, y) drawn with a line of `width`; width 0 is a filled
+// disc, as in the editor. In the drawing's unit.
+struct ScriptCircle {
+  double x, y, radius, width;
+  int layer;
+};
+
+// Receives the shapes of a script in the order they are drawn.
+class ScriptSink {
+ public:
+  virtual ~ScriptSink() = default;
+  virtual void Rect(const ScriptRect& rect) = 0;
+  virtual void Circle(const ScriptCircle& circle) = 0;
+};
+
+// What a whole script held besides its shapes.
+struct ScriptTally {
+  int64_t lines = 0;
+  int64_t commands = 0;
+  // The drawing's unit: the one in force at the first shape. Shapes drawn
+  // under another unit are converted into it.
+  GridUnit unit = GridUnit::inch;
+  // Commands that draw nothing the preview shows, by name, in the order
+  // they were first met.
+  std::vector<std::pair<std::string, int64_t>> skipped;
+};
+
+// Reads an EAGLE script as the layout editor would, streaming: the shapes go
+// to `sink` as they are read, and memory stays the same however long the
+// script is. Throws ScriptFault for anything the editor would refuse or the
+// preview cannot draw truthfully.
+ScriptTally ReadScript(InputFile& file, ScriptSink& sink);
+
+// "skipped 3 commands that draw nothing here: MOVE 2, ADD 1", or "" when
+// none were skipped.
+std::string SkippedCommandsLine(const ScriptTally& tally);
+
+}  // namespace pixtrace

@@ -1,0 +1,85 @@
+#include "preview/svg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "os/platform-fake.h"
+
+namespace pixtrace {
+namespace {
+
+std::string Svg(const std::vector<ScriptRect>& rects, const std::vector<ScriptCircle>& circles,
+                double millimetresPerUnit = 0.0254) {
+  PictureBounds bounds;
+  for (const ScriptRect& rect : rects) bounds.Rect(rect);
+  for (const ScriptCircle& circle : circles) bounds.Circle(circle);
+  FakePlatform fake;
+  ErrorNumber error{};
+  auto out = fake.CreateOutput("P.SVG", nullptr, error);
+  SvgWriter svg(*out, bounds, millimetresPerUnit, "Preview of <a&b>.scr", "d\xe4sc");
+  for (const ScriptRect& rect : rects) svg.Rect(rect);
+  for (const ScriptCircle& circle : circles) svg.Circle(circle);
+  EXPECT_EQ(svg.Finish(), std::nullopt);
+  out->Close();
+  return fake.files["P.SVG"];
+}
+
+TEST(SvgWriter, WritesTrueSizeRelativeSubpathsAndCircleGroups) {
+  const std::string svg = Svg({{-0.5, 0.5, 1.5, 1.5, 16}, {2.5, 0.5, 3.5, 1.5, 16}, {-0.5, 1.5, 3.5, 2.5, 16}},
+                              {{0, 1, 0.5, 0, 199}, {0, 2, 0.5, 0, 199}});
+  EXPECT_EQ(svg,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"0.1016mm\" "
+            "height=\"0.0508mm\" viewBox=\"-0.5 -2.5 4 2\">\n"
+            "<title>Preview of &lt;a&amp;b&gt;.scr</title>\n"
+            "<desc>d?sc</desc>\n"
+            "<rect x=\"-0.5\" y=\"-2.5\" width=\"4\" height=\"2\" fill=\"#000000\"/>\n"
+            "<g class=\"rects\" fill=\"#3232c8\">\n"
+            "<path d=\"M-0.5-1.5h2v1h-2zm3 0h1v1h-1zm-3-1h4v1h-4z\"/>\n"
+            "</g>\n"
+            "<g class=\"circles\" fill=\"#00ff00\">\n"
+            "<circle cx=\"0\" cy=\"-1\" r=\"0.5\"/>\n"
+            "<circle cx=\"0\" cy=\"-2\" r=\"0.5\"/>\n"
+            "</g>\n"
+            "</svg>\n");
+}
+
+TEST(SvgWriter, StrokesCirclesWithALineWidth) {
+  const std::string svg = Svg({}, {{0, 0, 2, 0.25, 21}});
+  EXPECT_NE(svg.find("<g class=\"circles\" fill=\"none\" stroke=\"#c8c8c8\" stroke-width=\"0.25\">\n"
+                     "<circle cx=\"0\" cy=\"0\" r=\"2\"/>\n</g>\n"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("viewBox=\"-2.125 -2.125 4.25 4.25\""), std::string::npos) << svg;
+}
+
+TEST(SvgWriter, EmptyDrawingIsStillADocument) {
+  const std::string svg = Svg({}, {});
+  EXPECT_NE(svg.find("viewBox=\"0 -1 1 1\""), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("<path"), std::string::npos);
+}
+
+// A long layer is split into paths that XML readers still take, and the
+// document stays well-formed XML (xmllint).
+TEST(SvgWriter, SplitsLongPathsAndIsWellFormed) {
+  std::vector<ScriptRect> rects;
+  for (int i = 0; i < SvgWriter::kRectsPerPath + 3; ++i) {
+    const double x = i % 1000, y = i / 1000;
+    rects.push_back({x - 0.5, y - 0.5, x + 0.5, y + 0.5, 1});
+  }
+  const std::string svg = Svg(rects, {{3, 4, 0.5, 0, 199}});
+  std::size_t paths = 0;
+  for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
+  EXPECT_EQ(paths, 2u);
+  const std::string path = testing::TempDir() + "/split.svg";
+  std::ofstream(path, std::ios::binary) << svg;
+  EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace pixtrace
