@@ -18,19 +18,21 @@ namespace {
 }  // namespace
 
 LineReader::LineReader(InputFile& file, std::size_t bufferSize)
-    : file_(file), buffer_(std::max(bufferSize, kLongestLine + 2)) {}
+    : file_(file),
+      size_(std::max(bufferSize, kLongestLine + 2)),
+      buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
 // Moves the unread rest to the front and reads more behind it. False when
 // nothing more came: the file has ended.
 bool LineReader::Fill() {
   if (ended_) return false;
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   const ReadResult read =
-      file_.Read(reinterpret_cast<unsigned char*>(buffer_.data() + end_), buffer_.size() - end_);
+      file_.Read(reinterpret_cast<unsigned char*>(buffer_.get() + end_), size_ - end_);
   if (read.error)
     throw ScriptFault{lineNumber_ + 1, "cannot be read: " + std::string(MessageText(*read.error))};
   const std::size_t count = read.count;
@@ -49,9 +51,9 @@ bool LineReader::Next(std::string_view& line) {
   std::size_t next = 0;
   for (;;) {
     const auto* lf =
-        static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', end_ - searched));
+        static_cast<const char*>(std::memchr(buffer_.get() + searched, '\n', end_ - searched));
     if (lf != nullptr) {
-      length = static_cast<std::size_t>(lf - (buffer_.data() + begin_));
+      length = static_cast<std::size_t>(lf - (buffer_.get() + begin_));
       next = begin_ + length + 1;
       break;
     }
@@ -65,7 +67,7 @@ bool LineReader::Next(std::string_view& line) {
     }
     searched = begin_ + unread;
   }
-  const char* text = buffer_.data() + begin_;
+  const char* text = buffer_.get() + begin_;
   if (length > 0 && text[length - 1] == '\r') --length;
   if (length > kLongestLine) LineTooLong(lineNumber_ + 1);
   line = std::string_view(text, length);

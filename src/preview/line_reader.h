@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "os/platform.h"
 
@@ -17,7 +17,10 @@ class LineReader {
  public:
   static constexpr std::size_t kLongestLine = 65536;
 
-  explicit LineReader(InputFile& file, std::size_t bufferSize = 1 << 20);
+  static constexpr std::size_t kBufferSize = 1 << 20;
+
+  // A buffer of `bufferSize` bytes, or the least that holds the longest line.
+  explicit LineReader(InputFile& file, std::size_t bufferSize = kBufferSize);
 
   // The next line without its line end; false after the last one. Throws
   // ScriptFault for a line too long or a file that cannot be read.
@@ -31,7 +34,8 @@ class LineReader {
   bool Fill();
 
   InputFile& file_;
-  std::vector<char> buffer_;
+  std::size_t size_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only what was read is used
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

@@ -411,8 +411,8 @@ const char* UnitName(GridUnit unit) {
   return "mm";
 }
 
-ScriptTally ReadScript(InputFile& file, ScriptSink& sink) {
-  LineReader lines(file);
+ScriptTally ReadScript(InputFile& file, ScriptSink& sink, std::size_t bufferSize) {
+  LineReader lines(file, bufferSize);
   ScriptParser parser(sink);
   std::string_view line;
   while (lines.Next(line)) parser.Line(line, lines.LineNumber());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -52,7 +53,8 @@ struct ScriptTally {
 // to `sink` as they are read, and memory stays the same however long the
 // script is. Throws ScriptFault for anything the editor would refuse or the
 // preview cannot draw truthfully.
-ScriptTally ReadScript(InputFile& file, ScriptSink& sink);
+// `bufferSize` is the line reader's (see LineReader).
+ScriptTally ReadScript(InputFile& file, ScriptSink& sink, std::size_t bufferSize = 1 << 20);
 
 // "skipped 3 commands that draw nothing here: MOVE 2, ADD 1", or "" when
 // none were skipped.

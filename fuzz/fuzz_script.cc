@@ -1,0 +1,71 @@
+// Fuzzes the script reader and what draws its shapes: any bytes as a script,
+// read twice as a preview does, into the bounds, a small raster and an SVG.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "os/platform-fake.h"
+#include "preview/picture_bounds.h"
+#include "preview/raster.h"
+#include "preview/script_fault.h"
+#include "preview/script_reader.h"
+#include "preview/svg_writer.h"
+
+namespace {
+
+// Every shape the reader gives must be ordered and finite.
+class Checked : public pixtrace::ScriptSink {
+ public:
+  explicit Checked(pixtrace::ScriptSink& next) : next_(next) {}
+  void Rect(const pixtrace::ScriptRect& r) override {
+    if (!(r.x1 <= r.x2 && r.y1 <= r.y2) || !std::isfinite(r.x1) || !std::isfinite(r.y2) ||
+        r.layer < 1 || r.layer > 255)
+      std::abort();
+    next_.Rect(r);
+  }
+  void Circle(const pixtrace::ScriptCircle& c) override {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !(c.radius >= 0) || !(c.width >= 0) ||
+        !std::isfinite(c.radius) || c.layer < 1 || c.layer > 255)
+      std::abort();
+    next_.Circle(c);
+  }
+
+ private:
+  pixtrace::ScriptSink& next_;
+};
+
+void ReadInto(pixtrace::FakePlatform& fake, pixtrace::ScriptSink& sink) {
+  pixtrace::ErrorNumber error{};
+  auto file = fake.OpenInput("F.SCR", error);
+  Checked checked(sink);
+  pixtrace::ReadScript(*file, checked, 0);  // the smallest buffer
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  pixtrace::FakePlatform fake;
+  fake.files["F.SCR"] = std::string(reinterpret_cast<const char*>(data), size);
+  pixtrace::PictureBounds bounds;
+  try {
+    ReadInto(fake, bounds);
+  } catch (const pixtrace::ScriptFault& fault) {
+    if (fault.line < 1 || fault.message.empty()) std::abort();
+    return 0;
+  }
+  pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers());
+  ReadInto(fake, raster);
+  raster.MakePalette();
+  std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
+  for (int32_t y = 0; y < raster.Geometry().height; ++y)
+    raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
+  pixtrace::ErrorNumber error{};
+  auto out = fake.CreateOutput("F.SVG", nullptr, error);
+  pixtrace::SvgWriter svg(*out, bounds, 1, "t", "d");
+  ReadInto(fake, svg);
+  if (svg.Finish()) std::abort();
+  return 0;
+}
