@@ -77,7 +77,7 @@ void AskBitmapPath(RunState& state) {
   WriteSeparator(console, Separator::lineEnd);
   WriteLine(console, "Pfad\\Dateiname der BMP-Datei :");
   WriteText(console, "path\\filename of BMP-File    :", Separator::none);
-  state.bitmapPath = PromptText(console, state.keyboard, "");
+  state.bitmapPath = PromptPath(console, state.keyboard);
 }
 
 void ShowLineByLineNotices(Console& console) {

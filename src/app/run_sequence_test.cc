@@ -590,6 +590,7 @@ TEST(Colours, BannerUntouchedPromptGreyMessageRed) {
 TEST(Colours, LineByLineNoticesInBlueAndGreen) {
   FakePlatform fake;
   fake.outputIsTerminal = true;
+  fake.charset = "CP850";  // the program's own characters reach the terminal unchanged
   fake.freeMemory = 0;
   fake.files["pic.bmp"] = RoadBitmap();
   RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers);

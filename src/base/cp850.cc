@@ -61,4 +61,25 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::optional<std::string> Cp850FromUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
+    char32_t codePoint = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+    for (int k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    auto byte = Cp850FromCodePoint(codePoint);
+    // An over-long form is no character.
+    if (!byte || (length > 1 && *byte < 0x80)) return std::nullopt;
+    out += static_cast<char>(*byte);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
 }  // namespace pixtrace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Code page 850, the program's character set, and Unicode.
 
@@ -17,5 +18,8 @@ std::optional<unsigned char> Cp850FromCodePoint(char32_t codePoint);
 void AppendUtf8(std::string& out, char32_t codePoint);
 // Appends the UTF-8 form of a code page 850 byte.
 void AppendCp850AsUtf8(std::string& out, unsigned char byte);
+// The code page 850 bytes of a UTF-8 text; nullopt when it is no valid
+// UTF-8 or holds a character code page 850 does not have.
+std::optional<std::string> Cp850FromUtf8(std::string_view utf8);
 
 }  // namespace pixtrace

@@ -24,16 +24,6 @@ void CheckPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) RaiseError(ErrorNumber::badFileName);
 }
 
-// A path typed at a terminal with a UTF-8 locale holds code page 850 bytes,
-// while the file names are UTF-8. Paths from a stream are the bytes as
-// typed.
-std::string SystemPath(Platform& platform, const std::string& path) {
-  if (!platform.InputIsTerminal() || !platform.LocaleIsUtf8()) return path;
-  std::string converted;
-  for (unsigned char byte : path) AppendCp850AsUtf8(converted, byte);
-  return converted;
-}
-
 std::unique_ptr<InputFile> OpenOrRaise(Platform& platform,
                                        const std::string& path) {
   CheckPath(path);
@@ -45,6 +35,13 @@ std::unique_ptr<InputFile> OpenOrRaise(Platform& platform,
 }
 
 }  // namespace
+
+std::string SystemPath(Platform& platform, const std::string& path) {
+  if (!platform.InputIsTerminal() || !platform.LocaleIsUtf8()) return path;
+  std::string converted;
+  for (unsigned char byte : path) AppendCp850AsUtf8(converted, byte);
+  return converted;
+}
 
 BitmapFile::BitmapFile(Platform& platform) : platform_(platform) {}
 

@@ -13,6 +13,11 @@
 
 namespace pixtrace {
 
+// A path typed at a terminal with a UTF-8 locale holds code page 850 bytes,
+// while the file names are UTF-8. Paths from a stream are the bytes as
+// typed.
+std::string SystemPath(Platform& platform, const std::string& path);
+
 // File number 1: the bitmap, read one byte per read through a large buffer,
 // counting the bytes read. It is opened read-only and never changed.
 class BitmapFile {

@@ -1,16 +1,28 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "base/control_codes.h"
-#include "text/console.h"
+#include "keys/key_decoder.h"
+#include "keys/line_history.h"
 #include "os/platform.h"
+#include "text/console.h"
 
 namespace pixtrace {
 
+class LineEdit;
+class LineView;
+
+// What a line question asks for: earlier answers are recalled per
+// question, and a path is completed with Tab.
+struct LineQuestion {
+  std::string history;
+  bool completesPaths = false;
+};
+
 // Keys and lines from standard input: a line editor in raw mode on a
-// terminal, one byte per key from a stream. End of input throws InputEnded.
+// terminal, one byte per key from a stream. End of input (Ctrl-D on a
+// terminal) throws InputEnded.
 class Keyboard {
  public:
   static constexpr int kMaxLine = 255;
@@ -22,32 +34,32 @@ class Keyboard {
   // One edited line of at most 255 characters, shown as typed (echoed after
   // the fact from a stream); Enter ends it and the console goes to the start
   // of the next line.
-  std::string ReadLine();
+  std::string ReadLine(const LineQuestion& question = {});
 
  private:
-  // What one key press on a terminal gave.
-  enum class KeyKind { byte, escape, left, right, home, end, del, up, down, ignored, refused };
-  struct TerminalKey {
-    KeyKind kind;
-    unsigned char byte = 0;
+  struct StreamLine {
+    std::string text;
+    bool tooLong = false;
   };
-  class LineEditor;
+  enum class Edited { changed, refused, unchanged, entered, ended };
 
-  int NextByte(int timeoutMs = -1);
   int NextByteOrEnd();
   unsigned char ReadStreamKey();
-  std::string ReadStreamLine();
+  StreamLine ReadStreamLine();
+  std::string ReadEchoedLine(bool terminalEchoes);
   unsigned char ReadTerminalKey();
-  std::string ReadTerminalLine();
-  TerminalKey ReadTerminalInput();
-  TerminalKey ReadEscapeSequence();
-  TerminalKey ReadUtf8Character(unsigned char lead);
+  std::string EditLine(const LineQuestion& question);
+  Edited ApplyKey(const Key& key, LineEdit& line, HistoryWalk& walk);
+  bool Complete(LineEdit& line, LineView& view, bool listing);
+  [[noreturn]] void EndInputAtKey();
+  std::string FinishLine(LineView& view, const LineEdit& line, const LineQuestion& question,
+                         bool ended);
 
   Platform& platform_;
   Console& console_;
   bool terminalInput_;
-  std::vector<std::string> history_;
-  int pushedBack_ = -1;        // a byte read ahead and not used yet
+  KeyDecoder decoder_;
+  LineHistory history_;
   bool skipLineFeed_ = false;  // a stream key "\r" was Enter; a "\n" after it belongs to it
 };
 

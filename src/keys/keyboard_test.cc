@@ -420,5 +420,159 @@ TEST(KeyboardTerminal, PromptFillingItsRowStartsTheLineOnTheNext) {
                                                         std::string(80, 'q'), "next"}));
 }
 
+// Ctrl-D on an empty line is the end of input, as on any Unix prompt; the
+// terminal goes back to its settings and the cursor to a fresh line.
+TEST(KeyboardTerminal, CtrlDOnAnEmptyLineEndsTheInput) {
+  TerminalKeys t;
+  t.Type({"ab\x7f\x7f\x04" "never\r"});
+  t.console.Put("P:");
+  EXPECT_THROW(t.keyboard.ReadLine(), InputEnded);
+  EXPECT_FALSE(t.platform.rawMode);
+  EXPECT_EQ(t.console.column(), 0);
+  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{"P:", ""}));
+}
+
+TEST(KeyboardTerminal, CtrlDInALineDeletesTheCharacterUnderTheCursor) {
+  TerminalKeys t;
+  t.Type({"abc" + kLeft + kLeft + "\x04\x04\x04" "d\r"});
+  EXPECT_EQ(t.keyboard.ReadLine(), "ad");
+}
+
+TEST(KeyboardTerminal, CtrlDAtAKeyQuestionEndsTheInput) {
+  TerminalKeys t;
+  t.Type({"\x04"});
+  t.console.Put("[J]/N ");
+  EXPECT_THROW(t.keyboard.ReadKey(), InputEnded);
+  EXPECT_FALSE(t.platform.rawMode);
+  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{"[J]/N", ""}));
+}
+
+// Standard input a terminal, standard output a pipe: the line is drawn on
+// the terminal while it is typed, the transcript gets the stream's echo.
+TEST(KeyboardTerminal, TypingShowsOnTheTerminalWhenOutputIsAPipe) {
+  TerminalKeys t(false);
+  t.Type({"abX\x7f" "c" + kLeft, "\r"});
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine(), "abc");
+  EXPECT_EQ(t.platform.output, "P:abc\n");
+  // Before Enter the terminal showed the line behind the prompt's column...
+  std::string drawn = t.platform.terminal.substr(0, t.platform.terminal.rfind("\x1b[3G\x1b[J"));
+  Screen screen("P:" + drawn);
+  EXPECT_EQ(screen.Lines(), (std::vector<std::string>{"P:abc"}));
+  EXPECT_EQ(screen.column(), 4);
+  // ... and took it away again for the transcript's copy.
+  EXPECT_EQ(Screen("P:" + t.platform.terminal).Lines(), (std::vector<std::string>{"P:"}));
+}
+
+TEST(KeyboardTerminal, WithoutAControllingTerminalTheTranscriptStillGetsTheLine) {
+  TerminalKeys t(false);
+  t.platform.controllingTerminal = false;
+  t.Type({"ab\r"});
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine(), "ab");
+  EXPECT_EQ(t.platform.output, "P:ab\n");
+}
+
+// TERM=dumb (or unset): the terminal keeps its own line editing and echo,
+// and nothing but the characters is written.
+TEST(KeyboardTerminal, DumbTerminalReadsTheLineWithItsOwnEcho) {
+  for (bool unset : {false, true}) {
+    TerminalKeys t;
+    if (unset) {
+      t.platform.environment.erase("TERM");
+    } else {
+      t.platform.environment["TERM"] = "dumb";
+    }
+    t.Type({"abc\n"});
+    t.console.Put("P:");
+    EXPECT_EQ(t.keyboard.ReadLine(), "abc");
+    EXPECT_EQ(t.platform.rawModeEntries, 0);
+    EXPECT_EQ(t.console.column(), 0);
+    t.console.Flush();
+    EXPECT_EQ(t.platform.output, "P:");
+  }
+}
+
+TEST(KeyboardTerminal, DumbTerminalWithOutputToAPipeEchoesToTheTranscript) {
+  TerminalKeys t(false);
+  t.platform.environment["TERM"] = "dumb";
+  t.Type({"abc\n"});
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine(), "abc");
+  EXPECT_EQ(t.platform.output, "P:abc\n");
+}
+
+// Up and Down recall the answers of the same question only; a repeat is
+// stored once.
+TEST(KeyboardTerminal, HistoryIsKeptPerQuestion) {
+  TerminalKeys t;
+  const LineQuestion path{"path", true};
+  const LineQuestion layer{"layer?"};
+  t.Type({"logo.bmp\r", "16\r", "logo.bmp\r", "16\r", "a.bmp\r", kUp + "\r", kUp + kUp + "\r",
+          kUp + kUp + kUp + "\r"});
+  EXPECT_EQ(t.keyboard.ReadLine(path), "logo.bmp");
+  EXPECT_EQ(t.keyboard.ReadLine(layer), "16");
+  EXPECT_EQ(t.keyboard.ReadLine(path), "logo.bmp");
+  EXPECT_EQ(t.keyboard.ReadLine(layer), "16");
+  EXPECT_EQ(t.keyboard.ReadLine(path), "a.bmp");
+  EXPECT_EQ(t.keyboard.ReadLine(layer), "16");       // the layer question's own answer
+  EXPECT_EQ(t.keyboard.ReadLine(path), "logo.bmp");  // paths: logo.bmp a.bmp
+  EXPECT_EQ(t.keyboard.ReadLine(layer), "16");       // "16" was stored once
+}
+
+struct CompletionCase {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::string line;
+  std::vector<std::string> shown;  // the screen after Enter
+  int beeps;
+};
+
+class KeyboardTerminalCompletion : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(KeyboardTerminalCompletion, TabCompletesPaths) {
+  TerminalKeys t;
+  for (const char* file : {"logo.bmp", "lines.bmp", "pics/board.bmp", "pics/bolt.bmp", ".hidden"})
+    t.platform.files[file] = "";
+  t.platform.folders.insert("pics");
+  t.platform.folders.insert("plans");
+  for (size_t i = 0; i < GetParam().pieces.size(); ++i) {
+    if (i > 0) t.platform.input.push_back(FakePlatform::kPause);
+    t.platform.Type(GetParam().pieces[i]);
+  }
+  t.console.Put("P:");
+  EXPECT_EQ(t.keyboard.ReadLine({"path", true}), GetParam().line);
+  EXPECT_EQ(t.ScreenLines(), GetParam().shown);
+  EXPECT_EQ(Screen(t.platform.output).beeps(), GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KeyboardTerminalCompletion,
+    ::testing::Values(
+        CompletionCase{"Unique", {"lo\t\r"}, "logo.bmp", {"P:logo.bmp", ""}, 0},
+        CompletionCase{"Folder", {"pic\t\r"}, "pics/", {"P:pics/", ""}, 0},
+        CompletionCase{"InAFolder", {"pics/bol\t\r"}, "pics/bolt.bmp", {"P:pics/bolt.bmp", ""}, 0},
+        CompletionCase{"CommonPart", {"pics/b\t\r"}, "pics/bo", {"P:pics/bo", ""}, 0},
+        CompletionCase{"SecondTabLists",
+                       {"l\t\tx\r"},
+                       "lx",
+                       {"P:l", "lines.bmp  logo.bmp", "P:lx", ""},
+                       1},
+        CompletionCase{"NoCandidate", {"z\t\t\r"}, "z", {"P:z", ""}, 2},
+        CompletionCase{"HiddenOnlyWhenAsked", {".h\t\r"}, ".hidden", {"P:.hidden", ""}, 0},
+        CompletionCase{"TextAfterTheCursorStays",
+                       {"lo.txt" + kLeft + kLeft + kLeft + kLeft + "\t\r"},
+                       "logo.bmp.txt",
+                       {"P:logo.bmp.txt", ""},
+                       0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyboardTerminal, TabIsNoKeyAtOtherQuestions) {
+  TerminalKeys t;
+  t.platform.files["logo.bmp"] = "";
+  t.Type({"lo\t\r"});
+  EXPECT_EQ(t.keyboard.ReadLine({"layer?"}), "lo");
+}
+
 }  // namespace
 }  // namespace pixtrace

@@ -21,21 +21,29 @@ double PromptNumber(Console& console, Keyboard& keyboard, std::string_view promp
                     NumberAnswer (*parse)(std::string_view)) {
   for (;;) {
     console.Put(prompt);
-    NumberAnswer answer = parse(keyboard.ReadLine());
+    NumberAnswer answer = parse(keyboard.ReadLine({std::string(prompt)}));
     if (answer.status == AnswerStatus::ok) return answer.value;
     Reject(console, answer.status == AnswerStatus::overflow);
   }
 }
 
-}  // namespace
-
-std::string PromptText(Console& console, Keyboard& keyboard,
-                       std::string_view prompt) {
+std::string AskText(Console& console, Keyboard& keyboard, std::string_view prompt,
+                    const LineQuestion& question) {
   for (;;) {
     console.Put(prompt);
-    if (auto text = ParseTextAnswer(keyboard.ReadLine())) return *text;
+    if (auto text = ParseTextAnswer(keyboard.ReadLine(question))) return *text;
     Reject(console, false);
   }
+}
+
+}  // namespace
+
+std::string PromptText(Console& console, Keyboard& keyboard, std::string_view prompt) {
+  return AskText(console, keyboard, prompt, {std::string(prompt)});
+}
+
+std::string PromptPath(Console& console, Keyboard& keyboard) {
+  return AskText(console, keyboard, "", {"path", true});
 }
 
 int16_t PromptInt16(Console& console, Keyboard& keyboard,

@@ -14,6 +14,8 @@ namespace pixtrace {
 
 std::string PromptText(Console& console, Keyboard& keyboard,
                        std::string_view prompt);
+// The file prompt's answer: a text answer whose line completes paths.
+std::string PromptPath(Console& console, Keyboard& keyboard);
 int16_t PromptInt16(Console& console, Keyboard& keyboard,
                     std::string_view prompt);
 float PromptSingle(Console& console, Keyboard& keyboard,

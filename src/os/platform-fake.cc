@@ -78,6 +78,16 @@ int FakePlatform::ReadInputByte(int timeoutMs) {
       if (timeoutMs >= 0) return kInputTimedOut;
       continue;
     }
+    if (next == kResize) {
+      if (!newWidths.empty()) {
+        terminalWidth = newWidths.front();
+        newWidths.pop_front();
+      }
+      resized_ = true;
+      resizedAt.push_back(output.size());
+      if (rawMode) return kWindowResized;
+      continue;
+    }
     return next;
   }
   return kInputEnded;
@@ -90,6 +100,48 @@ void FakePlatform::EnterRawMode() {
 }
 
 void FakePlatform::LeaveRawMode() { rawMode = false; }
+
+std::optional<std::string> FakePlatform::EnvironmentValue(const std::string& name) {
+  auto it = environment.find(name);
+  if (it == environment.end()) return std::nullopt;
+  return it->second;
+}
+
+int FakePlatform::TerminalWidth() {
+  if (outputIsTerminal || (inputIsTerminal && controllingTerminal)) return terminalWidth;
+  return 0;
+}
+
+void FakePlatform::WriteTerminal(std::string_view bytes) {
+  if (outputIsTerminal) {
+    WriteOutput(bytes);
+  } else if (inputIsTerminal && controllingTerminal) {
+    terminal.append(bytes);
+  }
+}
+
+bool FakePlatform::TakeWindowResized() {
+  bool resized = resized_;
+  resized_ = false;
+  return resized;
+}
+
+std::optional<std::vector<FolderEntry>> FakePlatform::ListFolder(const std::string& path) {
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder == ".") folder = "";
+  if (!folders.count(folder)) return std::nullopt;
+  auto nameIn = [&folder](const std::string& entry) -> std::optional<std::string> {
+    if (entry.empty() || entry == "." || FolderOf(entry) != folder) return std::nullopt;
+    return folder.empty() ? entry : entry.substr(folder.size() + 1);
+  };
+  std::vector<FolderEntry> entries;
+  for (const auto& [file, contents] : files)
+    if (auto name = nameIn(file)) entries.push_back({*name, false});
+  for (const std::string& sub : folders)
+    if (auto name = nameIn(sub)) entries.push_back({*name, true});
+  return entries;
+}
 
 std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path, ErrorNumber& error) {
   if (onOpenInput) onOpenInput(path);

@@ -20,12 +20,20 @@ class FakePlatform : public Platform {
   // A value in `input` that makes a read with a timeout time out (a read
   // without timeout passes over it).
   static constexpr int kPause = -2;
+  // A value in `input` that resizes the terminal to the next of `newWidths`.
+  static constexpr int kResize = -3;
 
   // --- what the test sets up ---
-  std::deque<int> input;  // bytes 0..255 (and kPause)
+  std::deque<int> input;  // bytes 0..255 (and kPause, kResize)
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
   bool utf8 = false;
+  std::string charset = "ANSI_X3.4-1968";  // the locale's when not `utf8`
+  std::map<std::string, std::string> environment = {{"TERM", "xterm"}};
+  int terminalWidth = 80;
+  std::deque<int> newWidths;
+  // Whether /dev/tty can be opened (a terminal as input but not as output).
+  bool controllingTerminal = true;
   std::map<std::string, std::string> files;      // path -> contents
   std::set<std::string> folders = {"", "."};     // folders that exist
   std::map<std::string, ErrorNumber> openErrors;  // path -> error on any open
@@ -44,6 +52,9 @@ class FakePlatform : public Platform {
   // --- what the program did ---
   std::string output;       // standard output
   std::string diagnostics;  // standard error
+  std::string terminal;     // what went to /dev/tty
+  std::vector<std::size_t> resizedAt;  // the size of `output` at each resize
+  std::string farewell;
   std::vector<double> sleeps;
   int rawModeEntries = 0;
   bool rawMode = false;
@@ -54,12 +65,18 @@ class FakePlatform : public Platform {
 
   bool InputIsTerminal() override { return inputIsTerminal; }
   bool OutputIsTerminal() override { return outputIsTerminal; }
-  bool LocaleIsUtf8() override { return utf8; }
+  std::string LocaleCharset() override { return utf8 ? "UTF-8" : charset; }
+  std::optional<std::string> EnvironmentValue(const std::string& name) override;
   void WriteOutput(std::string_view bytes) override;
   void WriteDiagnostic(std::string_view text) override;
   int ReadInputByte(int timeoutMs = -1) override;
   void EnterRawMode() override;
   void LeaveRawMode() override;
+  int TerminalWidth() override;
+  void WriteTerminal(std::string_view bytes) override;
+  bool TakeWindowResized() override;
+  void SetTerminalFarewell(std::string_view bytes) override { farewell = bytes; }
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override;
   std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                            ErrorNumber& error) override;
@@ -68,6 +85,9 @@ class FakePlatform : public Platform {
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }
+
+ private:
+  bool resized_ = false;
 };
 
 }  // namespace pixtrace

@@ -1,10 +1,12 @@
 #include "os/platform-posix.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -73,7 +75,12 @@ namespace {
 struct termios savedTermios;
 struct termios rawTermios;
 volatile sig_atomic_t rawActive = 0;
-volatile sig_atomic_t outputIsTerminal = 0;
+volatile sig_atomic_t windowResized = 0;
+// The terminal the line editor draws on (-1: none), and what a signal that
+// ends the program writes there.
+volatile sig_atomic_t editorTerminal = -1;
+char farewell[32];
+volatile sig_atomic_t farewellLength = 0;
 
 // Only async-signal-safe calls: it runs in the handlers and at exit.
 void RestoreTerminal() {
@@ -86,19 +93,23 @@ void RestoreTerminal() {
 void RestoreAtExit() { RestoreTerminal(); }
 
 // The process ends as the signal would have ended it, after the terminal
-// is restored and the colours are reset. The handler is installed with
-// SA_RESETHAND | SA_NODEFER, so the raise meets the default action.
+// is restored and given its farewell (attributes reset, a fresh line for
+// the shell's prompt). The handler is installed with SA_RESETHAND |
+// SA_NODEFER, so the raise meets the default action.
 extern "C" void RestoreAndReraise(int signalNumber) {
   int savedErrno = errno;
   RestoreTerminal();
-  if (outputIsTerminal) {
-    static const char kReset[] = "\x1b[0m";
-    ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  if (editorTerminal >= 0 && farewellLength > 0) {
+    ssize_t ignored = write(editorTerminal, farewell, static_cast<size_t>(farewellLength));
     (void)ignored;
   }
   raise(signalNumber);
   errno = savedErrno;
 }
+
+// No SA_RESTART: a read that waits for a key returns, and the line editor
+// redraws for the new width.
+extern "C" void NoteWindowResized(int) { windowResized = 1; }
 
 void InstallStopHandler();
 
@@ -140,6 +151,10 @@ void InstallHandlersOnce() {
   }
   struct sigaction old {};
   if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) InstallStopHandler();
+  struct sigaction resize {};
+  resize.sa_handler = NoteWindowResized;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
 }
 
 // --- small helpers ---
@@ -290,30 +305,84 @@ class PosixPlatform : public Platform {
   PosixPlatform()
       : inputIsTerminal_(isatty(STDIN_FILENO) == 1),
         outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
-    outputIsTerminal = outputIsTerminal_ ? 1 : 0;
+    if (outputIsTerminal_) {
+      editorTerminal_ = STDOUT_FILENO;
+    } else if (inputIsTerminal_) {
+      // Typing shows on the terminal while standard output is a pipe.
+      editorTerminal_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      ownsEditorTerminal_ = editorTerminal_ >= 0;
+    }
+    editorTerminal = editorTerminal_;
     InstallHandlersOnce();
   }
-  ~PosixPlatform() override { LeaveRawMode(); }
+  ~PosixPlatform() override {
+    LeaveRawMode();
+    editorTerminal = -1;
+    if (ownsEditorTerminal_) close(editorTerminal_);
+  }
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   bool InputIsTerminal() override { return inputIsTerminal_; }
   bool OutputIsTerminal() override { return outputIsTerminal_; }
 
-  bool LocaleIsUtf8() override {
-    if (!utf8_) {
+  std::string LocaleCharset() override {
+    if (!charset_) {
       // Ask the user's locale, then go back to the one the program runs in,
       // so that nothing else changes its character handling.
       const char* current = setlocale(LC_CTYPE, nullptr);
       std::string previous = current != nullptr ? current : "C";
-      bool utf8 = false;
-      if (setlocale(LC_CTYPE, "") != nullptr) {
-        std::string codeset = nl_langinfo(CODESET);
-        for (char& c : codeset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        utf8 = codeset == "utf-8" || codeset == "utf8";
-      }
+      std::string charset = "ANSI_X3.4-1968";
+      if (setlocale(LC_CTYPE, "") != nullptr) charset = nl_langinfo(CODESET);
       setlocale(LC_CTYPE, previous.c_str());
-      utf8_ = utf8;
+      charset_ = charset;
     }
-    return *utf8_;
+    return *charset_;
+  }
+
+  std::optional<std::string> EnvironmentValue(const std::string& name) override {
+    const char* value = getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+
+  int TerminalWidth() override {
+    if (editorTerminal_ < 0) return 0;
+    struct winsize size {};
+    if (ioctl(editorTerminal_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+    return size.ws_col;
+  }
+  void WriteTerminal(std::string_view bytes) override {
+    if (editorTerminal_ >= 0) WriteAll(editorTerminal_, bytes.data(), bytes.size());
+  }
+  bool TakeWindowResized() override {
+    bool resized = windowResized != 0;
+    windowResized = 0;
+    return resized;
+  }
+  void SetTerminalFarewell(std::string_view bytes) override {
+    farewellLength = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::size_t length = std::min(bytes.size(), sizeof farewell);
+    std::memcpy(farewell, bytes.data(), length);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    farewellLength = static_cast<sig_atomic_t>(length);
+  }
+
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
+    DIR* folder = opendir(path.empty() ? "." : path.c_str());
+    if (folder == nullptr) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
+    while (struct dirent* entry = readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat info {};
+      bool isFolder = stat((prefix + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      entries.push_back({name, isFolder});
+    }
+    closedir(folder);
+    return entries;
   }
 
   void WriteOutput(std::string_view bytes) override {
@@ -334,7 +403,10 @@ class PosixPlatform : public Platform {
         next_ = 0;
         return input_[next_++];
       }
-      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno == EINTR) {
+        if (rawActive && windowResized) return kWindowResized;
+        continue;
+      }
       if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         struct pollfd wait {STDIN_FILENO, POLLIN, 0};
         if (poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
@@ -482,7 +554,9 @@ class PosixPlatform : public Platform {
 
   bool inputIsTerminal_;
   bool outputIsTerminal_;
-  std::optional<bool> utf8_;
+  int editorTerminal_ = -1;
+  bool ownsEditorTerminal_ = false;
+  std::optional<std::string> charset_;
   std::vector<unsigned char> input_ = std::vector<unsigned char>(64 * 1024);
   std::size_t next_ = 0;
   std::size_t end_ = 0;

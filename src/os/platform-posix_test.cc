@@ -497,6 +497,7 @@ TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
     struct rlimit noCore {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     auto platform = MakePosixPlatform();
+    platform->SetTerminalFarewell("\x1b[0m\r\n");
     platform->EnterRawMode();
     if (IsCooked(STDIN_FILENO)) return 1;
     raise(signalNumber);
@@ -504,7 +505,11 @@ TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
   });
   EXPECT_EQ(result, 1000 + signalNumber);
   EXPECT_TRUE(IsCooked(terminal.slave()));
-  EXPECT_NE(terminal.Drain().find("\x1b[0m"), std::string::npos);
+  // The farewell: attributes reset, and the shell's prompt on a line of its own.
+  std::string shown = terminal.Drain();
+  EXPECT_NE(shown.find("\x1b[0m\r"), std::string::npos);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), '\n');
 }
 
 INSTANTIATE_TEST_SUITE_P(Posix, TerminalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error_number.h"
 
@@ -19,6 +20,14 @@ namespace pixtrace {
 // ReadInputByte results besides 0..255.
 inline constexpr int kInputEnded = -1;
 inline constexpr int kInputTimedOut = -2;
+// The terminal's size changed while a read in raw mode waited.
+inline constexpr int kWindowResized = -3;
+
+// One name in a folder, for completing a typed path.
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;
+};
 
 // What a file operation reports: nothing, or the program's error number.
 using FileError = std::optional<ErrorNumber>;
@@ -69,8 +78,12 @@ class Platform {
   // Standard streams, chosen once at start-up.
   virtual bool InputIsTerminal() = 0;
   virtual bool OutputIsTerminal() = 0;
-  // Whether the locale's character set is UTF-8.
-  virtual bool LocaleIsUtf8() = 0;
+  // The locale's character set as the C library names it ("UTF-8",
+  // "ANSI_X3.4-1968", "ISO-8859-1", ...).
+  virtual std::string LocaleCharset() = 0;
+  bool LocaleIsUtf8();
+  // The value of an environment variable; nullopt when it is not set.
+  virtual std::optional<std::string> EnvironmentValue(const std::string& name) = 0;
   // Writes bytes to standard output, all of them, in one go.
   virtual void WriteOutput(std::string_view bytes) = 0;
   // Writes a line's text to standard error.
@@ -82,6 +95,22 @@ class Platform {
   // a key or a line is being read. Nothing happens when input is no terminal.
   virtual void EnterRawMode() = 0;
   virtual void LeaveRawMode() = 0;
+
+  // The terminal the line editor draws on: standard output when that is a
+  // terminal, otherwise the controlling terminal (/dev/tty) while input is a
+  // terminal. Its width in columns; 0 when there is no such terminal.
+  virtual int TerminalWidth() = 0;
+  // Writes bytes to that terminal in one go.
+  virtual void WriteTerminal(std::string_view bytes) = 0;
+  // Whether the terminal's size changed since the last call.
+  virtual bool TakeWindowResized() = 0;
+  // What a signal that ends the program writes to that terminal, after the
+  // terminal settings are restored.
+  virtual void SetTerminalFarewell(std::string_view bytes) = 0;
+
+  // The entries of a folder ("." and ".." left out), nullopt when it cannot
+  // be read.
+  virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) = 0;
 
   // Files. On failure the result is null and `error` receives the
   // program's error number (the errno table of the platform); on success
@@ -106,5 +135,11 @@ class Platform {
   // Bytes the program could still allocate for one large table.
   virtual double FreeMemory() = 0;
 };
+
+inline bool IsUtf8Charset(const std::string& charset) {
+  return charset == "UTF-8" || charset == "utf-8" || charset == "UTF8" || charset == "utf8";
+}
+
+inline bool Platform::LocaleIsUtf8() { return IsUtf8Charset(LocaleCharset()); }
 
 }  // namespace pixtrace

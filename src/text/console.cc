@@ -1,6 +1,6 @@
 #include "text/console.h"
 
-#include "base/cp850.h"
+#include "text/terminal_conventions.h"
 
 namespace pixtrace {
 
@@ -12,15 +12,11 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr char kEsc[] = "\x1b[";
 constexpr int kTabWidth = 8;
 
-// The PC screen's glyphs of the control bytes 0..31 and of 127. A terminal
-// would act on the bytes themselves (an ESC from an answer file could
-// rewrite the screen or the terminal's settings), so it is shown these.
-constexpr char32_t kControlGlyphs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-constexpr char32_t kDeleteGlyph = 0x2302;
+// What a signal that ends the program leaves on the terminal: the shell's
+// prompt on a fresh line, after the attributes are reset where colours may
+// have been set.
+constexpr char kFarewell[] = "\r\n";
+constexpr char kColourFarewell[] = "\x1b[0m\r\n";
 
 std::string SgrFor(int foreground, int background) {
   int fg = foreground & 31;
@@ -41,16 +37,30 @@ std::string SgrFor(int foreground, int background) {
 Console::Console(Platform& platform)
     : platform_(platform),
       terminal_(platform.OutputIsTerminal()),
-      utf8_(platform.LocaleIsUtf8()) {}
+      escapes_(terminal_ && TerminalTakesEscapes(platform)),
+      colors_(terminal_ && TerminalTakesColours(platform)),
+      charset_(platform.LocaleCharset()) {
+  platform_.SetTerminalFarewell(colors_ ? kColourFarewell : kFarewell);
+}
 
 void Console::Put(std::string_view text) {
   for (char c : text) PutByte(static_cast<unsigned char>(c));
 }
 
 void Console::LineEnd() {
-  pending_ += terminal_ ? "\r\n" : "\n";
+  pending_ += LineEndBytes();
+  NoteLineEndShown();
+}
+
+void Console::NoteLineEndShown() {
   column_ = 0;
   currentLine_.clear();
+}
+
+std::string Console::currentLine() const {
+  std::string line = currentLine_.substr(0, static_cast<size_t>(column_));
+  line.resize(static_cast<size_t>(column_), ' ');
+  return line;
 }
 
 void Console::PutByte(unsigned char byte) {
@@ -69,7 +79,7 @@ void Console::PutByte(unsigned char byte) {
       --column_;
       if (static_cast<int>(currentLine_.size()) > column_)
         currentLine_[static_cast<size_t>(column_)] = ' ';
-      if (terminal_) {
+      if (escapes_) {
         // Absolute moves: a terminal exactly 80 wide holds the cursor on the
         // last column after the 80th character, where "\b" would miss.
         EmitCursorColumn();
@@ -83,7 +93,7 @@ void Console::PutByte(unsigned char byte) {
       Beep();
       return;
     case 11:
-      if (!terminal_) {
+      if (!escapes_) {
         ClearScreen();
         return;
       }
@@ -101,11 +111,11 @@ void Console::PutByte(unsigned char byte) {
       // text layer is the same whatever the output; a stream shows nothing.
       if (byte == 28 ? column_ >= kWidth : column_ == 0) return;
       column_ += byte == 28 ? 1 : -1;
-      if (terminal_) EmitCursorColumn();
+      if (escapes_) EmitCursorColumn();
       return;
     case 30:
     case 31:
-      if (terminal_) {
+      if (escapes_) {
         pending_ += kEsc;
         pending_ += byte == 30 ? 'A' : 'B';
       }
@@ -124,15 +134,8 @@ void Console::PutVisible(unsigned char byte) {
     column_ = 0;
     currentLine_.clear();
   }
-  bool control = byte < 32 || byte == 127;
-  if (terminal_ && control) {
-    if (utf8_) {
-      AppendUtf8(pending_, byte == 127 ? kDeleteGlyph : kControlGlyphs[byte]);
-    } else {
-      pending_ += '?';
-    }
-  } else if (terminal_ && utf8_) {
-    AppendCp850AsUtf8(pending_, byte);
+  if (terminal_) {
+    charset_.Append(pending_, byte);
   } else {
     pending_ += static_cast<char>(byte);
   }
@@ -152,7 +155,7 @@ void Console::SetColors(int foreground, int background) {
   bool same = colorsSet_ && foreground == foreground_ && background == background_;
   foreground_ = foreground;
   background_ = background;
-  if (!terminal_ || same) return;
+  if (!colors_ || same) return;
   pending_ += SgrFor(foreground, background);
   colorsSet_ = true;
 }
@@ -160,13 +163,13 @@ void Console::SetColors(int foreground, int background) {
 void Console::SetColors(int foreground) { SetColors(foreground, background_); }
 
 void Console::ClearScreen() {
-  if (terminal_) {
+  if (escapes_) {
     pending_ += kEsc;
     pending_ += 'H';
     pending_ += kEsc;
     pending_ += "2J";
   } else if (column_ != 0) {
-    pending_ += '\n';
+    pending_ += LineEndBytes();
   }
   column_ = 0;
   currentLine_.clear();
@@ -176,7 +179,7 @@ void Console::MoveToColumn(int column) {
   if (column < 1) column = 1;
   if (column > kWidth) column = kWidth;
   int target = column - 1;
-  if (terminal_) {
+  if (escapes_) {
     column_ = target;
     EmitCursorColumn();
     return;
@@ -189,9 +192,14 @@ void Console::MoveToColumn(int column) {
     column_ = 0;
   }
   for (; column_ < target; ++column_) {
-    pending_ += static_cast<int>(currentLine_.size()) > column_
-                    ? currentLine_[static_cast<size_t>(column_)]
-                    : ' ';
+    auto shown = static_cast<unsigned char>(static_cast<int>(currentLine_.size()) > column_
+                                                ? currentLine_[static_cast<size_t>(column_)]
+                                                : ' ');
+    if (terminal_) {
+      charset_.Append(pending_, shown);
+    } else {
+      pending_ += static_cast<char>(shown);
+    }
   }
 }
 
@@ -204,7 +212,7 @@ void Console::Flush() {
 }
 
 void Console::Finish() {
-  if (terminal_ && colorsSet_) {
+  if (colorsSet_) {
     pending_ += kEsc;
     pending_ += "0m";
     colorsSet_ = false;

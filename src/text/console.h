@@ -4,15 +4,17 @@
 #include <string_view>
 
 #include "io/destination.h"
+#include "text/terminal_charset.h"
 #include "os/platform.h"
 
 namespace pixtrace {
 
 // The 80-column console. It keeps the text layer's column and colour pair
 // and renders every write for the device: ANSI colours, cursor moves and
-// UTF-8 on a terminal, plain code page 850 bytes in a stream. Output is
-// buffered and handed to the platform in one go at Flush (before every read
-// and at the end).
+// the locale's characters on a terminal, plain code page 850 bytes in a
+// stream. A terminal that takes no escape sequences (TERM dumb) gets the
+// stream's ways of moving, in its characters. Output is buffered and handed
+// to the platform in one go at Flush (before every read and at the end).
 class Console : public Destination {
  public:
   static constexpr int kWidth = 80;
@@ -40,13 +42,22 @@ class Console : public Destination {
   // terminal.
   void Finish();
 
+  // The terminal's cursor went to the start of the next line without the
+  // console writing it (the line editor or the terminal's own echo did).
+  void NoteLineEndShown();
+
   Platform& platform() { return platform_; }
   bool isTerminal() const { return terminal_; }
+  const TerminalCharset& charset() const { return charset_; }
+  // The current line's characters up to the column, as the screen shows them.
+  std::string currentLine() const;
 
  private:
   Platform& platform_;
   bool terminal_;
-  bool utf8_;
+  bool escapes_;  // a terminal that takes escape sequences
+  bool colors_;   // ... and colour sequences
+  TerminalCharset charset_;
   int foreground_ = 7;
   int background_ = 0;
   bool colorsSet_ = false;
@@ -58,6 +69,7 @@ class Console : public Destination {
   void PutVisible(unsigned char byte);
   // Terminal only: the cursor to `column_` of its row.
   void EmitCursorColumn();
+  const char* LineEndBytes() const { return terminal_ ? "\r\n" : "\n"; }
 };
 
 }  // namespace pixtrace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -279,11 +282,37 @@ TEST(ConsoleTerminal, TranscodesToUtf8WhenTheLocaleIsUtf8) {
   EXPECT_EQ(t.Out(), "f\xC3\xBCr \xE2\x96\x88");
 }
 
-TEST(ConsoleTerminal, WritesCodePage850BytesOtherwise) {
+struct CharsetCase {
+  const char* charset;
+  std::string shown;
+};
+
+class ConsoleTerminalCharset : public ::testing::TestWithParam<CharsetCase> {};
+
+// Under other locales the characters are converted to the locale's set; a
+// character it lacks is spelt in ASCII, and nothing raw reaches the terminal.
+TEST_P(ConsoleTerminalCharset, WritesTheLocalesCharacters) {
   TerminalConsole t(false);
-  t.console.Put("f\x81r");
-  EXPECT_EQ(t.Out(), "f\x81r");
+  t.platform.charset = GetParam().charset;
+  Console console(t.platform);
+  console.Put("f\x81r \x84\x94\xE1\x8E\x99\x9A \x82\xDB\x9C|\x1b");
+  console.Flush();
+  EXPECT_EQ(t.platform.output, GetParam().shown);
+  EXPECT_EQ(console.column(), 16);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ConsoleTerminalCharset,
+    ::testing::Values(CharsetCase{"ANSI_X3.4-1968", "fuer aeoessAeOeUe ???|?"},
+                      CharsetCase{"no-such-charset", "fuer aeoessAeOeUe ???|?"},
+                      CharsetCase{"ISO-8859-1", "f\xFCr \xE4\xF6\xDF\xC4\xD6\xDC \xE9?\xA3|?"},
+                      CharsetCase{"CP850", "f\x81r \x84\x94\xE1\x8E\x99\x9A \x82\xDB\x9C|?"}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* c = info.param.charset; *c != 0; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 // Control bytes that move nothing on the PC screen are shown as its glyphs:
 // a terminal must never act on an ESC or other control byte from outside.
@@ -327,6 +356,53 @@ TEST(ConsoleTerminal, BackspaceAtColumn80BlanksThe80thCharacter) {
   EXPECT_EQ(t.console.column(), 79);
   EXPECT_EQ(t.Out(), std::string(80, 'x') + "\x1b[80G \x1b[80G");
 }
+
+struct ConventionCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  std::string shown;  // "<csi>" for each escape sequence
+};
+
+class ConsoleTerminalConventions : public ::testing::TestWithParam<ConventionCase> {};
+
+// NO_COLOR keeps the cursor moves and drops the colours; a terminal that
+// takes no escape sequences gets the stream's ways of moving.
+TEST_P(ConsoleTerminalConventions, HonoursTermAndNoColor) {
+  FakePlatform platform = TerminalOutput(true);
+  platform.environment = GetParam().environment;
+  Console console(platform);
+  console.SetColors(12, 0);
+  console.Put("ab\b");
+  console.ClearScreen();
+  console.Put("Y= 4");
+  console.MoveToColumn(2);
+  console.Put("\x1c\x1e\x0b" "c");
+  console.Finish();
+  std::string shown;
+  for (size_t i = 0; i < platform.output.size(); ++i) {
+    if (platform.output[i] == '\x1b') {
+      shown += "<csi>";
+      i = platform.output.find_first_of("ABCDGHJKm", i);
+    } else {
+      shown += platform.output[i];
+    }
+  }
+  EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, ConsoleTerminalConventions,
+    ::testing::Values(
+        ConventionCase{"Colours", {{"TERM", "xterm"}},
+                       "<csi>ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c<csi>"},
+        ConventionCase{"EmptyNoColorIsNoWish", {{"TERM", "xterm"}, {"NO_COLOR", ""}},
+                       "<csi>ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c<csi>"},
+        ConventionCase{"NoColor", {{"TERM", "xterm"}, {"NO_COLOR", "1"}},
+                       "ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c"},
+        ConventionCase{"Dumb", {{"TERM", "dumb"}}, "ab\b \b\r\nY= 4\rY\r\nc"},
+        ConventionCase{"TermUnset", {}, "ab\b \b\r\nY= 4\rY\r\nc"},
+        ConventionCase{"TermEmpty", {{"TERM", ""}}, "ab\b \b\r\nY= 4\rY\r\nc"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixtrace

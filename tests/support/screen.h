@@ -18,6 +18,19 @@ class Screen {
  public:
   explicit Screen(const std::string& bytes, int width = 80) : width_(width) {
     lines_.emplace_back();
+    Feed(bytes);
+  }
+
+  // The window made `width` columns wide: rows are cut there, nothing is
+  // wrapped again, and the cursor stays in its row.
+  void Resize(int width) {
+    width_ = width;
+    for (auto& cells : lines_)
+      if (static_cast<int>(cells.size()) > width_) cells.resize(static_cast<size_t>(width_));
+    column_ = std::min(column_, width_ - 1);
+  }
+
+  void Feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       unsigned char c = static_cast<unsigned char>(bytes[i]);
       if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
@@ -47,6 +60,9 @@ class Screen {
       }
     }
   }
+
+  int row() const { return row_; }
+  int column() const { return column_; }
 
   // The screen's lines, trailing blanks removed.
   std::vector<std::string> Lines() const {
