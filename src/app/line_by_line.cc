@@ -25,6 +25,7 @@ void RunLineByLine(RunState& state) {
   const int32_t height = state.geometry.height;
   WriteText(console, "Y=", Separator::none);
   WriteNumber(console, height, Separator::none);
+  RectLines lines(state.scriptFile, kLineByLineTexts, state.settings.scaleX, state.settings.scaleY);
   for (int64_t row = 1; row <= height; ++row) {
     const auto r = static_cast<int32_t>(row);
     // The row number overwrites the one before, from column 10 on.
@@ -32,7 +33,7 @@ void RunLineByLine(RunState& state) {
     WriteNumber(console, r, Separator::none);
     if (row % kRowsPerRefresh == 1 || row == height) console.Flush();
     UnpackRow(rows, state.markGrid, 0);
-    WriteRowRects(state.scriptFile, state.markGrid, 0, width, r, state.settings, kLineByLineTexts);
+    WriteRowRects(lines, state.markGrid, 0, width, r);
   }
   // The counter's line stays open; the colour report's first line end ends it.
 }

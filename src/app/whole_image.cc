@@ -29,10 +29,11 @@ void RunWholeImage(RunState& state) {
   const RowSource rows = RowSourceOf(state, decoded);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
+  RectLines lines(state.scriptFile, kWholeImageTexts, state.settings.scaleX, state.settings.scaleY);
   for (int64_t row = 1; row <= height; ++row) {
     const auto r = static_cast<int32_t>(row);
     UnpackRow(rows, state.markGrid, r);
-    WriteRowRects(state.scriptFile, state.markGrid, r, width, r, state.settings, kWholeImageTexts);
+    WriteRowRects(lines, state.markGrid, r, width, r);
   }
   WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
 }
@@ -43,10 +44,11 @@ void RunWholeImagePacked(RunState& state, PackedMarks& marks) {
   const RowSource rows = RowSourceOf(state, decoded);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
+  RectLines lines(state.scriptFile, kWholeImageTexts, state.settings.scaleX, state.settings.scaleY);
   for (int64_t row = 1; row <= height; ++row) {
     const auto r = static_cast<int32_t>(row);
     UnpackPackedRow(rows, marks, r);
-    WritePackedRowRects(state.scriptFile, marks.Row(r), width, r, state.settings);
+    WritePackedRowRects(lines, marks.Row(r), width, r);
   }
   WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
 }

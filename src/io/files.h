@@ -87,6 +87,15 @@ class ScriptFile : public Destination {
   void LineEnd() override;
   // Appends raw bytes of one line's pieces; the column follows them.
   void Append(const char* data, std::size_t size);
+  bool isOpen() const { return file_ != nullptr; }
+  // Flushes and closes; a failure is raised.
+  void Close();
+  // Closes and ignores every failure (during the error recovery).
+  void CloseQuietly();
+
+ private:
+  // The fast line protocol, used through LineWriter only.
+  friend class LineWriter;
   // Appends one line without CR or LF and its line end: the same bytes,
   // flushes and errors as Append and LineEnd, in one copy when both fit.
   void AppendLine(const char* data, std::size_t size) {
@@ -117,13 +126,6 @@ class ScriptFile : public Destination {
     used_ = static_cast<std::size_t>(end + 2 - buffer_.data());
     column_ = 0;
   }
-  bool isOpen() const { return file_ != nullptr; }
-  // Flushes and closes; a failure is raised.
-  void Close();
-  // Closes and ignores every failure (during the error recovery).
-  void CloseQuietly();
-
- private:
   void FlushBuffer();
 
   Platform& platform_;

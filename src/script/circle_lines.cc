@@ -17,15 +17,6 @@ double RowY2(int32_t row, float scale) {
   return RowY(row, scale) + static_cast<double>(scale) / 2;
 }
 
-FieldTable& RowYFields() {
-  static FieldTable table(RowY);
-  return table;
-}
-FieldTable& RowY2Fields() {
-  static FieldTable table(RowY2);
-  return table;
-}
-
 }  // namespace
 
 void WriteContourOpening(ScriptFile& out) {
@@ -36,17 +27,17 @@ void WriteContourOpening(ScriptFile& out) {
 }
 
 CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY)
-    : out_(out), scaleX_(scaleX), rowY_(RowYFields()), rowY2_(RowY2Fields()) {
-  std::memcpy(line_, "CIRCLE (", 8);
+    : lines_(out, kMost), scaleX_(scaleX), rowY_(RowY), rowY2_(RowY2) {
+  std::memcpy(head_, "CIRCLE (", 8);
   rowY_.Use(scaleY);
   rowY2_.Use(scaleY);
 }
 
 void CircleLines::StartColumn(int32_t column) {
   xSize_ = AppendCoordField(x_, static_cast<double>(column) * scaleX_);
-  std::memcpy(line_ + 8, x_, static_cast<std::size_t>(xSize_));
-  line_[8 + xSize_] = ' ';
-  rowStart_ = 9 + xSize_;
+  std::memcpy(head_ + 8, x_, static_cast<std::size_t>(xSize_));
+  head_[8 + xSize_] = ' ';
+  headSize_ = 9 + xSize_;
 }
 
 }  // namespace pixtrace

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "io/files.h"
+#include "io/line_writer.h"
 #include "script/field_table.h"
 
 namespace pixtrace {
@@ -12,8 +14,9 @@ namespace pixtrace {
 // shown alone, current, line width 0.
 void WriteContourOpening(ScriptFile& out);
 
-// One line "CIRCLE (X Y) (X Y2);" built in place. X is the same for every
-// circle of a column, so it is formatted once per column.
+// The lines "CIRCLE (X Y) (X Y2);" of one attempt, built in place. X is the
+// same for every circle of a column, so it is formatted once per column;
+// the Y values come from the attempt's tables per row.
 class CircleLines {
  public:
   CircleLines(ScriptFile& out, float scaleX, float scaleY);
@@ -21,17 +24,11 @@ class CircleLines {
   void StartColumn(int32_t column);
   // The circle of the current column in `row`.
   void Write(int32_t row) {
-    // Built straight in the file's buffer where there is room: the fixed
-    // copies below may write up to a field's room past the line's end.
-    constexpr std::size_t kMost = sizeof line_;
-    char* start = out_.LineRoom(kMost);
-    char* p = start;
-    if (p == nullptr) {
-      p = line_ + rowStart_;
-    } else {
-      std::memcpy(p, line_, 48);  // "CIRCLE (", X and one blank
-      p += rowStart_;
-    }
+    // The fixed copies below may write up to a field's room past the
+    // line's end; the writer's room counts them.
+    char* p = lines_.Begin();
+    std::memcpy(p, head_, sizeof head_);  // "CIRCLE (", X and one blank
+    p += headSize_;
     p += rowY_.Append(p, row);
     std::memcpy(p, ") (", 3);
     p += 3;
@@ -41,23 +38,21 @@ class CircleLines {
     p += rowY2_.Append(p, row);
     std::memcpy(p, ");", 2);
     p += 2;
-    if (start == nullptr) {
-      out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
-    } else {
-      out_.EndLineAt(p);
-    }
+    lines_.End(p);
   }
 
  private:
-  ScriptFile& out_;
+  // "CIRCLE (" and four fields of at most 32 characters with their literals.
+  static constexpr std::size_t kMost = 8 + 4 * 32 + 7 + 1;
+
+  LineWriter lines_;
   double scaleX_;
-  FieldTable& rowY_;
-  FieldTable& rowY2_;
+  FieldTable rowY_;
+  FieldTable rowY2_;
   char x_[32] = {};
   int xSize_ = 0;
-  int rowStart_ = 0;
-  // "CIRCLE (" and four fields of at most 32 characters with their literals.
-  char line_[8 + 4 * 32 + 7 + 1] = {};
+  char head_[48] = {};  // "CIRCLE (", X and one blank
+  int headSize_ = 0;
 };
 
 }  // namespace pixtrace

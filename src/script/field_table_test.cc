@@ -64,13 +64,14 @@ TEST_F(TableLines, RectLinesMatchTheFormattedWrites) {
       SCOPED_TRACE(testing::Message() << scaleX << " " << scaleY);
       const std::vector<int32_t> starts = Indices(random);
       std::uniform_int_distribution<int32_t> rows(1, 32767);
+      RectLines rects(lines, *texts, scaleX, scaleY);
       for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
         const int32_t x0 = starts[i];
         const int32_t x1 = std::max(x0 + 1, starts[i + 1]);
         const int32_t r = rows(random);
-        RowLines row(lines, *texts, r, scaleX, scaleY);
-        row.Start(x0);
-        row.End(x1);
+        rects.StartRow(r);
+        rects.Start(x0);
+        rects.End(x1);
         const double sx = scaleX;
         const double sy = scaleY;
         WriteFormatted(reference, texts->startX, (static_cast<double>(x0) - 0.5) * sx,

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "script/rect_lines.h"
-#include "script/row_rects.h"
 
 namespace pixtrace {
 
@@ -28,9 +26,9 @@ int32_t NextColumn(const uint64_t* marks, int32_t from, int32_t end, bool set) {
 
 }  // namespace
 
-void WritePackedRowRects(ScriptFile& out, const uint64_t* marks, int32_t width,
-                         int32_t rowNumber, const RunSettings& settings) {
-  RowLines lines(out, kWholeImageTexts, rowNumber, settings.scaleX, settings.scaleY);
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
+                         int32_t rowNumber) {
+  lines.StartRow(rowNumber);
   for (int32_t x = NextColumn(marks, 0, width, true); x < width;) {
     lines.Start(x);
     const int32_t end = NextColumn(marks, x + 1, width, false);

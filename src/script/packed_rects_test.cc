@@ -33,6 +33,7 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
     state.settings.scaleX = scaleX;
     state.settings.scaleY = scaleY;
     state.scriptFile.Open("BMP.SCR", state.bitmapFile);
+    RectLines lines(state.scriptFile, kWholeImageTexts, scaleX, scaleY);
     if (packedRoad) {
       PackedMarks marks;
       marks.Create(rowNumber, rowPixels);
@@ -41,11 +42,11 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
           marks.Row(rowNumber)[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
         }
       }
-      WritePackedRowRects(state.scriptFile, marks.Row(rowNumber), width, rowNumber, state.settings);
+      WritePackedRowRects(lines, marks.Row(rowNumber), width, rowNumber);
     } else {
       state.markGrid.Create(rowNumber, rowPixels);
       for (int32_t c = 0; c < width; ++c) state.markGrid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
-      WriteRowRects(state.scriptFile, state.markGrid, rowNumber, width, rowNumber, state.settings, kWholeImageTexts);
+      WriteRowRects(lines, state.markGrid, rowNumber, width, rowNumber);
     }
     state.scriptFile.Close();
     (packedRoad ? result.packed : result.bytes) = fake.files["BMP.SCR"];

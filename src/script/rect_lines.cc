@@ -6,10 +6,15 @@
 
 namespace pixtrace {
 
+const RectTexts kWholeImageTexts = {
+    "RECT (######.###### ", "######.######)", " (######.###### ", " ######.######);"};
+const RectTexts kLineByLineTexts = {
+    "RECT (######.######", "######.######)", "(######.######", "######.######);"};
+
 namespace {
 
-using rowlines::kFieldRoom;
-using rowlines::kPieceRoom;
+using rectlines::kFieldRoom;
+using rectlines::kPieceRoom;
 
 char* Copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -23,49 +28,41 @@ double HalfBelow(int32_t x, float scale) {
   return (static_cast<double>(x) - 0.5) * static_cast<double>(scale);
 }
 
-FieldTable& ColumnFields() {
-  static FieldTable table(HalfBelow);
-  return table;
-}
-
 }  // namespace
 
-RowLines::Pieces RowLines::Split(std::string_view text) {
+RectLines::Pieces RectLines::Split(std::string_view text) {
   const std::size_t at = text.find(kCoordField);
   if (at == std::string_view::npos) return {text, {}};
   return {text.substr(0, at), text.substr(at + kCoordField.size())};
 }
 
-RowLines::RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
-                   float scaleX, float scaleY)
-    : out_(out),
-      columns_(ColumnFields()),
-      startX_(Split(texts.startX)),
+std::size_t RectLines::Literals() const {
+  return startX_.before.size() + startX_.after.size() + startY_.before.size() +
+         startY_.after.size() + endX_.before.size() + endX_.after.size() +
+         endY_.before.size() + endY_.after.size();
+}
+
+// A line holds its literals and four fields, and room for the last copy.
+// The head, the middle with one field and the tail with one field each have
+// room for their copy.
+RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY)
+    : startX_(Split(texts.startX)),
       startY_(Split(texts.startY)),
       endX_(Split(texts.endX)),
       endY_(Split(texts.endY)),
-      rowNumber_(rowNumber),
-      scaleY_(scaleY) {
+      lines_(out, Literals() + 4 * kFieldRoom + kPieceRoom),
+      columns_(HalfBelow),
+      scaleY_(scaleY),
+      pieceRoom_(Literals() + kFieldRoom + kPieceRoom),
+      storage_(3 * pieceRoom_, ' ') {
   columns_.Use(scaleX);
+  char* head = storage_.data();
+  head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
 }
 
-void RowLines::PrepareRow() {
-  const std::size_t literals = startX_.before.size() + startX_.after.size() +
-                               startY_.before.size() + startY_.after.size() +
-                               endX_.before.size() + endX_.after.size() +
-                               endY_.before.size() + endY_.after.size();
-  // A line: its literals and four fields, and room for the last copy.
-  most_ = literals + 4 * kFieldRoom + kPieceRoom;
-  // The head, the middle with one field, the tail with one field, each with
-  // room for its copy, then the line.
-  const std::size_t piece = literals + kFieldRoom + kPieceRoom;
-  storage_.assign(3 * piece + most_, ' ');
-  char* head = storage_.data();
-  char* middle = head + piece;
-  char* tail = middle + piece;
-  line_ = tail + piece;
-
-  head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
+void RectLines::PrepareRow() {
+  char* middle = storage_.data() + pieceRoom_;
+  char* tail = middle + pieceRoom_;
 
   // X1 is followed by the Y1 piece and the literals before X2.
   char* p = Copy(middle, startX_.after);
@@ -81,6 +78,7 @@ void RowLines::PrepareRow() {
   p += AppendCoordField(p, (static_cast<double>(rowNumber_) + 0.5) * scaleY_);
   p = Copy(p, endY_.after);
   tail_ = {tail, static_cast<std::size_t>(p - tail)};
+  rowReady_ = true;
 }
 
 }  // namespace pixtrace

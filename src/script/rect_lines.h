@@ -6,13 +6,23 @@
 #include <string_view>
 #include <vector>
 
-#include "io/files.h"
+#include "io/line_writer.h"
 #include "script/field_table.h"
-#include "script/row_rects.h"
 
 namespace pixtrace {
 
-namespace rowlines {
+// The four format texts of a rectangle line, each with one CoordField.
+struct RectTexts {
+  std::string_view startX;
+  std::string_view startY;
+  std::string_view endX;
+  std::string_view endY;  // followed by the line end
+};
+
+extern const RectTexts kWholeImageTexts;
+extern const RectTexts kLineByLineTexts;
+
+namespace rectlines {
 // The widest CoordField that AppendCoordField writes, and what a table
 // copies at once.
 inline constexpr std::size_t kFieldRoom = 32;
@@ -28,39 +38,36 @@ inline char* CopyPiece(char* out, const char* text, std::size_t size) {
   }
   return out + size;
 }
-}  // namespace rowlines
+}  // namespace rectlines
 
-// The RECT lines of one row. A line is built while its run is open, straight
-// in the file's buffer where there is room, and ended when the run ends, so
-// an error inside a run leaves no part of its line in the file. The Y values
-// are the same for every run of the row: they and the literals around them
-// are formatted once, at the row's first run; the X values come from a
-// table per column.
-class RowLines {
+// The RECT lines of one attempt, row by row. A line is built while its run
+// is open and ended when the run ends, so an error inside a run leaves no
+// part of its line in the file. The Y values are the same for every run of
+// a row: they and the literals around them are formatted once, at the
+// row's first run; the X values come from the attempt's table per column.
+class RectLines {
  public:
-  RowLines(ScriptFile& out, const RectTexts& texts, int32_t rowNumber,
-           float scaleX, float scaleY);
+  RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY);
 
+  // The row of the runs that follow, `rowNumber` in their Y coordinates.
+  void StartRow(int32_t rowNumber) {
+    rowNumber_ = rowNumber;
+    rowReady_ = false;
+  }
   // The run start for column x, its first column.
   void Start(int32_t x) {
-    if (line_ == nullptr) PrepareRow();
-    char* p = out_.LineRoom(most_);
-    if (p == nullptr) p = line_;
-    lineStart_ = p;
-    p = rowlines::CopyPiece(p, head_.text, head_.size);
+    if (!rowReady_) PrepareRow();
+    char* p = lines_.Begin();
+    p = rectlines::CopyPiece(p, head_.text, head_.size);
     p += columns_.Append(p, x);
-    open_ = rowlines::CopyPiece(p, middle_.text, middle_.size);
+    open_ = rectlines::CopyPiece(p, middle_.text, middle_.size);
   }
   // The run end for column x, the first column after the run.
   void End(int32_t x) {
     char* p = open_;
     p += columns_.Append(p, x);
-    p = rowlines::CopyPiece(p, tail_.text, tail_.size);
-    if (lineStart_ == line_) {
-      out_.AppendLine(line_, static_cast<std::size_t>(p - line_));
-    } else {
-      out_.EndLineAt(p);
-    }
+    p = rectlines::CopyPiece(p, tail_.text, tail_.size);
+    lines_.End(p);
   }
 
  private:
@@ -76,18 +83,18 @@ class RowLines {
     std::size_t size = 0;
   };
   static Pieces Split(std::string_view text);
+  std::size_t Literals() const;
   void PrepareRow();
 
-  ScriptFile& out_;
-  FieldTable& columns_;
   Pieces startX_, startY_, endX_, endY_;
-  int32_t rowNumber_;
+  LineWriter lines_;
+  FieldTable columns_;
   double scaleY_;  // the single scale widened
-  std::vector<char> storage_;  // the pieces and a line, set at the row's first run
+  std::size_t pieceRoom_;  // the room of each piece, its copy included
+  std::vector<char> storage_;  // the head, the middle and the tail
   Piece head_, middle_, tail_;
-  char* line_ = nullptr;  // a line built here when the buffer has no room
-  std::size_t most_ = 0;  // the most that one line may take, copies included
-  char* lineStart_ = nullptr;
+  int32_t rowNumber_ = 0;
+  bool rowReady_ = false;  // the middle and the tail hold rowNumber_'s Y values
   char* open_ = nullptr;  // where X2 goes
 };
 

@@ -5,14 +5,8 @@
 #include <cstring>
 
 #include "base/run_error.h"
-#include "script/rect_lines.h"
 
 namespace pixtrace {
-
-const RectTexts kWholeImageTexts = {
-    "RECT (######.###### ", "######.######)", " (######.###### ", " ######.######);"};
-const RectTexts kLineByLineTexts = {
-    "RECT (######.######", "######.######)", "(######.######", "######.######);"};
 
 namespace {
 
@@ -41,15 +35,15 @@ int32_t NextChange(const Cell* cells, int32_t x, int32_t end, Cell value) {
 
 }  // namespace
 
-void WriteRowRects(ScriptFile& out, const MarkGrid& grid, int32_t gridRow, int32_t width,
-                   int32_t rowNumber, const RunSettings& settings, const RectTexts& texts) {
+void WriteRowRects(RectLines& lines, const MarkGrid& grid, int32_t gridRow, int32_t width,
+                   int32_t rowNumber) {
   if (width <= 0) return;  // no cell is read
   const Cell* cells = grid.RowData(gridRow);  // a row outside the grid is error 9
   // A header width beyond the grid: the scan reads up to the grid's last
   // column, and the read after it is error 9.
   const int32_t inside = std::min(width, grid.lastColumn() + 1);
 
-  RowLines lines(out, texts, rowNumber, settings.scaleX, settings.scaleY);
+  lines.StartRow(rowNumber);
   Cell runState = 0;
   int32_t x = NextChange(cells, 0, inside, runState);
   while (x < inside) {

@@ -37,6 +37,11 @@ class RowRectsTest : public test::ScriptFixture {
     state.settings.scaleX = scaleX;
     state.settings.scaleY = scaleY;
   }
+  // WriteRowRects through the lines of an attempt of the settings' scales.
+  void WriteRow(int32_t gridRow, int32_t rowNumber, const RectTexts& texts) {
+    RectLines lines(state.scriptFile, texts, state.settings.scaleX, state.settings.scaleY);
+    WriteRowRects(lines, state.markGrid, gridRow, state.geometry.width, rowNumber);
+  }
 };
 
 struct RowCase {
@@ -94,7 +99,7 @@ void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 TEST_F(RowRectsTest, AValueTooWideForItsFieldWidensIt) {
   SetRow(0, {0, 1, 0}, 3, 0);
   SetScales(1, 1);
-  WriteRowRects(state.scriptFile, state.markGrid, 0, state.geometry.width, 1234568, state.settings, kLineByLineTexts);
+  WriteRow(0, 1234568, kLineByLineTexts);
   EXPECT_EQ(Script(), CrLfLines({"RECT (     0.500000%1234567.500000)(     1.500000%1234568.500000);"}));
 }
 
@@ -105,14 +110,14 @@ TEST_P(RowCaseTest, WritesTheLinesOfItsRuns) {
   const auto& [c, lineByLine] = GetParam();
   SetRow(c.gridRow, c.cells, c.width);
   SetScales(c.scaleX, c.scaleY);
-  WriteRowRects(state.scriptFile, state.markGrid, c.gridRow, state.geometry.width, c.rowNumber, state.settings, lineByLine ? kLineByLineTexts : kWholeImageTexts);
+  WriteRow(c.gridRow, c.rowNumber, lineByLine ? kLineByLineTexts : kWholeImageTexts);
   EXPECT_EQ(Script(), CrLfLines(lineByLine ? c.lineByLine : c.wholeImage));
 }
 
 TEST_P(RowCaseTest, ChangesNoCell) {
   const auto& [c, lineByLine] = GetParam();
   SetRow(c.gridRow, c.cells, c.width);
-  WriteRowRects(state.scriptFile, state.markGrid, c.gridRow, state.geometry.width, c.rowNumber, state.settings, lineByLine ? kLineByLineTexts : kWholeImageTexts);
+  WriteRow(c.gridRow, c.rowNumber, lineByLine ? kLineByLineTexts : kWholeImageTexts);
   for (std::size_t x = 0; x < c.cells.size(); ++x) {
     EXPECT_EQ(state.markGrid.Get(c.gridRow, static_cast<int32_t>(x)), c.cells[x]) << x;
   }
@@ -190,7 +195,7 @@ TEST_F(RowRectsTest, MatchesTheFormattedWritesOnManyRowsAndScales) {
     SetScales(scales[random() % std::size(scales)], scales[random() % std::size(scales)]);
     const int32_t rowNumber = 1 + static_cast<int32_t>(random() % 40000);
     const RectTexts& texts = round % 2 == 0 ? kWholeImageTexts : kLineByLineTexts;
-    WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, rowNumber, state.settings, texts);
+    WriteRow(1, rowNumber, texts);
     ReferenceRowRects(expected, state.markGrid, 1, rowNumber, width, state.settings.scaleX,
                       state.settings.scaleY, texts);
   }
@@ -205,7 +210,7 @@ TEST_F(RowRectsTest, CellsOtherThanMarksStartAndEndRunsAsTheyDiffer) {
   SetRow(1, {2, 1, 0, 3, 3}, 5);
   ScriptFile expected(fake);
   expected.Open("EXPECTED.SCR", state.bitmapFile);
-  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1, state.settings, kWholeImageTexts);
+  WriteRow(1, 1, kWholeImageTexts);
   ReferenceRowRects(expected, state.markGrid, 1, 1, 5, 1, 1, kWholeImageTexts);
   expected.Close();
   EXPECT_EQ(Script(), fake.files["EXPECTED.SCR"]);
@@ -222,7 +227,7 @@ TEST_F(RowRectsTest, TextsWithLongLiteralsAreBuiltAsWell) {
   SetScales(3e7f, 0.1f);
   ScriptFile expected(fake);
   expected.Open("EXPECTED.SCR", state.bitmapFile);
-  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 7, state.settings, texts);
+  WriteRow(1, 7, texts);
   ReferenceRowRects(expected, state.markGrid, 1, 7, 6, 3e7f, 0.1f, texts);
   expected.Close();
   const std::string script = Script();
@@ -235,8 +240,7 @@ TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
   // grid's end is not written, not even in part.
   SetRow(1, {1, 1, 0, 0, 1, 1, 0, 1, 1, 1}, 12, 2, 9);
   EXPECT_EQ(ErrorOf([&] {
-              WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1,
-                            state.settings, kWholeImageTexts);
+              WriteRow(1, 1, kWholeImageTexts);
             }),
             ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(),
@@ -246,7 +250,7 @@ TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
 
 TEST_F(RowRectsTest, AWidthUpToTheGridsLastColumnIsScannedWhole) {
   SetRow(1, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1}, 10, 2, 9);
-  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1, state.settings, kWholeImageTexts);
+  WriteRow(1, 1, kWholeImageTexts);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     6.500000      0.500000) (     9.500000       1.500000);"}));
 }
@@ -254,13 +258,11 @@ TEST_F(RowRectsTest, AWidthUpToTheGridsLastColumnIsScannedWhole) {
 TEST_F(RowRectsTest, ARowOutsideTheGridIsError9) {
   SetRow(1, {1, 1}, 2, 2);
   EXPECT_EQ(ErrorOf([&] {
-              WriteRowRects(state.scriptFile, state.markGrid, 3, state.geometry.width, 3,
-                            state.settings, kWholeImageTexts);
+              WriteRow(3, 3, kWholeImageTexts);
             }),
             ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(ErrorOf([&] {
-              WriteRowRects(state.scriptFile, state.markGrid, -1, state.geometry.width, 1,
-                            state.settings, kWholeImageTexts);
+              WriteRow(-1, 1, kWholeImageTexts);
             }),
             ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), "");
@@ -275,7 +277,7 @@ TEST_F(RowRectsTest, LongRowsKeepEveryRunInOrder) {
   for (auto [first, last] : runs)
     for (int c = first; c <= last; ++c) cells[static_cast<std::size_t>(c)] = 1;
   SetRow(1, cells, width);
-  WriteRowRects(state.scriptFile, state.markGrid, 1, state.geometry.width, 1, state.settings, kLineByLineTexts);
+  WriteRow(1, 1, kLineByLineTexts);
   std::vector<std::string> lines;
   for (auto [first, last] : runs) {
     std::string line = "RECT (";
