@@ -29,7 +29,9 @@ TEST(LineByLine, SameRectanglesAsWholeImageWithNoticesAndCounter) {
   limited.Write("blocks.bmp", bitmap);
   const std::string answers = "blocks.bmp\nSJ\n\n16\n0\n";
   RunResult wholeRun = RunWithPipes(whole.path(), answers);
-  RunResult limitedRun = RunWithPipes(limited.path(), answers, {kLimit, {}});
+  RunOptions limitedOptions;
+  limitedOptions.addressSpaceLimit = kLimit;
+  RunResult limitedRun = RunWithPipes(limited.path(), answers, limitedOptions);
   EXPECT_EQ(limitedRun.exitStatus, 0);
   EXPECT_EQ(limitedRun.err, "");
 

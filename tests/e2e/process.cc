@@ -157,8 +157,10 @@ TerminalSession::TerminalSession(const std::string& folder, const RunOptions& op
   if (slave_ < 0) throw std::runtime_error("pty slave");
   struct winsize size = {};
   size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_col = static_cast<unsigned short>(options.columns);
   ioctl(slave_, TIOCSWINSZ, &size);
+  int out[2] = {-1, -1};
+  if (options.outputToPipe && pipe(out) != 0) throw std::runtime_error("pipe");
   struct termios settings;
   tcgetattr(slave_, &settings);
   initialSettings_.assign(reinterpret_cast<unsigned char*>(&settings),
@@ -169,14 +171,31 @@ TerminalSession::TerminalSession(const std::string& folder, const RunOptions& op
     int tty = open(ptsname(master_), O_RDWR);
     if (tty < 0) _exit(125);
     dup2(tty, 0);
-    dup2(tty, 1);
+    dup2(options.outputToPipe ? out[1] : tty, 1);
     dup2(tty, 2);
     if (tty > 2) close(tty);
+    if (options.outputToPipe) {
+      close(out[0]);
+      close(out[1]);
+    }
     close(master_);
     close(slave_);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+    for (const auto& [name, value] : options.environment) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
     ExecProgram(folder, options);
+  }
+  if (options.outputToPipe) {
+    close(out[1]);
+    pipe_ = out[0];
   }
 }
 
@@ -190,6 +209,7 @@ TerminalSession::~TerminalSession() {
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  if (pipe_ >= 0) close(pipe_);
 }
 
 void TerminalSession::Type(const std::string& keys) {
@@ -203,12 +223,24 @@ void TerminalSession::Pump(double seconds) {
   double end = Now() + seconds;
   char buffer[4096];
   do {
-    struct pollfd fd = {master_, POLLIN, 0};
+    struct pollfd fds[2] = {{master_, POLLIN, 0}, {pipe_, POLLIN, 0}};
     int wait = static_cast<int>((end - Now()) * 1000);
-    if (poll(&fd, 1, wait < 0 ? 0 : wait) <= 0) return;
-    ssize_t r = read(master_, buffer, sizeof buffer);
-    if (r <= 0) return;
-    screen_.append(buffer, static_cast<size_t>(r));
+    if (poll(fds, pipe_ >= 0 ? 2 : 1, wait < 0 ? 0 : wait) <= 0) return;
+    if (fds[0].revents) {
+      ssize_t r = read(master_, buffer, sizeof buffer);
+      // The program has ended; the pipe may still hold its last output.
+      if (r <= 0 && pipe_ < 0) return;
+      if (r > 0) screen_.append(buffer, static_cast<size_t>(r));
+    }
+    if (pipe_ >= 0 && fds[1].revents) {
+      ssize_t r = read(pipe_, buffer, sizeof buffer);
+      if (r > 0) {
+        piped_.append(buffer, static_cast<size_t>(r));
+      } else {
+        close(pipe_);
+        pipe_ = -1;
+      }
+    }
   } while (Now() < end);
 }
 
@@ -243,6 +275,14 @@ RunResult TerminalSession::Wait(double seconds) {
 }
 
 void TerminalSession::Signal(int signalNumber) { kill(pid_, signalNumber); }
+
+void TerminalSession::Resize(int columns) {
+  struct winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = static_cast<unsigned short>(columns);
+  // The terminal's process group gets SIGWINCH.
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 bool TerminalSession::SettingsUnchanged() const {
   struct termios now;

@@ -3,7 +3,9 @@
 // Runs the built program as a user would: in a folder of its own, its
 // answers through a pipe or typed into a pseudo-terminal.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pixtrace::testing {
@@ -31,6 +33,14 @@ struct RunOptions {
   long long addressSpaceLimit = 0;
   // The program's arguments (none: the dialog).
   std::vector<std::string> arguments;
+  // A pseudo-terminal's size in columns.
+  int columns = 80;
+  // Environment changes for the child: a value, or nullopt to unset it. A
+  // pseudo-terminal session starts from TERM=xterm, a UTF-8 locale and no
+  // NO_COLOR.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  // In a pseudo-terminal: standard output to a pipe instead (`| tee`).
+  bool outputToPipe = false;
 };
 
 struct RunResult {
@@ -60,7 +70,13 @@ class TerminalSession {
   // screen stream seen so far).
   RunResult Wait(double seconds = 20);
   void Signal(int signalNumber);
+  // The terminal made `columns` wide, as a window resize does.
+  void Resize(int columns);
+  // Reads what arrives for `seconds`.
+  void Settle(double seconds = 0.3) { Pump(seconds); }
   const std::string& screen() const { return screen_; }
+  // With `outputToPipe`: what came through the pipe.
+  const std::string& piped() const { return piped_; }
   // The terminal settings as the program found them, and as they are now.
   bool SettingsUnchanged() const;
 
@@ -69,7 +85,9 @@ class TerminalSession {
   int master_ = -1;
   int slave_ = -1;
   int pid_ = -1;
+  int pipe_ = -1;
   std::string screen_;
+  std::string piped_;
   std::vector<unsigned char> initialSettings_;
 };
 

@@ -207,7 +207,9 @@ TEST(Terminal, RowCounterOverwritesInPlace) {
   TempFolder folder;
   // A whole-image grid would take 80 MB, more than the 64 MB limit leaves.
   folder.Write("wide.bmp", MakeBitmap({8000, 2500, 1, [](int c, int r) { return (c / 500 + r / 250) % 2; }}));
-  TerminalSession session(folder.path(), {64LL << 20, {}});
+  RunOptions options;
+  options.addressSpaceLimit = 64LL << 20;
+  TerminalSession session(folder.path(), options);
   ASSERT_TRUE(session.WaitFor(kPromptEnd));
   session.Type("wide.bmp\rSJ\r\r16\r0\r");
   RunResult result = session.Wait(60);
