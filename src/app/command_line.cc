@@ -5,11 +5,21 @@
 #include "app/conversion.h"
 #include "app/options.h"
 #include "app/run_sequence.h"
+#include "preview/preview.h"
 #include "base/version.h"
 
 namespace pixtrace {
 
 namespace {
+
+int Preview(Platform& platform, const CommandLine& line, const std::string& scriptPath) {
+  PreviewRequest request;
+  request.scriptPath = scriptPath;
+  request.previewPath = line.previewPath;
+  request.longestSide = line.previewSize.value_or(kDefaultLongestSide);
+  request.quiet = line.quiet;
+  return WritePreview(platform, request) == 0 ? kExitSuccess : kExitFailure;
+}
 
 std::string VersionText() {
   return std::string(kProgramName) + " " + std::string(kVersion) + "\n" +
@@ -31,10 +41,14 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
     case CommandLine::Action::usageError:
       platform.WriteDiagnostic(line.usageError + "\n");
       return kExitUsage;
+    case CommandLine::Action::view:
+      return Preview(platform, line, line.viewPath);
     case CommandLine::Action::convert:
       break;
   }
-  return RunConversion(platform, line);
+  const int status = RunConversion(platform, line);
+  if (status != kExitSuccess || line.previewPath.empty()) return status;
+  return Preview(platform, line, line.outputPath);
 }
 
 }  // namespace pixtrace

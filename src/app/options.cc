@@ -12,6 +12,7 @@
 #include "base/run_error.h"
 #include "dialog/settings_rules.h"
 #include "model/run_settings.h"
+#include "preview/preview.h"
 #include "text/answer_parse.h"
 #include "text/text_conversions.h"
 
@@ -143,6 +144,30 @@ Refusal TakeMerge(CommandLine& line, std::string_view) {
   return kTaken;
 }
 
+Refusal TakePreview(CommandLine& line, std::string_view value) {
+  if (PreviewFormatOf(std::string(value)) == PreviewFormat::none)
+    return "a picture's file name ending in .svg or .png";
+  line.previewPath = std::string(value);
+  return kTaken;
+}
+
+Refusal TakeView(CommandLine& line, std::string_view value) {
+  if (value.empty()) return "the file name of a script";
+  line.viewPath = std::string(value);
+  return kTaken;
+}
+
+constexpr int32_t kLargestPreviewSide = 65535;
+
+Refusal TakePreviewSize(CommandLine& line, std::string_view value) {
+  NumberAnswer answer = ParseSingleAnswer(value);
+  if (answer.status != AnswerStatus::ok || answer.value != static_cast<double>(static_cast<int64_t>(answer.value)) ||
+      answer.value < 1 || answer.value > kLargestPreviewSide)
+    return "a whole number of pixels 1..65535";
+  line.previewSize = static_cast<int32_t>(answer.value);
+  return kTaken;
+}
+
 Refusal TakeHelp(CommandLine& line, std::string_view) {
   line.action = CommandLine::Action::help;
   return kTaken;
@@ -169,6 +194,13 @@ constexpr OptionSpec kOptions[] = {
      TakeOutput},
     {"merge", 0, nullptr, "runs of the same columns on consecutive rows become one RECT",
      TakeMerge},
+    {"preview", 0, "FILE",
+     "also draw the script as the layout editor shows it, into FILE ending in .svg or .png",
+     TakePreview},
+    {"view", 0, "SCRIPT", "draw an existing SCRIPT (with --preview) instead of converting",
+     TakeView},
+    {"preview-size", 0, "N", "the PNG preview's longer side at most, in pixels (default 8192)",
+     TakePreviewSize},
     {"quiet", 'q', nullptr, "no summary on success", TakeQuiet},
     {"help", 'h', nullptr, "show this help and end", TakeHelp},
     {"version", 'V', nullptr, "show the program's name and version and end", TakeVersion},
@@ -230,7 +262,26 @@ std::string UnknownLongOption(std::string_view element) {
   return "unknown option " + Shown(word) + " (see pixtrace --help)";
 }
 
+// --view draws a script that exists: nothing of a conversion goes with it.
+CommandLine CombinedView(CommandLine line, std::span<const std::string> operands) {
+  if (line.previewPath.empty())
+    return UsageError("--view needs --preview FILE, the picture to write (.svg or .png)");
+  if (!operands.empty())
+    return UsageError("--view draws an existing script: no BITMAP with it, not " +
+                      Shown(operands[0]));
+  if (line.dpi || line.scaleX || line.unit || line.layer || line.merge ||
+      line.value.kind != ValueChoice::Kind::darkest || line.outputPath != "BMP.SCR")
+    return UsageError("--view draws an existing script: no conversion options with it");
+  line.action = CommandLine::Action::view;
+  return line;
+}
+
 CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
+  if (line.previewSize && line.previewPath.empty())
+    return UsageError("--preview-size goes only with --preview");
+  if (!line.viewPath.empty()) return CombinedView(std::move(line), operands);
+  if (!line.previewPath.empty() && line.outputPath == kStandardOutputName)
+    return UsageError("--preview draws the script from its file: not with --output -");
   if (line.dpi && line.scaleX)
     return UsageError("--dpi and --scale exclude each other: give one of them");
   if (line.unit && !line.scaleX)
@@ -303,6 +354,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   std::string text =
       "Usage: pixtrace [OPTIONS] BITMAP\n"
+      "       pixtrace --view SCRIPT --preview FILE\n"
       "       pixtrace            (no arguments: the dialog)\n"
       "Turns a Windows bitmap (1, 4 or 8 bits per pixel) into an EAGLE script\n"
       "without questions: every run of pixels of the chosen value becomes a RECT.\n"

@@ -23,7 +23,7 @@ struct ValueChoice {
 // What the command line asks for. The settings are the dialog's answers;
 // one not given is the dialog's answer for an Enter.
 struct CommandLine {
-  enum class Action { convert, help, version, usageError };
+  enum class Action { convert, view, help, version, usageError };
   Action action = Action::convert;
   std::string usageError;  // one line, without its line end
 
@@ -38,6 +38,12 @@ struct CommandLine {
   std::optional<int32_t> unit;  // 1..4: the dialog's unit numbers
   std::optional<int16_t> layer;
   ValueChoice value;
+
+  // A picture of the script (.svg or .png): of the one converted, or with
+  // Action::view of `viewPath`, an existing script.
+  std::string previewPath;
+  std::string viewPath;
+  std::optional<int32_t> previewSize;  // PNG pixels on the longer side, at most
 };
 
 inline constexpr const char* kStandardOutputName = "-";

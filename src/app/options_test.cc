@@ -151,13 +151,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingValue", {"p.bmp", "--layer"}, "--layer needs a value, N (see pixtrace --help)"},
         UsageCase{"MissingShortValue", {"p.bmp", "-o"}, "--output needs a value, FILE (see pixtrace --help)"},
         UsageCase{"FlagWithValue", {"--quiet=yes", "p.bmp"}, "--quiet takes no value"},
-        UsageCase{"ControlBytesShownEscaped", {"--layer", "\x1b[2J", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '\\x1B[2J'"}));
+        UsageCase{"ControlBytesShownEscaped", {"--layer", "\x1b[2J", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '\\x1B[2J'"},
+        UsageCase{"PreviewNotAPicture", {"--preview", "p.jpg", "p.bmp"}, "--preview takes a picture's file name ending in .svg or .png, not 'p.jpg'"},
+        UsageCase{"PreviewOfStandardOutput", {"--preview", "p.svg", "-o", "-", "p.bmp"}, "--preview draws the script from its file: not with --output -"},
+        UsageCase{"PreviewSizeAlone", {"--preview-size", "100", "p.bmp"}, "--preview-size goes only with --preview"},
+        UsageCase{"PreviewSizeZero", {"--preview", "p.png", "--preview-size", "0", "p.bmp"}, "--preview-size takes a whole number of pixels 1..65535, not '0'"},
+        UsageCase{"PreviewSizeFraction", {"--preview", "p.png", "--preview-size", "10.5", "p.bmp"}, "--preview-size takes a whole number of pixels 1..65535, not '10.5'"},
+        UsageCase{"PreviewSizeHuge", {"--preview", "p.png", "--preview-size", "65536", "p.bmp"}, "--preview-size takes a whole number of pixels 1..65535, not '65536'"},
+        UsageCase{"ViewWithoutPreview", {"--view", "a.scr"}, "--view needs --preview FILE, the picture to write (.svg or .png)"},
+        UsageCase{"ViewWithABitmap", {"--view", "a.scr", "--preview", "a.svg", "p.bmp"}, "--view draws an existing script: no BITMAP with it, not 'p.bmp'"},
+        UsageCase{"ViewWithConversionOptions", {"--view", "a.scr", "--preview", "a.svg", "--dpi", "300"}, "--view draws an existing script: no conversion options with it"}));
+
+TEST(Options, PreviewAndView) {
+  CommandLine line = ParseCommandLine({"--preview", "logo.SVG", "--dpi", "600", "logo.bmp"});
+  ASSERT_EQ(line.action, Action::convert) << line.usageError;
+  EXPECT_EQ(line.previewPath, "logo.SVG");
+  EXPECT_FALSE(line.previewSize);
+  line = ParseCommandLine({"--view=BMP.SCR", "--preview", "p.png", "--preview-size", "512", "-q"});
+  ASSERT_EQ(line.action, Action::view) << line.usageError;
+  EXPECT_EQ(line.viewPath, "BMP.SCR");
+  EXPECT_EQ(line.previewPath, "p.png");
+  EXPECT_EQ(line.previewSize, 512);
+  EXPECT_TRUE(line.quiet);
+}
 
 TEST(Options, AnAmbiguousAbbreviationNamesTheCandidates) {
   // --v could be --value or --version.
   const CommandLine line = ParseCommandLine({"--v", "p.bmp"});
   ASSERT_EQ(line.action, Action::usageError);
-  EXPECT_EQ(line.usageError, "pixtrace: option '--v' is ambiguous: --value or --version");
+  EXPECT_EQ(line.usageError, "pixtrace: option '--v' is ambiguous: --value or --view or --version");
 }
 
 TEST(Options, AParseAfterAnotherStartsAfresh) {

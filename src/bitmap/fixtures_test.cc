@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/bitmap_test_support.h"
+#include "support/fixture_files.h"
 #include "bitmap/header_scan.h"
 #include "bitmap/unpack_row.h"
 
@@ -21,36 +20,9 @@ namespace {
 using bitmaptest::LittleEndian;
 using bitmaptest::Rig;
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(PIXTRACE_SOURCE_DIR) + "/tests/fixtures/" + name,
-                   std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-// A plain PGM: the index of every pixel, top row first.
-struct Indices {
-  int width = 0, height = 0;
-  std::vector<std::vector<int>> rows;
-};
-
-Indices ReadIndices(const std::string& name) {
-  std::istringstream in(ReadFixture(name));
-  std::string magic;
-  int maxValue = 0;
-  Indices indices;
-  in >> magic >> indices.width >> indices.height >> maxValue;
-  EXPECT_EQ(magic, "P2");
-  indices.rows.assign(static_cast<std::size_t>(indices.height),
-                      std::vector<int>(static_cast<std::size_t>(indices.width)));
-  for (auto& row : indices.rows) {
-    for (int& value : row) in >> value;
-  }
-  EXPECT_TRUE(in) << name;
-  return indices;
-}
+using test::Indices;
+using test::ReadFixture;
+using test::ReadIndices;
 
 class Fixture : public ::testing::TestWithParam<const char*> {};
 

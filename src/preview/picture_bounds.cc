@@ -32,7 +32,18 @@ void PictureBounds::Rect(const ScriptRect& rect) {
   const double height = rect.y2 - rect.y1;
   if (!(rect.x2 > rect.x1) || !(height > 0)) return;
   Include(rect.x1, rect.y1, rect.x2, rect.y2);
-  if (smallestRect_ == 0 || height < smallestRect_) smallestRect_ = height;
+  // Two coordinates rounded to six decimals.
+  constexpr double kRounding = 2.5e-6;
+  if (smallestRect_ == 0 || height < smallestRect_ - kRounding) {
+    smallestRect_ = height;
+    nearSmallestSum_ = 0;
+    nearSmallest_ = 0;
+  }
+  if (height <= smallestRect_ + kRounding) {
+    smallestRect_ = std::min(smallestRect_, height);
+    nearSmallestSum_ += height;
+    ++nearSmallest_;
+  }
 }
 
 void PictureBounds::Circle(const ScriptCircle& circle) {
@@ -44,6 +55,9 @@ void PictureBounds::Circle(const ScriptCircle& circle) {
   if (smallestCircle_ == 0 || 2 * outer < smallestCircle_) smallestCircle_ = 2 * outer;
 }
 
-double PictureBounds::Pitch() const { return smallestRect_ > 0 ? smallestRect_ : smallestCircle_; }
+double PictureBounds::Pitch() const {
+  if (nearSmallest_ > 0) return nearSmallestSum_ / static_cast<double>(nearSmallest_);
+  return smallestCircle_;
+}
 
 }  // namespace pixtrace

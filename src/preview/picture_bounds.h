@@ -32,7 +32,10 @@ class PictureBounds : public ScriptSink {
   double Height() const { return top_ - bottom_; }
   // The picture's pixel: the smallest rectangle height, which is one pixel
   // row of the bitmap a script was made from; without rectangles the
-  // smallest circle's diameter; 0 when nothing was drawn.
+  // smallest circle's diameter; 0 when nothing was drawn. A script's
+  // numbers have six decimals, so the heights of one row differ in their
+  // last place: the pitch is the mean of the heights within that rounding
+  // of the smallest.
   double Pitch() const;
 
   int64_t Rects() const { return rects_; }
@@ -47,6 +50,8 @@ class PictureBounds : public ScriptSink {
   bool any_ = false;
   double left_ = 0, bottom_ = 0, right_ = 0, top_ = 0;
   double smallestRect_ = 0;
+  double nearSmallestSum_ = 0;  // the heights within the rounding of the smallest
+  int64_t nearSmallest_ = 0;
   double smallestCircle_ = 0;
   int64_t rects_ = 0;
   int64_t circles_ = 0;

@@ -19,10 +19,11 @@ int64_t SampleIndex(double position, int64_t count) {
   return static_cast<int64_t>(index);
 }
 
-// Whole pixels covering `extent` at `pitch`, at least one; a hair's
-// rounding error does not add a pixel.
+// Whole pixels covering `extent` at `pitch`, at least one. The pixels are
+// then stretched to cover the extent exactly, so a quarter pixel more does
+// not add one: the rounding of the script's numbers stays out.
 double PixelsOver(double extent, double pitch) {
-  return std::max(1.0, std::ceil(extent / pitch - 1e-6));
+  return std::max(1.0, std::ceil(extent / pitch - 0.25));
 }
 
 int BitsFor(int largest) {

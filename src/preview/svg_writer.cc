@@ -1,5 +1,6 @@
 #include "preview/svg_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -40,22 +41,34 @@ SvgWriter::SvgWriter(OutputFile& out, const PictureBounds& bounds, double millim
                      const std::string& title, const std::string& description)
     : out_(out) {
   // An empty drawing still gets a valid document: one unit of background.
-  const double left = bounds.Empty() ? 0 : bounds.Left();
-  const double top = bounds.Empty() ? 1 : bounds.Top();
-  const double width = bounds.Empty() ? 1 : bounds.Width();
-  const double height = bounds.Empty() ? 1 : bounds.Height();
+  double left = bounds.Empty() ? 0 : bounds.Left();
+  double top = bounds.Empty() ? 1 : bounds.Top();
+  double width = bounds.Empty() ? 1 : bounds.Width();
+  double height = bounds.Empty() ? 1 : bounds.Height();
+  constexpr double kLargestScale = 1e6;
+  while (std::max(width, height) * scale_ < 1 && scale_ < kLargestScale) scale_ *= 1000;
+  const std::string units =
+      scale_ == 1 ? "" : "; SVG units of 1/" + Decimal(scale_) + " of the script's unit";
+  left *= scale_;
+  top *= scale_;
+  width *= scale_;
+  height *= scale_;
   std::string view = Decimal(left) + " " + Decimal(-top) + " " + Decimal(width) + " " + Decimal(height);
   Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   Put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-      Decimal(width * millimetresPerUnit) + "mm\" height=\"" + Decimal(height * millimetresPerUnit) +
+      Decimal(width / scale_ * millimetresPerUnit) + "mm\" height=\"" +
+      Decimal(height / scale_ * millimetresPerUnit) +
       "mm\" viewBox=\"" + view + "\">\n");
   Put("<title>" + XmlText(title) + "</title>\n");
-  Put("<desc>" + XmlText(description) + "</desc>\n");
+  Put("<desc>" + XmlText(description + units) + "</desc>\n");
   Put("<rect x=\"" + Decimal(left) + "\" y=\"" + Decimal(-top) + "\" width=\"" + Decimal(width) +
       "\" height=\"" + Decimal(height) + "\" fill=\"" + ColorText(kBackground) + "\"/>\n");
 }
 
-int64_t SvgWriter::MicroUnits(double value) { return std::llround(value * 1e6); }
+int64_t SvgWriter::MicroUnits(double value) const {
+  constexpr double kLargest = 4e18;  // differences of two stay inside 64 bits
+  return std::llround(std::clamp(value * scale_ * 1e6, -kLargest, kLargest));
+}
 
 void SvgWriter::Put(std::string_view text) {
   buffer_.append(text);

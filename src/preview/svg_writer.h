@@ -15,7 +15,9 @@ inline constexpr int64_t kMostSvgShapes = 2000000;
 
 // Writes the picture as SVG while the script is read a second time: true
 // size in mm, viewBox the bounding box in the drawing's unit (y up, as in
-// the editor), the background, each layer's rectangles as compact paths
+// the editor; a drawing smaller than one unit in units of a thousandth, or
+// a millionth, since renderers such as librsvg draw nothing into a viewBox
+// of a few thousandths), the background, each layer's rectangles as compact paths
 // (one subpath each, placed relative to the one before) in a group of the
 // layer's colour, each layer's circles in a group of their own.
 class SvgWriter : public ScriptSink {
@@ -40,10 +42,11 @@ class SvgWriter : public ScriptSink {
   void Put(std::string_view text);
   void PutNumber(int64_t microUnits);
   void PutLength(double value) { PutNumber(MicroUnits(value)); }
-  static int64_t MicroUnits(double value);
+  int64_t MicroUnits(double value) const;
   void Flush();
 
   OutputFile& out_;
+  double scale_ = 1;  // SVG units per drawing unit
   std::string buffer_;
   FileError error_;
   Group group_ = Group::none;

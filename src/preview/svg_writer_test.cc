@@ -83,3 +83,20 @@ TEST(SvgWriter, SplitsLongPathsAndIsWellFormed) {
 
 }  // namespace
 }  // namespace pixtrace
+
+namespace pixtrace {
+namespace {
+
+// librsvg draws nothing into a viewBox of a few thousandths: a drawing
+// smaller than one unit is written in thousandths, at the same true size.
+TEST(SvgWriter, WritesASmallDrawingInThousandthsOfItsUnit) {
+  const std::string svg = Svg({{0.000833, 0.0075, 0.0025, 0.009167, 16}}, {}, 25.4);
+  EXPECT_NE(svg.find("width=\"0.042342mm\" height=\"0.042342mm\" viewBox=\"0.833 -9.167 1.667 1.667\""),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<desc>d?sc; SVG units of 1/1000 of the script's unit</desc>"), std::string::npos);
+  EXPECT_NE(svg.find("<path d=\"M0.833-9.167h1.667v1.667h-1.667z\"/>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pixtrace

@@ -1,0 +1,88 @@
+// The preview as a command: --view of an existing script into an SVG or a
+// PNG, and the failures a user meets, through pipes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace pixtrace::testing {
+namespace {
+
+RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return RunWithPipes(folder.path(), "", options);
+}
+
+const char kScript[] =
+    "Grid MM  ;\r\n"
+    "CHANGE LAYER  16 ;\r\n"
+    "RECT (    -0.500000      0.500000) (     1.500000       1.500000);\r\n"
+    "LAYER 199 Contour;\r\n"
+    "CHANGE WIDTH 0;\r\n"
+    "CIRCLE (     0.000000      1.000000) (     0.000000      1.500000);\r\n";
+
+TEST(PreviewCommand, ViewsAScriptAsSvgAndPng) {
+  TempFolder folder;
+  folder.Write("logo.scr", kScript);
+  RunResult svg = RunCommand(folder, {"--view", "logo.scr", "--preview", "logo.svg"});
+  EXPECT_EQ(svg.exitStatus, 0) << svg.err;
+  EXPECT_EQ(svg.out, "logo.svg: 2.00 x 1.00 mm (0.079 x 0.039 in); layer 16: 1 rectangle; layer 199: 1 circle\n");
+  EXPECT_EQ(svg.err, "");
+  EXPECT_NE(folder.Read("logo.svg").find("width=\"2mm\" height=\"1mm\" viewBox=\"-0.5 -1.5 2 1\""),
+            std::string::npos);
+  RunResult png = RunCommand(folder, {"--view=logo.scr", "--preview=logo.png", "--preview-size", "1", "-q"});
+  EXPECT_EQ(png.exitStatus, 0) << png.err;
+  EXPECT_EQ(png.out, "");
+  EXPECT_EQ(folder.Read("logo.png").substr(1, 3), "PNG");
+  EXPECT_FALSE(folder.Exists("logo.png.part"));
+}
+
+// Status 1, one line naming the file (and the line), the old preview kept.
+TEST(PreviewCommand, BadInputLeavesThePreviewAsItWas) {
+  struct Case {
+    const char* name;
+    std::string script;  // "" with isFolder: a folder of that name
+    bool isFolder;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"binary garbage", std::string("BM\x00\x01\x02", 5), false,
+       "pixtrace: in.scr:1: byte 0x00 is not text of a script (is this a script?)\n"},
+      {"a line of over 64 KiB", "GRID MM;\n" + std::string(70000, 'x') + "\n", false,
+       "pixtrace: in.scr:2: the line is longer than 65536 characters\n"},
+      {"a number overflowing its field", "GRID MM;\nRECT (%1e+06 0) (1 1);\n", false,
+       "pixtrace: in.scr:2: '%1e+06' is a number too wide for its field, not a coordinate\n"},
+      {"out of range", "GRID MM;\nRECT (0 0) (300000 1);\n", false,
+       "pixtrace: in.scr:2: '300000' mm is beyond the editor's range of 214748 mm\n"},
+      {"a missing ;", "GRID MM;\nRECT (0 0) (1 1)\n", false,
+       "pixtrace: in.scr:2: the command has no ';' at its end\n"},
+      {"an empty file", "", false, "pixtrace: in.scr:1: the script is empty\n"},
+      {"a folder", "", true, "pixtrace: in.scr: Path/file access error\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    if (c.isFolder) {
+      std::string make = "mkdir '" + (folder / "in.scr") + "'";
+      ASSERT_EQ(std::system(make.c_str()), 0);
+    } else {
+      folder.Write("in.scr", c.script);
+    }
+    for (const char* preview : {"out.svg", "out.png"}) {
+      folder.Write(preview, "old");
+      RunResult result = RunCommand(folder, {"--view", "in.scr", "--preview", preview});
+      EXPECT_EQ(result.exitStatus, 1) << c.name;
+      EXPECT_EQ(result.err, c.err) << c.name;
+      EXPECT_EQ(result.out, "") << c.name;
+      EXPECT_EQ(folder.Read(preview), "old") << c.name;
+      EXPECT_FALSE(folder.Exists(std::string(preview) + ".part")) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pixtrace::testing
