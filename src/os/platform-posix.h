@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/error_number.h"
 #include "os/platform.h"
 
 namespace pixtrace {
@@ -12,11 +11,8 @@ namespace pixtrace {
 // the handlers that restore the terminal on SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT (Ctrl-\ also works in raw mode) and at exit, and that hand the
 // terminal back on Ctrl-Z and take it again when the program is continued.
+// The terminal and the standard streams live here; files, the clock and the
+// free memory in posix_files, posix_clock and posix_memory.
 std::unique_ptr<Platform> MakePosixPlatform();
-
-// The program's error number for a failed file operation with `err` (an
-// errno value). `folderExists` tells whether the path's parent folder
-// exists, which splits ENOENT into "File not found" and "Path not Found".
-ErrorNumber ErrorNumberForErrno(int err, bool folderExists);
 
 }  // namespace pixtrace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "base/error_number.h"
+
+namespace pixtrace {
+
+// The program's error number for a failed file operation with `err` (an
+// errno value). `folderExists` tells whether the path's parent folder
+// exists, which splits ENOENT into "File not found" and "Path not Found".
+ErrorNumber ErrorNumberForErrno(int err, bool folderExists);
+
+}  // namespace pixtrace

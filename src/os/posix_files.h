@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/platform.h"
+
+// Files through POSIX calls, for the real platform: the bitmap opened
+// read-only, the script created or emptied, renames, folder listings and the
+// small system files the free memory is read from.
+
+namespace pixtrace::posix {
+
+// Writes all bytes to `fd`, waiting where the descriptor is non-blocking.
+// Returns 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size);
+
+// The text of a small system file (its first MiB), or nullopt when it cannot
+// be opened.
+std::optional<std::string> ReadSmallFile(const std::string& path);
+
+// As Platform::OpenInput, CreateOutput, RenameFile, RemoveFile and
+// ListFolder.
+std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error);
+std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
+                                         ErrorNumber& error);
+FileError RenameFile(const std::string& from, const std::string& to);
+void RemoveFile(const std::string& path);
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
+
+}  // namespace pixtrace::posix
