@@ -3,6 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <algorithm>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -525,6 +528,86 @@ TEST(Terminal, NothingHappensWithoutATerminal) {
 }
 
 // --- clock and memory ---
+
+// The line editor measures the terminal it draws on, and hears of a resize
+// while it waits for a key.
+TEST(Terminal, WidthAndResizeWhileWaitingForAKey) {
+  PseudoTerminal terminal;
+  if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal here";
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 57;
+  ioctl(terminal.slave(), TIOCSWINSZ, &size);
+  pid_t pid = fork();
+  if (pid == 0) {
+    terminal.Attach();
+    auto platform = MakePosixPlatform();
+    if (platform->TerminalWidth() != 57) _exit(1);
+    platform->EnterRawMode();
+    int byte = platform->ReadInputByte();
+    platform->LeaveRawMode();
+    if (byte != kWindowResized) _exit(2);
+    if (!platform->TakeWindowResized() || platform->TakeWindowResized()) _exit(3);
+    _exit(platform->TerminalWidth() == 99 ? 0 : 4);
+  }
+  // Once the child waits for a key in raw mode, the window is resized. The
+  // child has no controlling terminal to tell it; the test does, and again
+  // should the first signal come just before the read.
+  for (int i = 0; i < 100 && IsCooked(terminal.slave()); ++i) usleep(20000);
+  size.ws_col = 99;
+  ioctl(terminal.slave(), TIOCSWINSZ, &size);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 50 && !ended; ++i) {
+    if (i % 10 == 0) kill(pid, SIGWINCH);
+    usleep(100000);
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Terminal, NoTerminalToDrawOnHasNoWidth) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  int result = RunInChild([&] {
+    dup2(pipeFds[0], STDIN_FILENO);
+    dup2(pipeFds[1], STDOUT_FILENO);
+    auto platform = MakePosixPlatform();
+    return platform->TerminalWidth();
+  });
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(Folders, ListsNamesAndTellsFoldersApart) {
+  TempFolder folder;
+  folder.Write("logo.bmp", "");
+  folder.Write(".hidden", "");
+  ASSERT_EQ(mkdir((folder / "pics").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("pics", (folder / "link").c_str()), 0);
+  auto platform = MakePosixPlatform();
+  auto entries = platform->ListFolder(folder.path());
+  ASSERT_TRUE(entries);
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : *entries) names.push_back(entry.name + (entry.isFolder ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "link/", "logo.bmp", "pics/"}));
+  EXPECT_FALSE(platform->ListFolder(folder / "missing"));
+}
+
+TEST(Environment, ValueOrNothing) {
+  auto platform = MakePosixPlatform();
+  setenv("PIXTRACE_TEST_VALUE", "", 1);
+  EXPECT_EQ(platform->EnvironmentValue("PIXTRACE_TEST_VALUE"), std::optional<std::string>(""));
+  unsetenv("PIXTRACE_TEST_VALUE");
+  EXPECT_EQ(platform->EnvironmentValue("PIXTRACE_TEST_VALUE"), std::nullopt);
+}
 
 TEST(Clock, TimeOfDayWithHundredths) {
   auto platform = MakePosixPlatform();
