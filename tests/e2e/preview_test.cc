@@ -86,3 +86,21 @@ TEST(PreviewCommand, BadInputLeavesThePreviewAsItWas) {
 
 }  // namespace
 }  // namespace pixtrace::testing
+
+namespace pixtrace::testing {
+namespace {
+
+// The README's picture is what the program makes of the sample logo with
+// the commands the README gives.
+TEST(PreviewCommand, TheReadmePictureIsTheProgramsOwn) {
+  TempFolder folder;
+  const std::string doc = std::string(PIXTRACE_SOURCE_DIR) + "/doc/";
+  folder.Write("sample-logo.bmp", TempFolder::ReadFile(doc + "sample-logo.bmp"));
+  ASSERT_EQ(RunWithPipes(folder.path(), "sample-logo.bmp\nD600\n16\n0\n").exitStatus, 0);
+  RunResult preview = RunCommand(folder, {"--view", "BMP.SCR", "--preview", "sample-logo-preview.svg"});
+  ASSERT_EQ(preview.exitStatus, 0) << preview.err;
+  EXPECT_EQ(folder.Read("sample-logo-preview.svg"), TempFolder::ReadFile(doc + "sample-logo-preview.svg"));
+}
+
+}  // namespace
+}  // namespace pixtrace::testing
