@@ -1,5 +1,6 @@
 #include "text/console.h"
 
+#include "base/control_codes.h"
 #include "text/terminal_conventions.h"
 
 namespace pixtrace {
@@ -65,65 +66,82 @@ std::string Console::currentLine() const {
 
 void Console::PutByte(unsigned char byte) {
   switch (byte) {
-    case 10:
-    case 13:
+    case kLineFeed:
+    case kEnter:
       LineEnd();
       return;
-    case 9: {
-      int blanks = kTabWidth - column_ % kTabWidth;
-      for (int i = 0; i < blanks; ++i) PutVisible(' ');
+    case kTab:
+      PutTab();
       return;
-    }
-    case 8:
-      if (column_ == 0) return;
-      --column_;
-      if (static_cast<int>(currentLine_.size()) > column_)
-        currentLine_[static_cast<size_t>(column_)] = ' ';
-      if (escapes_) {
-        // Absolute moves: a terminal exactly 80 wide holds the cursor on the
-        // last column after the 80th character, where "\b" would miss.
-        EmitCursorColumn();
-        pending_ += ' ';
-        EmitCursorColumn();
-      } else {
-        pending_ += "\b \b";
-      }
+    case kBackspace:
+      PutBackspace();
       return;
-    case 7:
+    case kBell:
       Beep();
       return;
-    case 11:
-      if (!escapes_) {
-        ClearScreen();
-        return;
-      }
-      pending_ += kEsc;
-      pending_ += 'H';
-      column_ = 0;
-      currentLine_.clear();
+    case kCursorHome:
+      PutCursorHome();
       return;
-    case 12:
+    case kFormFeed:
       ClearScreen();
       return;
-    case 28:
-    case 29:
-      // The column follows the screen's cursor in a stream too, so that the
-      // text layer is the same whatever the output; a stream shows nothing.
-      if (byte == 28 ? column_ >= kWidth : column_ == 0) return;
-      column_ += byte == 28 ? 1 : -1;
-      if (escapes_) EmitCursorColumn();
+    case kCursorRight:
+    case kCursorLeft:
+      MoveCursorAlongTheLine(byte == kCursorRight);
       return;
-    case 30:
-    case 31:
+    case kCursorUp:
+    case kCursorDown:
       if (escapes_) {
         pending_ += kEsc;
-        pending_ += byte == 30 ? 'A' : 'B';
+        pending_ += byte == kCursorUp ? 'A' : 'B';
       }
       return;
     default:
       PutVisible(byte);
       return;
   }
+}
+
+void Console::PutTab() {
+  const int blanks = kTabWidth - column_ % kTabWidth;
+  for (int i = 0; i < blanks; ++i) PutVisible(' ');
+}
+
+// The character before the cursor is blanked and the cursor stays on it.
+void Console::PutBackspace() {
+  if (column_ == 0) return;
+  --column_;
+  if (static_cast<int>(currentLine_.size()) > column_)
+    currentLine_[static_cast<size_t>(column_)] = ' ';
+  if (escapes_) {
+    // Absolute moves: a terminal exactly 80 wide holds the cursor on the
+    // last column after the 80th character, where "\b" would miss.
+    EmitCursorColumn();
+    pending_ += ' ';
+    EmitCursorColumn();
+  } else {
+    pending_ += "\b \b";
+  }
+}
+
+// Where the cursor cannot be moved, the screen is cleared instead.
+void Console::PutCursorHome() {
+  if (!escapes_) {
+    ClearScreen();
+    return;
+  }
+  pending_ += kEsc;
+  pending_ += 'H';
+  column_ = 0;
+  currentLine_.clear();
+}
+
+// The column follows the screen's cursor in a stream too, so that the text
+// layer is the same whatever the output; a stream shows nothing.
+void Console::MoveCursorAlongTheLine(bool right) {
+  if (right ? column_ >= kWidth : column_ == 0) return;
+  column_ += right ? 1 : -1;
+  if (escapes_) EmitCursorColumn();
 }
 
 void Console::PutVisible(unsigned char byte) {

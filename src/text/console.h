@@ -65,6 +65,11 @@ class Console : public Destination {
   std::string currentLine_;  // the current line's characters, for MoveToColumn in a stream
 
   void PutByte(unsigned char byte);
+  // The control bytes that move the cursor or blank a character.
+  void PutTab();
+  void PutBackspace();
+  void PutCursorHome();
+  void MoveCursorAlongTheLine(bool right);
   // One character that takes a column, wrapping before column 80 is passed.
   void PutVisible(unsigned char byte);
   // Terminal only: the cursor to `column_` of its row.

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 
-#include "os/platform.h"
+#include "base/control_codes.h"
 #include "base/cp850.h"
+#include "os/platform.h"
 
 namespace pixtrace {
 
@@ -21,7 +22,7 @@ constexpr char32_t kControlGlyphs[32] = {
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 constexpr char32_t kDeleteGlyph = 0x2302;
 
-bool IsControl(int byte) { return byte < 32 || byte == 127; }
+bool IsControl(int byte) { return byte < 32 || byte == kDelete; }
 
 // One code page 850 byte in the converter's character set; empty when that
 // set has no such character.
@@ -63,7 +64,7 @@ TerminalCharset::TerminalCharset(const std::string& localeCharset) {
     std::string& form = forms_[static_cast<std::size_t>(byte)];
     auto cp850 = static_cast<unsigned char>(byte);
     if (utf8) {
-      AppendUtf8(form, IsControl(byte) ? (byte == 127 ? kDeleteGlyph : kControlGlyphs[byte])
+      AppendUtf8(form, IsControl(byte) ? (byte == kDelete ? kDeleteGlyph : kControlGlyphs[byte])
                                        : Cp850CodePoint(cp850));
     } else if (IsControl(byte)) {
       form = "?";
