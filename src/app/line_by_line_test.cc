@@ -13,6 +13,12 @@
 namespace pixtrace {
 namespace {
 
+// The whole-image run on the run state's byte grid.
+void RunOnByteGrid(RunState& state) {
+  ByteGridMarks marks(state.markGrid);
+  RunWholeImage(state, marks);
+}
+
 using test::CrLfLines;
 using test::ErrorOf;
 
@@ -94,7 +100,7 @@ std::string ScriptOf(const std::vector<std::string>& picture, bool lineByLine, f
   if (lineByLine) {
     RunLineByLine(state);
   } else {
-    RunWholeImage(state);
+    RunOnByteGrid(state);
   }
   state.scriptFile.Close();
   return fake.files["BMP.SCR"];

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "app/whole_image_marks.h"
+#include "model/run_state.h"
+
 namespace pixtrace {
 
-struct RunState;
-class PackedMarks;
-
-// Turns the marks of the whole-image grid into contour marks in place and
-// then writes the contour circles.
-void MarkContours(RunState& state);
-
-// The same on the packed marks of RunWholeImagePacked.
-void MarkContoursPacked(RunState& state, PackedMarks& marks);
+// Turns the whole-image marks into contour marks in place and then writes
+// the contour circles.
+void MarkContours(RunState& state, WholeImageMarks& marks);
 
 }  // namespace pixtrace

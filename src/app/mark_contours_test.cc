@@ -33,8 +33,12 @@ class MarkContoursTest : public ::testing::Test {
     Draw(state.markGrid, picture);
     state.scriptFile.Open("BMP.SCR", state.bitmapFile);
   }
+  void MarkOnByteGrid() {
+    ByteGridMarks marks(state.markGrid);
+    MarkContours(state, marks);
+  }
   std::optional<ErrorNumber> Run() {
-    const std::optional<ErrorNumber> error = test::ErrorOf([&] { MarkContours(state); });
+    const std::optional<ErrorNumber> error = test::ErrorOf([&] { MarkOnByteGrid(); });
     state.scriptFile.Close();
     state.console.Flush();
     return error;

@@ -90,6 +90,20 @@ void ShowLineByLineNotices(Console& console) {
   console.SetColors(7, 0);
 }
 
+// The marks of whole-image mode for rows 0..height and columns 0..rowPixels:
+// packed where the picture allows it, else the byte grid. Either way an
+// earlier attempt's grid goes first, so that its memory is free.
+std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(RunState& state) {
+  const BitmapGeometry& geometry = state.geometry;
+  if (state.gridRoad == GridRoad::packedWhereItFits &&
+      FitsPackedMarks(geometry, state.masks, state.settings.colorFilter)) {
+    state.markGrid = MarkGrid();
+    return std::make_unique<PackedBitMarks>(geometry.height, geometry.rowPixels);
+  }
+  state.markGrid.Create(geometry.height, geometry.rowPixels);
+  return std::make_unique<ByteGridMarks>(state.markGrid);
+}
+
 // One attempt, from the file prompt to the colour report. A run-time error
 // leaves it wherever it happens.
 void RunAttempt(RunState& state) {
@@ -110,19 +124,10 @@ void RunAttempt(RunState& state) {
 
   const bool wholeImage =
       static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
-  if (wholeImage && state.gridRoad == GridRoad::packedWhereItFits &&
-      FitsPackedMarks(geometry, state.masks, state.settings.colorFilter)) {
-    // The same work on marks of one bit per cell; the byte grid is not
-    // needed, and an earlier attempt's goes first.
-    state.markGrid = MarkGrid();
-    PackedMarks marks;
-    marks.Create(geometry.height, geometry.rowPixels);
-    RunWholeImagePacked(state, marks);
-    MarkContoursPacked(state, marks);
-  } else if (wholeImage) {
-    state.markGrid.Create(geometry.height, geometry.rowPixels);
-    RunWholeImage(state);
-    MarkContours(state);
+  if (wholeImage) {
+    const std::unique_ptr<WholeImageMarks> marks = CreateWholeImageMarks(state);
+    RunWholeImage(state, *marks);
+    MarkContours(state, *marks);
   } else {
     ShowLineByLineNotices(state.console);
     state.markGrid.Create(0, geometry.rowPixels);

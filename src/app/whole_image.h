@@ -1,17 +1,12 @@
 #pragma once
 
+#include "app/whole_image_marks.h"
+#include "model/run_state.h"
+
 namespace pixtrace {
 
-struct RunState;
-class PackedMarks;
-
-// Every stored row into its own grid row, its rectangles written at once;
-// then "WINDOW FIT;".
-void RunWholeImage(RunState& state);
-
-// The same for a picture that fits packed marks (FitsPackedMarks), on
-// `marks` freshly created for rows 0..height and columns 0..rowPixels: the
-// same console line, the same script lines, in the same order.
-void RunWholeImagePacked(RunState& state, PackedMarks& marks);
+// Every stored row into its own row of `marks`, its rectangles written at
+// once; then "WINDOW FIT;".
+void RunWholeImage(RunState& state, WholeImageMarks& marks);
 
 }  // namespace pixtrace

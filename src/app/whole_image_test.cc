@@ -13,6 +13,12 @@ namespace {
 using test::CrLfLines;
 using test::ErrorOf;
 
+// The whole-image run on the run state's byte grid.
+void RunOnByteGrid(RunState& state) {
+  ByteGridMarks marks(state.markGrid);
+  RunWholeImage(state, marks);
+}
+
 const std::vector<std::string> kPicture = {
     "..###..",  // row 1: columns 2..4
     "##....#",  // row 2: columns 0..1 and 6, the last closed at the width
@@ -29,7 +35,7 @@ class WholeImageTest : public test::ScriptFixture {
 
 TEST_F(WholeImageTest, WritesEachRowsRectanglesThenWindowFit) {
   Load(kPicture);
-  RunWholeImage(state);
+  RunOnByteGrid(state);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     1.500000      0.500000) (     4.500000       1.500000);",
                        "RECT (    -0.500000      1.500000) (     1.500000       2.500000);",
@@ -39,7 +45,7 @@ TEST_F(WholeImageTest, WritesEachRowsRectanglesThenWindowFit) {
 
 TEST_F(WholeImageTest, ShowsOnlyThePatienceLine) {
   Load(kPicture);
-  RunWholeImage(state);
+  RunOnByteGrid(state);
   EXPECT_EQ(Screen(),
             "Bitte etwas Geduld, ich bin besch\x84"
             "ftigt! / Please be patient, I'm busy\n");
@@ -47,7 +53,7 @@ TEST_F(WholeImageTest, ShowsOnlyThePatienceLine) {
 
 TEST_F(WholeImageTest, LeavesThePictureInTheGridForTheContour) {
   Load(kPicture);
-  RunWholeImage(state);
+  RunOnByteGrid(state);
   const int32_t rowPixels = state.geometry.rowPixels;
   for (int32_t r = 0; r <= 3; ++r) {
     for (int32_t c = 0; c <= rowPixels; ++c) {
@@ -62,7 +68,7 @@ TEST_F(WholeImageTest, LeavesThePictureInTheGridForTheContour) {
 TEST_F(WholeImageTest, Width0WritesNoRectangleButReadsAndCountsEveryRow) {
   Load({"###", "###"});
   state.geometry.width = 0;
-  RunWholeImage(state);
+  RunOnByteGrid(state);
   EXPECT_EQ(Script(), CrLfLines({"WINDOW FIT;"}));
   EXPECT_EQ(state.bitmapFile.bytesRead(), 62 + 2 * 4);
   EXPECT_EQ(state.colorCounts.count[0] + state.colorCounts.count[1], 2 * 32);
@@ -70,7 +76,7 @@ TEST_F(WholeImageTest, Width0WritesNoRectangleButReadsAndCountsEveryRow) {
 
 TEST_F(WholeImageTest, HeightZeroWritesOnlyWindowFit) {
   Load({});
-  RunWholeImage(state);
+  RunOnByteGrid(state);
   EXPECT_EQ(Script(), CrLfLines({"WINDOW FIT;"}));
 }
 
@@ -80,7 +86,7 @@ TEST_F(WholeImageTest, AFileEndingEarlyKeepsTheLinesOfTheRowsBefore) {
   state.bitmapFile.Close();
   state.bitmapFile.Open("P.BMP");
   for (int i = 0; i < 62; ++i) state.bitmapFile.ReadByte();
-  EXPECT_EQ(ErrorOf([&] { RunWholeImage(state); }), ErrorNumber::illegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { RunOnByteGrid(state); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     1.500000      0.500000) (     4.500000       1.500000);"}));
 }
@@ -96,7 +102,7 @@ TEST_F(WholeImageTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
   const auto picture = Stripes(800, 20);  // 8000 lines of 68 bytes
   // The whole script first, from a disk that does not fail.
   Load(picture);
-  RunWholeImage(state);
+  RunOnByteGrid(state);
   const std::string whole = Script();
   ASSERT_EQ(whole.size(), 8000u * 68 + 13);
 
@@ -106,7 +112,7 @@ TEST_F(WholeImageTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
   run.scriptFile.Open("BMP.SCR", run.bitmapFile);
   test::LoadPicture(failing, run, picture);
   run.markGrid.Create(run.geometry.height, run.geometry.rowPixels);
-  EXPECT_EQ(ErrorOf([&] { RunWholeImage(run); }), ErrorNumber::diskFull);
+  EXPECT_EQ(ErrorOf([&] { RunOnByteGrid(run); }), ErrorNumber::diskFull);
   run.scriptFile.CloseQuietly();
   EXPECT_EQ(failing.files["BMP.SCR"], whole.substr(0, 1000));
 }

@@ -3,14 +3,14 @@
 #include <span>
 
 #include "base/run_error.h"
+#include "bitmap/row_pieces.h"
 #include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
+#include "model/grid_memory.h"
 
 namespace pixtrace {
 
 namespace {
-
-constexpr int32_t kLargestBound = 32767;  // the grid's bounds are 16-bit numbers
 
 // Eight stored bytes as one word, the first byte lowest, each byte's bits
 // reversed: slot 0 (the high bit) of byte k becomes bit 8k, so column c of
@@ -33,9 +33,10 @@ uint64_t SlotsOfByte(unsigned char byte) {
 }  // namespace
 
 bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
-  return UnpacksAsOneBit(geometry, masks) && (filter == 0 || filter == 1) && geometry.width >= 1 &&
-         geometry.width <= geometry.rowPixels && geometry.rowPixels <= kLargestBound &&
-         geometry.height >= 1 && geometry.height <= kLargestBound;
+  return RuleForRows(geometry, masks) == SlotRule::oneBit && (filter == 0 || filter == 1) &&
+         geometry.width >= 1 && geometry.width <= geometry.rowPixels &&
+         geometry.rowPixels <= kLargestGridBound && geometry.height >= 1 &&
+         geometry.height <= kLargestGridBound;
 }
 
 void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row) {
@@ -49,11 +50,8 @@ void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row) {
   const uint64_t flip = source.colorFilter == 1 ? 0 : ~uint64_t{0};
   float* counts = source.counts.count;
   std::size_t column = 0;  // of the next byte's slot 0, a multiple of 8
-  std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
-  while (left > 0) {
-    std::span<const unsigned char> bytes = ReadRowBytes(source, left);
-    if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
-    left -= bytes.size();
+  const std::size_t rowBytes = (static_cast<std::size_t>(rowPixels) + 7) / 8;
+  ReadRowInPieces(source, rowBytes, [&](std::span<const unsigned char> bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
       if (column % 64 == 0 && bytes.size() - i >= 8) {
@@ -68,7 +66,7 @@ void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row) {
       }
     }
     CountOneBitSlots(counts, bytes.data(), bytes.size());
-  }
+  });
   // The fill slots beyond the width are never marked.
   const std::size_t full = static_cast<std::size_t>(width) / 64;
   if (width % 64 != 0) words[full] &= (uint64_t{1} << (width % 64)) - 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "bitmap/row_pieces.h"
 #include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
 #include "bitmap/unpack_row_stored.h"
@@ -54,20 +55,15 @@ void UnpackBySlots(const RowSource& source, MarkGrid::Cell* cells) {
 }
 
 // The same rule for 1 bit per pixel, on the row's bytes as the file hands
-// them over. Each piece is marked and counted before the next is read, so a
-// file that ends (error 5) or fails inside the row leaves the bytes before
-// it marked and counted, as byte-by-byte reading does.
+// them over.
 void UnpackOneBit(const RowSource& source, MarkGrid::Cell* cells) {
   const int32_t rowPixels = source.geometry.rowPixels;
   const int32_t width = source.geometry.width;
   const int32_t filter = source.colorFilter;
   float* counts = source.counts.count;
   int32_t s0 = 0;
-  std::size_t left = (static_cast<std::size_t>(rowPixels) + 7) / 8;
-  while (left > 0) {
-    std::span<const unsigned char> bytes = ReadRowBytes(source, left);
-    if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
-    left -= bytes.size();
+  const std::size_t rowBytes = (static_cast<std::size_t>(rowPixels) + 7) / 8;
+  ReadRowInPieces(source, rowBytes, [&](std::span<const unsigned char> bytes) {
     for (const unsigned char byte : bytes) {
       if (filter != 0 && filter != 1) {
         std::memset(cells + s0, 0, 8);  // no slot can match
@@ -87,7 +83,7 @@ void UnpackOneBit(const RowSource& source, MarkGrid::Cell* cells) {
       s0 += 8;
     }
     CountOneBitSlots(counts, bytes.data(), bytes.size());
-  }
+  });
 }
 
 // Checks the row and its columns against the grid once and returns its cells;
@@ -111,17 +107,6 @@ MarkGrid::Cell* CheckedRow(const BitmapGeometry& geometry, MarkGrid& grid, int32
 
 }  // namespace
 
-bool UnpacksAsOneBit(const BitmapGeometry& geometry, const PixelMasks& masks) {
-  if (geometry.pixelsPerByte != 8) return false;
-  const StoredSlotList* oneBit = FindStoredSlotList(1);
-  for (int i = 0; i < oneBit->slots; ++i) {
-    if (masks.slotMask[i] != oneBit->mask[i] || masks.slotDivisor[i] != oneBit->divisor[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void UnpackRowSlotBySlot(const RowSource& source, MarkGrid& grid, int32_t gridRow) {
   MarkGrid::Cell* cells = CheckedRow(source.geometry, grid, gridRow);
   if (cells != nullptr) UnpackBySlots(source, cells);
@@ -130,12 +115,11 @@ void UnpackRowSlotBySlot(const RowSource& source, MarkGrid& grid, int32_t gridRo
 void UnpackRow(const RowSource& source, MarkGrid& grid, int32_t gridRow) {
   MarkGrid::Cell* cells = CheckedRow(source.geometry, grid, gridRow);
   if (cells == nullptr) return;
-  if (UnpacksAsOneBit(source.geometry, source.masks)) {
-    UnpackOneBit(source, cells);
-  } else if (const int bits = StoredBitsInUse(source.geometry, source.masks); bits != 0) {
-    UnpackStoredBytes(source, cells, bits);
-  } else {
-    UnpackBySlots(source, cells);
+  switch (RuleForRows(source.geometry, source.masks)) {
+    case SlotRule::oneBit: UnpackOneBit(source, cells); break;
+    case SlotRule::fourBits: UnpackStoredBytes(source, cells, 4); break;
+    case SlotRule::eightBits: UnpackStoredBytes(source, cells, 8); break;
+    case SlotRule::slotBySlot: UnpackBySlots(source, cells); break;
   }
 }
 

@@ -11,8 +11,12 @@ namespace pixtrace {
 // takes a faster road for 1 bit per pixel; the two must agree exactly.
 void UnpackRowSlotBySlot(const RowSource& source, MarkGrid& grid, int32_t gridRow);
 
-// Whether the rows split by the 1-bit rule: eight slots per byte with the
-// stored 1-bit list in the working lists. The faster roads assume it.
-bool UnpacksAsOneBit(const BitmapGeometry& geometry, const PixelMasks& masks);
+// The slot rule the rows are read by: the one decided when the lists were
+// selected. Lists selected for bytes of other slots than the picture's
+// (which the run never does) are read slot by slot, so that no road
+// writes beyond the checked row.
+inline SlotRule RuleForRows(const BitmapGeometry& geometry, const PixelMasks& masks) {
+  return SlotsOfRule(masks.rule) == geometry.pixelsPerByte ? masks.rule : SlotRule::slotBySlot;
+}
 
 }  // namespace pixtrace

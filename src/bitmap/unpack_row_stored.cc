@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <span>
 
+#include "bitmap/row_pieces.h"
 #include "bitmap/unpack_row_counts.h"
 #include "base/run_error.h"
 
 namespace pixtrace {
-
-int StoredBitsInUse(const BitmapGeometry& geometry, const PixelMasks& masks) {
-  for (const int32_t bits : {4, 8}) {
-    const StoredSlotList* list = FindStoredSlotList(bits);
-    if (list == nullptr || geometry.pixelsPerByte != list->slots) continue;
-    bool same = true;
-    for (int i = 0; i < list->slots; ++i) {
-      same = same && masks.slotMask[i] == list->mask[i] && masks.slotDivisor[i] == list->divisor[i];
-    }
-    if (same) return bits;
-  }
-  return 0;
-}
 
 namespace {
 
@@ -75,20 +63,16 @@ void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t siz
 
 }  // namespace
 
-// Slot 0 is the high nibble. As on the 1-bit road, each piece is marked and
-// counted before the next is read, so a file that ends or fails inside the
-// row leaves the bytes before it marked and counted.
+// Slot 0 is the high nibble.
 void UnpackStoredBytes(const RowSource& source, MarkGrid::Cell* cells, int bits) {
   const int32_t slots = bits == 8 ? 1 : 2;
   const int32_t width = source.geometry.width;
   const int32_t filter = source.colorFilter;
   float* counts = source.counts.count;
   int32_t s0 = 0;
-  std::size_t left = (static_cast<std::size_t>(source.geometry.rowPixels) + slots - 1) / slots;
-  while (left > 0) {
-    std::span<const unsigned char> bytes = ReadRowBytes(source, left);
-    if (bytes.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
-    left -= bytes.size();
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(source.geometry.rowPixels) + slots - 1) / slots;
+  ReadRowInPieces(source, rowBytes, [&](std::span<const unsigned char> bytes) {
     const auto size = static_cast<int32_t>(bytes.size());
     // The bytes whose slots all lie inside the width, then the others.
     const int32_t inside = std::clamp<int32_t>((width - s0) / slots, 0, size);
@@ -113,7 +97,7 @@ void UnpackStoredBytes(const RowSource& source, MarkGrid::Cell* cells, int bits)
     }
     s0 += size * slots;
     CountStoredSlots(counts, in, bytes.size(), bits);
-  }
+  });
 }
 
 }  // namespace pixtrace

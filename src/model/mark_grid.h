@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/run_error.h"
+#include "model/grid_memory.h"
 #include "os/zeroed_pages.h"
 
 namespace pixtrace {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/grid_memory.h"
 #include "os/zeroed_pages.h"
 
 namespace pixtrace {

@@ -55,5 +55,41 @@ TEST(PixelMasks, SelectCopiesTheSlotsAndOtherDepthsKeepEarlierValues) {
   }
 }
 
+// The rule follows the lists an attempt leaves for its own slots per byte:
+// a depth without a list is read by a stored list's fast road only where
+// the earlier attempt's list fits its bytes slot for slot.
+TEST(PixelMasks, RuleIsDecidedWhenTheListsAreSelected) {
+  constexpr int32_t kPixelsPerByte[] = {0, 8, 4, 3, 2, 2, 1, 1, 1};  // round(8 / bits)
+  struct Case {
+    int earlierBits;  // 0: the first attempt
+    int bits;
+    SlotRule rule;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 1, SlotRule::oneBit},      {0, 4, SlotRule::fourBits},
+           {0, 8, SlotRule::eightBits},   {0, 2, SlotRule::slotBySlot},
+           {0, 5, SlotRule::slotBySlot},  {0, 7, SlotRule::slotBySlot},
+           {4, 5, SlotRule::fourBits},    {8, 6, SlotRule::eightBits},
+           {8, 7, SlotRule::eightBits},   {1, 2, SlotRule::slotBySlot},
+           {1, 3, SlotRule::slotBySlot},  {4, 8, SlotRule::eightBits},
+           {8, 1, SlotRule::oneBit},      {1, 6, SlotRule::slotBySlot},
+           {4, 1, SlotRule::oneBit},      {1, 5, SlotRule::slotBySlot}}) {
+    SCOPED_TRACE(::testing::Message() << c.earlierBits << " then " << c.bits);
+    PixelMasks masks;
+    BitmapGeometry geometry;
+    if (c.earlierBits != 0) {
+      geometry.bitsPerPixel = c.earlierBits;
+      geometry.pixelsPerByte = kPixelsPerByte[c.earlierBits];
+      SelectSlotLists(masks, geometry);
+    }
+    geometry.bitsPerPixel = c.bits;
+    geometry.pixelsPerByte = kPixelsPerByte[c.bits];
+    SelectSlotLists(masks, geometry);
+    EXPECT_EQ(masks.rule, c.rule);
+    EXPECT_EQ(SlotsOfRule(masks.rule) == geometry.pixelsPerByte,
+              masks.rule != SlotRule::slotBySlot);
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace
