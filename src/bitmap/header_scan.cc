@@ -126,6 +126,61 @@ void CoreHeaderByte(BitmapGeometry& geometry, CoreFields& core, int64_t byteInde
   }
 }
 
+// The partial sums of the multi-byte fields, in single precision.
+struct FieldSums {
+  float s3 = 0, s4 = 0, s5 = 0;
+  float o11 = 0, o12 = 0, o13 = 0;
+  float w19 = 0, w20 = 0, w21 = 0;
+  float h23 = 0, h24 = 0, h25 = 0;
+};
+
+// One byte of the file header and of an info header before the bits per
+// pixel: the signature, the file size, the data offset, width and height.
+void HeaderByte(BitmapFile& file, Console& console, std::string_view path,
+                BitmapGeometry& geometry, FieldSums& sums, int64_t byteIndex, float byteCode) {
+  switch (byteIndex) {
+    case 1:
+      if (byteCode != 'B') RejectNotABitmap(file, console, path);
+      break;
+    case 2:
+      if (byteCode != 'M') RejectNotABitmap(file, console, path);
+      break;
+    case 3: sums.s3 = byteCode; break;
+    case 4: sums.s4 = byteCode * 256.0f; break;
+    case 5: sums.s5 = byteCode * 65536.0f; break;
+    case 6:
+      geometry.fileSize = sums.s3 + sums.s4 + sums.s5 + byteCode * 16777216.0f;
+      break;
+    case 11: sums.o11 = byteCode; break;
+    case 12: sums.o12 = byteCode * 256.0f; break;
+    case 13: sums.o13 = byteCode * 65536.0f; break;
+    case 14:
+      geometry.dataOffset = sums.o11 + sums.o12 + sums.o13 + byteCode * 16777216.0f;
+      break;
+    case 19: sums.w19 = byteCode; break;
+    case 20: sums.w20 = byteCode * 256.0f; break;
+    case 21: sums.w21 = byteCode * 65536.0f; break;
+    case 22:
+      if (byteCode > 0) {
+        RejectTooManyPixels(
+            file, console, "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
+      }
+      geometry.width = RoundToInt32(sums.w19 + sums.w20 + sums.w21);
+      break;
+    case 23: sums.h23 = byteCode; break;
+    case 24: sums.h24 = byteCode * 256.0f; break;
+    case 25: sums.h25 = byteCode * 65536.0f; break;
+    case 26:
+      if (byteCode > 0) {
+        RejectTooManyPixels(
+            file, console, "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 // The compression's name for the messages, German and English.
 std::pair<std::string, std::string> CompressionName(uint32_t compression, uint32_t headerSize) {
   // The 64-byte OS/2 header gives 3 and 4 meanings of its own.
@@ -189,11 +244,7 @@ int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
 
 void ScanHeaderFields(BitmapFile& file, Console& console, std::string_view path,
                       BitmapGeometry& geometry) {
-  // The partial sums of the multi-byte fields, in single precision.
-  float s3 = 0, s4 = 0, s5 = 0;
-  float o11 = 0, o12 = 0, o13 = 0;
-  float w19 = 0, w20 = 0, w21 = 0;
-  float h23 = 0, h24 = 0, h25 = 0;
+  FieldSums sums;
   CoreFields core;
   geometry.headerSize = 0;
   for (;;) {
@@ -210,50 +261,11 @@ void ScanHeaderFields(BitmapFile& file, Console& console, std::string_view path,
       BitsPerPixelStep(file, console, geometry, core.bitsPerPixel, core.height);
       return;
     }
-    switch (byteIndex) {
-      case 1:
-        if (byteCode != 'B') RejectNotABitmap(file, console, path);
-        break;
-      case 2:
-        if (byteCode != 'M') RejectNotABitmap(file, console, path);
-        break;
-      case 3: s3 = byteCode; break;
-      case 4: s4 = byteCode * 256.0f; break;
-      case 5: s5 = byteCode * 65536.0f; break;
-      case 6:
-        geometry.fileSize = s3 + s4 + s5 + byteCode * 16777216.0f;
-        break;
-      case 11: o11 = byteCode; break;
-      case 12: o12 = byteCode * 256.0f; break;
-      case 13: o13 = byteCode * 65536.0f; break;
-      case 14:
-        geometry.dataOffset = o11 + o12 + o13 + byteCode * 16777216.0f;
-        break;
-      case 19: w19 = byteCode; break;
-      case 20: w20 = byteCode * 256.0f; break;
-      case 21: w21 = byteCode * 65536.0f; break;
-      case 22:
-        if (byteCode > 0) {
-          RejectTooManyPixels(
-              file, console, "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
-        }
-        geometry.width = RoundToInt32(w19 + w20 + w21);
-        break;
-      case 23: h23 = byteCode; break;
-      case 24: h24 = byteCode * 256.0f; break;
-      case 25: h25 = byteCode * 65536.0f; break;
-      case 26:
-        if (byteCode > 0) {
-          RejectTooManyPixels(
-              file, console, "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
-        }
-        break;
-      case 29:
-        BitsPerPixelStep(file, console, geometry, byteCode, h23 + h24 + h25);
-        return;
-      default:
-        break;
+    if (byteIndex == 29) {
+      BitsPerPixelStep(file, console, geometry, byteCode, sums.h23 + sums.h24 + sums.h25);
+      return;
     }
+    HeaderByte(file, console, path, geometry, sums, byteIndex, byteCode);
   }
 }
 
