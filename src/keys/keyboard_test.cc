@@ -26,7 +26,7 @@ TEST(KeyboardStream, EachKeyIsOneByte) {
   s.platform.Type("a\nD\r\nx\ry\x81");
   std::vector<int> keys;
   for (int i = 0; i < 7; ++i) keys.push_back(s.keyboard.ReadKey());
-  EXPECT_EQ(keys, (std::vector<int>{'a', 13, 'D', 13, 'x', 13, 'y'}));
+  EXPECT_EQ(keys, (std::vector<int>{'a', kEnter, 'D', kEnter, 'x', kEnter, 'y'}));
   EXPECT_EQ(s.keyboard.ReadKey(), 0x81);
   EXPECT_EQ(s.Out(), "");  // a key is never shown
   EXPECT_THROW(s.keyboard.ReadKey(), InputEnded);
@@ -35,7 +35,7 @@ TEST(KeyboardStream, EachKeyIsOneByte) {
 TEST(KeyboardStream, CarriageReturnLineFeedAfterAKeyIsOneEnterBeforeALine) {
   StreamKeys s;
   s.platform.Type("\r\nabc\n");
-  EXPECT_EQ(s.keyboard.ReadKey(), 13);
+  EXPECT_EQ(s.keyboard.ReadKey(), kEnter);
   EXPECT_EQ(s.keyboard.ReadLine(), "abc");
 }
 
@@ -210,16 +210,16 @@ TEST_P(KeyboardTerminalKeys, GivesTheCharactersOfTheKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardTerminalKeys,
     ::testing::Values(
-        KeyCase{{"\r\n"}, {13, 13}},
+        KeyCase{{"\r\n"}, {kEnter, kEnter}},
         KeyCase{{kUp + kLeft + "x"}, {'x'}},
         KeyCase{{"\x1bOA\x1bOPy"}, {'y'}},              // SS3 arrows and F1
         KeyCase{{"\x1b[15~\x1b[1;5Dz"}, {'z'}},         // F5, Ctrl-Left
         KeyCase{{"\x1b[[Aq"}, {'q'}},                   // the Linux console's F1
-        KeyCase{{"\x1b", "x"}, {27, 'x'}},              // a lone Escape
-        KeyCase{{"\x1b\x1b[Dk"}, {27, 'k'}},
+        KeyCase{{"\x1b", "x"}, {kEscape, 'x'}},         // a lone Escape
+        KeyCase{{"\x1b\x1b[Dk"}, {kEscape, 'k'}},
         KeyCase{{"\x1b" "b", "c"}, {'c'}},              // Alt-b
         KeyCase{{"\xC3\xA4\xC3\x9C"}, {0x84, 0x9A}},    // ä Ü
-        KeyCase{{"\x7f\x08"}, {8, 8}}));
+        KeyCase{{"\x7f\x08"}, {kBackspace, kBackspace}}));
 
 TEST(KeyboardTerminal, CharacterOutsideCodePage850IsRefusedWithABeep) {
   TerminalKeys t(true, true);
