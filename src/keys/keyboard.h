@@ -4,13 +4,13 @@
 
 #include "base/control_codes.h"
 #include "keys/key_decoder.h"
+#include "keys/line_edit.h"
 #include "keys/line_history.h"
 #include "os/platform.h"
 #include "text/console.h"
 
 namespace pixtrace {
 
-class LineEdit;
 class LineView;
 
 // What a line question asks for: earlier answers are recalled per
@@ -25,7 +25,7 @@ struct LineQuestion {
 // terminal) throws InputEnded.
 class Keyboard {
  public:
-  static constexpr int kMaxLine = 255;
+  static constexpr int kMaxLine = static_cast<int>(LineEdit::kMaxLength);
 
   Keyboard(Platform& platform, Console& console);
 
