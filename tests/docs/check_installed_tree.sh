@@ -18,6 +18,14 @@ for guide in README.TXT LIESMICH.TXT; do
     status=1
   fi
 done
+# The installed program and its page tell the same version.
+if [ -x "$prefix/bin/pixtrace" ]; then
+  version=$("$prefix/bin/pixtrace" --version | head -n 1)
+  if ! grep -q "^\.TH PIXTRACE 1 .*\"$version\"" "$prefix/share/man/man1/pixtrace.1"; then
+    echo "the manual page does not carry \"$version\" of pixtrace --version"
+    status=1
+  fi
+fi
 # man finds the page under the prefix.
 if ! MANPATH="$prefix/share/man" man -w pixtrace >/dev/null 2>&1; then
   echo "man does not find pixtrace under $prefix/share/man"
