@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <set>
 #include <string>
 
@@ -63,6 +65,31 @@ TEST(Cp850, CharactersOutsideTheCodePageHaveNoByte) {
   EXPECT_EQ(Cp850FromCodePoint(0x0100), std::nullopt);
   EXPECT_EQ(Cp850FromCodePoint(0x1F600), std::nullopt);
 }
+
+struct FromUtf8Case {
+  std::string utf8;
+  std::optional<std::string> cp850;
+};
+
+class Cp850FromUtf8Text : public ::testing::TestWithParam<FromUtf8Case> {};
+
+// File names read from a folder become what the user would type; a name
+// that cannot be typed has no code page 850 form.
+TEST_P(Cp850FromUtf8Text, ConvertsOrRefuses) {
+  EXPECT_EQ(Cp850FromUtf8(GetParam().utf8), GetParam().cp850);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Cp850FromUtf8Text,
+    ::testing::Values(FromUtf8Case{"logo.bmp", "logo.bmp"},
+                      FromUtf8Case{"", ""},
+                      FromUtf8Case{"f\xC3\xBCr \xE2\x96\x88", "f\x81r \xDB"},
+                      FromUtf8Case{"\xE2\x82\xAC", std::nullopt},      // € is not in it
+                      FromUtf8Case{"\xF0\x9F\x98\x80", std::nullopt},  // nor are emoji
+                      FromUtf8Case{"\xC1\x81", std::nullopt},          // over-long "A"
+                      FromUtf8Case{"a\xC3", std::nullopt},              // cut short
+                      FromUtf8Case{"\xC3(", std::nullopt},              // no continuation
+                      FromUtf8Case{"\x81", std::nullopt}));             // a lone continuation
 
 }  // namespace
 }  // namespace pixtrace
