@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/run_state.h"
 #include "support/script_fixture.h"
 #include "app/whole_image.h"
 
@@ -22,7 +23,7 @@ void RunOnByteGrid(RunState& state) {
 using test::CrLfLines;
 using test::ErrorOf;
 
-class LineByLineTest : public test::ScriptFixture {
+class LineByLineTest : public test::ScriptFixtureOf<RunState> {
  protected:
   void Load(const std::vector<std::string>& rows) {
     LoadPicture(rows);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/run_state.h"
 #include "support/script_fixture.h"
 
 namespace pixtrace {
@@ -25,7 +26,7 @@ const std::vector<std::string> kPicture = {
     ".......",  // row 3: nothing
 };
 
-class WholeImageTest : public test::ScriptFixture {
+class WholeImageTest : public test::ScriptFixtureOf<RunState> {
  protected:
   void Load(const std::vector<std::string>& rows) {
     LoadPicture(rows);

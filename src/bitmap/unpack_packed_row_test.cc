@@ -10,8 +10,10 @@
 #include "os/platform-fake.h"
 #include "support/error_of.h"
 #include "base/run_error.h"
-#include "model/run_state.h"
-#include "support/bitmap_test_support.h"
+#include "io/files.h"
+#include "model/color_counts.h"
+#include "model/mark_grid.h"
+#include "model/pixel_masks.h"
 
 namespace pixtrace {
 namespace {
@@ -52,25 +54,32 @@ TEST(PackedMarks, NewMarksAreZeroWithAZeroRowAfterTheLast) {
   EXPECT_FALSE(marks.Get(2, 63));
 }
 
-// A run state whose file holds just pixel rows of 1 bit.
+// A bitmap file that holds just pixel rows of 1 bit, with what unpacking
+// them reads and counts into.
 struct OneBitRig {
   FakePlatform fake;
-  std::unique_ptr<RunState> state = std::make_unique<RunState>(fake);
+  BitmapFile bitmapFile{fake};
+  BitmapGeometry geometry;
+  PixelMasks masks;
+  int32_t colorFilter = 0;
+  ColorCounts colorCounts;
+  MarkGrid markGrid;
 
   OneBitRig(int32_t width, int32_t bytesPerRow, int32_t height, const std::string& rows,
-            int32_t filter) {
-    BitmapGeometry& g = state->geometry;
+            int32_t filter)
+      : colorFilter(filter) {
+    BitmapGeometry& g = geometry;
     g.bitsPerPixel = 1;
     g.pixelsPerByte = 8;
     g.width = width;
     g.height = height;
     g.bytesPerRow = bytesPerRow;
     g.rowPixels = bytesPerRow * 8;
-    SelectSlotLists(state->masks, g);
-    state->settings.colorFilter = filter;
+    SelectSlotLists(masks, g);
     fake.files["p.bmp"] = rows;
-    state->bitmapFile.Open("p.bmp");
+    bitmapFile.Open("p.bmp");
   }
+  RowSource Rows() { return {bitmapFile, geometry, masks, colorFilter, colorCounts}; }
 };
 
 // The packed row holds exactly the byte grid's marks, and the counts, the
@@ -90,24 +99,22 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
                                     << bytesPerRow << " bytes a row, filter " << filter);
     OneBitRig packed(width, bytesPerRow, height, rows, filter);
     OneBitRig bytes(width, bytesPerRow, height, rows, filter);
-    ASSERT_TRUE(FitsPackedMarks(packed.state->geometry, packed.state->masks, packed.state->settings.colorFilter));
-    for (OneBitRig* rig : {&packed, &bytes}) rig->state->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
+    ASSERT_TRUE(FitsPackedMarks(packed.geometry, packed.masks, packed.colorFilter));
+    for (OneBitRig* rig : {&packed, &bytes}) rig->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
     PackedMarks marks;
     marks.Create(height, rowPixels);
-    bytes.state->markGrid.Create(height, rowPixels);
+    bytes.markGrid.Create(height, rowPixels);
     for (int32_t r = 1; r <= height; ++r) {
-      const auto packedError =
-          ErrorOf([&] { UnpackPackedRow(bitmaptest::RowsOf(*packed.state), marks, r); });
-      const auto bytesError = ErrorOf(
-          [&] { UnpackRow(bitmaptest::RowsOf(*bytes.state), bytes.state->markGrid, r); });
+      const auto packedError = ErrorOf([&] { UnpackPackedRow(packed.Rows(), marks, r); });
+      const auto bytesError = ErrorOf([&] { UnpackRow(bytes.Rows(), bytes.markGrid, r); });
       ASSERT_EQ(packedError, bytesError);
-      EXPECT_EQ(packed.state->colorCounts.count[0], bytes.state->colorCounts.count[0]);
-      EXPECT_EQ(packed.state->colorCounts.count[1], bytes.state->colorCounts.count[1]);
-      EXPECT_EQ(packed.state->bitmapFile.bytesRead(), bytes.state->bitmapFile.bytesRead());
-      EXPECT_EQ(packed.state->bitmapFile.atEnd(), bytes.state->bitmapFile.atEnd());
+      EXPECT_EQ(packed.colorCounts.count[0], bytes.colorCounts.count[0]);
+      EXPECT_EQ(packed.colorCounts.count[1], bytes.colorCounts.count[1]);
+      EXPECT_EQ(packed.bitmapFile.bytesRead(), bytes.bitmapFile.bytesRead());
+      EXPECT_EQ(packed.bitmapFile.atEnd(), bytes.bitmapFile.atEnd());
       if (packedError) break;
       for (int32_t c = 0; c <= rowPixels; ++c) {
-        ASSERT_EQ(marks.Get(r, c), bytes.state->markGrid.Get(r, c) != 0) << "column " << c;
+        ASSERT_EQ(marks.Get(r, c), bytes.markGrid.Get(r, c) != 0) << "column " << c;
       }
     }
   }
@@ -118,10 +125,10 @@ TEST(PackedMarks, OneByteHighBitFirstAndFillSlotsNeverMarked) {
   OneBitRig rig(6, 1, 1, std::string(1, '\xA5'), 1);
   PackedMarks marks;
   marks.Create(1, 8);
-  UnpackPackedRow(bitmaptest::RowsOf(*rig.state), marks, 1);
+  UnpackPackedRow(rig.Rows(), marks, 1);
   EXPECT_EQ(marks.Row(1)[0], 0b100101u);
-  EXPECT_EQ(rig.state->colorCounts.count[0], 4.0f);
-  EXPECT_EQ(rig.state->colorCounts.count[1], 4.0f);
+  EXPECT_EQ(rig.colorCounts.count[0], 4.0f);
+  EXPECT_EQ(rig.colorCounts.count[1], 4.0f);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "support/error_of.h"
 #include "text/text_writer.h"
 #include "support/test_pictures.h"
-#include "model/run_state.h"
+#include "io/files.h"
+#include "model/bitmap_geometry.h"
+#include "model/mark_grid.h"
+#include "model/run_settings.h"
 
 namespace pixtrace {
 namespace {
@@ -18,12 +21,23 @@ namespace {
 using test::Draw;
 using test::Picture;
 
+// What the circles are written from: the grid, the picture's size, the
+// settings and the script file.
+struct CircleRun {
+  explicit CircleRun(FakePlatform& platform) : bitmapFile(platform), scriptFile(platform) {}
+  BitmapFile bitmapFile;  // never open: the script file's open compares with it
+  ScriptFile scriptFile;
+  BitmapGeometry geometry;
+  RunSettings settings;
+  MarkGrid markGrid;
+};
+
 constexpr const char* kLayerLines =
     "LAYER 199 Contour;\r\nDISPLAY NONE 199;\r\nCHANGE LAYER 199;\r\nCHANGE WIDTH 0;\r\n";
 
 // The same lines through the general formatted write, cell by cell in
 // column order, for the columns and rows given.
-std::string ReferenceScript(FakePlatform& platform, RunState& run, int32_t columns,
+std::string ReferenceScript(FakePlatform& platform, CircleRun& run, int32_t columns,
                             int32_t rows) {
   ScriptFile reference(platform);
   reference.Open("REF.SCR", run.bitmapFile);
@@ -67,7 +81,7 @@ class ContourCirclesTest : public ::testing::Test {
   }
 
   FakePlatform fake;
-  RunState state{fake};
+  CircleRun state{fake};
 };
 
 TEST_F(ContourCirclesTest, WorkedExampleLines) {
@@ -89,7 +103,7 @@ TEST_F(ContourCirclesTest, WorkedExampleLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     FakePlatform platform;
-    RunState run(platform);
+    CircleRun run(platform);
     run.geometry.width = 700;
     run.geometry.height = 10;
     run.markGrid.Create(10, 700);
@@ -142,7 +156,7 @@ TEST_F(ContourCirclesTest, SameBytesAsTheFormattedWritesOnRandomGrids) {
     for (int32_t width : {1, 7, 64, 65, 150}) {
       ++round;
       FakePlatform platform;
-      RunState run(platform);
+      CircleRun run(platform);
       const int32_t height = 1 + static_cast<int32_t>(random() % 30);
       const int32_t fill = static_cast<int32_t>(random() % 9);
       run.geometry.width = width;
@@ -209,7 +223,7 @@ TEST_F(ContourCirclesTest, FailingDiskIsRaised) {
 TEST_F(ContourCirclesTest, EmptyPictureReadsNothing) {
   for (auto [width, height] : {std::pair{0, 3}, {3, 0}, {-1, -1}}) {
     FakePlatform platform;
-    RunState run(platform);
+    CircleRun run(platform);
     run.geometry.width = width;
     run.geometry.height = height;
     run.scriptFile.Open("BMP.SCR", run.bitmapFile);

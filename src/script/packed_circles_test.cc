@@ -6,7 +6,8 @@
 #include <random>
 #include <string>
 
-#include "model/run_state.h"
+#include "io/files.h"
+#include "model/mark_grid.h"
 #include "os/platform-fake.h"
 #include "script/contour_circles.h"
 #include "support/test_pictures.h"
@@ -27,25 +28,23 @@ TEST(PackedCircles, SameLinesAsTheByteGrid) {
     std::bernoulli_distribution contour(std::array{0.0, 0.05, 0.5, 1.0}[static_cast<std::size_t>(round % 4)]);
     std::string scripts[2];
     FakePlatform fake;
-    RunState bytes(fake), packed(fake);
-    for (RunState* state : {&bytes, &packed}) {
-      state->geometry.width = width;
-      state->geometry.height = height;
-      state->geometry.rowPixels = width + fill;
-      state->settings.scaleX = scales[round % 4];
-      state->settings.scaleY = scales[(round / 4) % 4];
-    }
-    bytes.markGrid.Create(height, width + fill);
+    BitmapFile noBitmap(fake);
+    ScriptFile bytesOut(fake), packedOut(fake);
+    RunSettings settings;
+    settings.scaleX = scales[round % 4];
+    settings.scaleY = scales[(round / 4) % 4];
+    MarkGrid grid;
+    grid.Create(height, width + fill);
     for (int32_t r = 1; r <= height; ++r) {
-      for (int32_t c = 0; c < width; ++c) bytes.markGrid.Set(r, c, contour(random) ? 2 : 0);
+      for (int32_t c = 0; c < width; ++c) grid.Set(r, c, contour(random) ? 2 : 0);
     }
-    PackedMarks marks = PackedOf(bytes.markGrid, width, height);
-    bytes.scriptFile.Open("A.SCR", bytes.bitmapFile);
-    WriteContourCircles(bytes.scriptFile, bytes.markGrid, width, height, bytes.settings);
-    bytes.scriptFile.Close();
-    packed.scriptFile.Open("B.SCR", packed.bitmapFile);
-    WritePackedCircles(packed.scriptFile, marks, width, height, packed.settings);
-    packed.scriptFile.Close();
+    PackedMarks marks = PackedOf(grid, width, height);
+    bytesOut.Open("A.SCR", noBitmap);
+    WriteContourCircles(bytesOut, grid, width, height, settings);
+    bytesOut.Close();
+    packedOut.Open("B.SCR", noBitmap);
+    WritePackedCircles(packedOut, marks, width, height, settings);
+    packedOut.Close();
     SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height);
     EXPECT_TRUE(fake.files["A.SCR"] == fake.files["B.SCR"]);
   }

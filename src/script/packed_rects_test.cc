@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "io/files.h"
+#include "model/mark_grid.h"
 #include "model/packed_marks.h"
 #include "os/platform-fake.h"
-#include "model/run_state.h"
 #include "script/row_rects.h"
 
 namespace pixtrace {
@@ -26,14 +27,10 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
   BothWays result;
   for (bool packedRoad : {true, false}) {
     FakePlatform fake;
-    RunState state(fake);
-    state.geometry.width = width;
-    state.geometry.height = rowNumber;
-    state.geometry.rowPixels = rowPixels;
-    state.settings.scaleX = scaleX;
-    state.settings.scaleY = scaleY;
-    state.scriptFile.Open("BMP.SCR", state.bitmapFile);
-    RectLines lines(state.scriptFile, kWholeImageTexts, scaleX, scaleY);
+    BitmapFile noBitmap(fake);
+    ScriptFile out(fake);
+    out.Open("BMP.SCR", noBitmap);
+    RectLines lines(out, kWholeImageTexts, scaleX, scaleY);
     if (packedRoad) {
       PackedMarks marks;
       marks.Create(rowNumber, rowPixels);
@@ -44,11 +41,12 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
       }
       WritePackedRowRects(lines, marks.Row(rowNumber), width, rowNumber);
     } else {
-      state.markGrid.Create(rowNumber, rowPixels);
-      for (int32_t c = 0; c < width; ++c) state.markGrid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
-      WriteRowRects(lines, state.markGrid, rowNumber, width, rowNumber);
+      MarkGrid grid;
+      grid.Create(rowNumber, rowPixels);
+      for (int32_t c = 0; c < width; ++c) grid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
+      WriteRowRects(lines, grid, rowNumber, width, rowNumber);
     }
-    state.scriptFile.Close();
+    out.Close();
     (packedRoad ? result.packed : result.bytes) = fake.files["BMP.SCR"];
   }
   return result;

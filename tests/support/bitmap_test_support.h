@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared pieces of the bitmap tests: a run state over the fake platform with
-// a bitmap opened for byte reading, and the header scan around the point
-// where the run asks the settings.
+// Shared pieces of the bitmap tests: what the bitmap reading uses of a run,
+// over the fake platform, with a bitmap opened for byte reading, and the
+// header scan around the point where the run asks the settings.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,14 @@
 #include "bitmap/header_scan.h"
 #include "bitmap/row_source.h"
 #include "support/bmp_writer.h"
+#include "io/files.h"
+#include "model/bitmap_geometry.h"
+#include "model/color_counts.h"
+#include "model/mark_grid.h"
+#include "model/pixel_masks.h"
+#include "model/run_settings.h"
 #include "os/platform-fake.h"
-#include "model/run_state.h"
+#include "text/console.h"
 
 namespace pixtrace::bitmaptest {
 
@@ -37,16 +43,32 @@ inline std::string RoadBitmap() {
   return testing::MakeBitmap({100, 100, 1, [](int c, int r) { return (c * 7 + r * 3) % 5 == 0; }});
 }
 
-// The run's bitmap, geometry, slot lists, filter and counts, as the
-// unpacking of the stored rows takes them.
-inline RowSource RowsOf(RunState& state) {
+// The records and files of a run that the header scan and the unpacking
+// use, as the run holds them.
+struct BitmapRun {
+  explicit BitmapRun(Platform& platform)
+      : console(platform), bitmapFile(platform), scriptFile(platform) {}
+  Console console;
+  BitmapFile bitmapFile;
+  ScriptFile scriptFile;  // never opened by the bitmap reading
+  std::string bitmapPath;
+  BitmapGeometry geometry;
+  RunSettings settings;
+  PixelMasks masks;
+  ColorCounts colorCounts;
+  MarkGrid markGrid;
+};
+
+// The bitmap, geometry, slot lists, filter and counts, as the unpacking of
+// the stored rows takes them.
+inline RowSource RowsOf(BitmapRun& state) {
   return {state.bitmapFile, state.geometry, state.masks, state.settings.colorFilter,
           state.colorCounts};
 }
 
 struct Rig {
   FakePlatform fake;
-  std::unique_ptr<RunState> state = std::make_unique<RunState>(fake);
+  std::unique_ptr<BitmapRun> state = std::make_unique<BitmapRun>(fake);
 
   // Puts `contents` into the fake file system and opens it for byte reading.
   void Open(const std::string& contents, const std::string& path = "pic.bmp") {

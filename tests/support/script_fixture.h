@@ -1,6 +1,7 @@
 #pragma once
 
-// A run with "BMP.SCR" open on a fake platform, for the script tests.
+// A run with "BMP.SCR" open on a fake platform, for the script tests; the
+// app tests give it the whole run state.
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,37 @@
 #include <string>
 #include <vector>
 
+#include "io/files.h"
+#include "model/bitmap_geometry.h"
+#include "model/color_counts.h"
+#include "model/mark_grid.h"
 #include "model/pixel_masks.h"
+#include "model/run_settings.h"
 #include "os/platform-fake.h"
 #include "support/error_of.h"
-#include "model/run_state.h"
+#include "text/console.h"
 
 namespace pixtrace::test {
 
-class ScriptFixture : public ::testing::Test {
+// The records and files that the script writers use, as the run holds them.
+struct ScriptRun {
+  explicit ScriptRun(Platform& platform)
+      : console(platform), bitmapFile(platform), scriptFile(platform) {}
+  Console console;
+  BitmapFile bitmapFile;
+  ScriptFile scriptFile;
+  BitmapGeometry geometry;
+  RunSettings settings;
+  UnitNames unitNames;
+  PixelMasks masks;
+  ColorCounts colorCounts;
+  MarkGrid markGrid;
+};
+
+template <typename Records = ScriptRun>
+class ScriptFixtureOf : public ::testing::Test {
  protected:
-  ScriptFixture() { state.scriptFile.Open("BMP.SCR", state.bitmapFile); }
+  ScriptFixtureOf() { state.scriptFile.Open("BMP.SCR", state.bitmapFile); }
 
   // Closes "BMP.SCR" and returns what it holds.
   std::string Script() {
@@ -35,8 +57,10 @@ class ScriptFixture : public ::testing::Test {
   }
 
   FakePlatform fake;
-  RunState state{fake};
+  Records state{fake};
 };
+
+using ScriptFixture = ScriptFixtureOf<>;
 
 // A 1-bit bitmap "P.BMP" opened at its pixel data, a 62-byte header read
 // off. `rows` come first stored row first, '#' a pixel of value 1, '.' one
@@ -44,8 +68,9 @@ class ScriptFixture : public ::testing::Test {
 // 1, so that a fill slot of the filter value 1 shows if it is ever drawn.
 // The filter is 1; the grid is left to the test. Rows are stored in
 // `bytesPerRow` bytes, by default the fewest whole 4-byte words.
-inline void LoadPicture(FakePlatform& fake, RunState& state,
-                        const std::vector<std::string>& rows, int32_t bytesPerRow = 0) {
+template <typename Records>
+void LoadPicture(FakePlatform& fake, Records& state, const std::vector<std::string>& rows,
+                 int32_t bytesPerRow = 0) {
   const int32_t width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
   if (bytesPerRow == 0) bytesPerRow = std::max(4, (width + 31) / 32 * 4);  // 4-byte rows
   std::string file(62, 'H');
@@ -75,8 +100,9 @@ inline void LoadPicture(FakePlatform& fake, RunState& state,
   for (int i = 0; i < 62; ++i) state.bitmapFile.ReadByte();
 }
 
-inline void ScriptFixture::LoadPicture(const std::vector<std::string>& rows,
-                                       int32_t bytesPerRow) {
+template <typename Records>
+void ScriptFixtureOf<Records>::LoadPicture(const std::vector<std::string>& rows,
+                                           int32_t bytesPerRow) {
   test::LoadPicture(fake, state, rows, bytesPerRow);
 }
 
