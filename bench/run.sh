@@ -91,5 +91,32 @@ for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
 done
 rm -f BMP.SCR dialog.scr options.scr floor.out answers.txt
 
+# The preview. --view of the noise picture's script (scale 1 mil, whole-image
+# mode) as PNG: MB of script per second and peak memory, medians of RUNS.
+# With options, a conversion of each picture with and without --preview PNG:
+# what the preview adds to the conversion.
+echo
+printf 'noise-4000.bmp\nSJ\n\n16\n0\n' >answers.txt
+"$program" <answers.txt >/dev/null
+mv BMP.SCR noise.scr
+read -r view _ viewPeak < <("$time_runs" --runs "$runs" --prepare 'rm -f noise.png; sync' -- \
+  "$program" --view noise.scr --preview noise.png --quiet)
+printf '%-40s %9s ms %8s MB/s %6s MiB\n' "--view noise-4000 script as PNG" "$(ms "$view")" \
+  "$(awk -v s="$(stat -c %s noise.scr)" -v t="$view" 'BEGIN { printf "%.0f", s / 1e6 / t }')" "$viewPeak"
+rm -f noise.scr noise.png answers.txt
+if [ $hasOptions = 1 ]; then
+  printf '%-14s %12s %12s %7s\n' picture convert_ms +preview_ms added
+  for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
+    read -r plain _ _ < <(timed -- "$program" --scale 1 --unit mil --layer 16 --value 0 --quiet \
+      --output options.scr "$picture.bmp")
+    read -r both _ _ < <(timed --prepare "$clean; rm -f preview.png" -- "$program" --scale 1 \
+      --unit mil --layer 16 --value 0 --quiet --output options.scr --preview preview.png \
+      "$picture.bmp")
+    printf '%-14s %12s %12s %7s\n' "$picture" "$(ms "$plain")" "$(ms "$both")" \
+      "$(awk -v a="$plain" -v b="$both" 'BEGIN { printf "%.0f%%", (b - a) / a * 100 }')"
+  done
+  rm -f options.scr preview.png
+fi
+
 echo
 "$build/bench/pipeline_bench" --benchmark_counters_tabular=true

@@ -48,6 +48,10 @@ bool WriteImage(png_structp png, png_infop info, const Raster& raster, const png
   png_set_PLTE(png, info, palette, colors);
   if (pixelsPerMetre > 0) png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
   png_set_text(png, info, texts, textCount);
+  // Filters do not help palette images; without them, and at zlib's
+  // fastest level, a large preview takes a fraction of its reading time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   png_set_packing(png);
   for (int32_t y = 0; y < geometry.height; ++y) {

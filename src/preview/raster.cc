@@ -53,7 +53,12 @@ RasterGeometry PlanRaster(const PictureBounds& bounds, int32_t longestSide) {
 }
 
 Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& layers)
-    : geometry_(geometry), full_(geometry.samples * geometry.samples) {
+    : geometry_(geometry),
+      full_(geometry.samples * geometry.samples),
+      across_(int64_t{geometry.width} * geometry.samples),
+      down_(int64_t{geometry.height} * geometry.samples),
+      samplesPerUnitX_(geometry.samples / geometry.pixelWidth),
+      samplesPerUnitY_(geometry.samples / geometry.pixelHeight) {
   planeOfLayer_.fill(-1);
   for (const LayerShapes& shapes : layers) {
     if (shapes.layer < 0 || shapes.layer > kLastLayer) continue;
@@ -87,14 +92,10 @@ void Raster::Rect(const ScriptRect& rect) {
   const int plane = planeOfLayer_[static_cast<std::size_t>(rect.layer)];
   if (plane < 0) return;
   const int64_t s = geometry_.samples;
-  const int64_t across = int64_t{geometry_.width} * s;
-  const int64_t down = int64_t{geometry_.height} * s;
-  const double sampleWidth = geometry_.pixelWidth / static_cast<double>(s);
-  const double sampleHeight = geometry_.pixelHeight / static_cast<double>(s);
-  const int64_t x1 = SampleIndex((rect.x1 - geometry_.left) / sampleWidth, across);
-  const int64_t x2 = SampleIndex((rect.x2 - geometry_.left) / sampleWidth, across);
-  const int64_t y1 = SampleIndex((geometry_.top - rect.y2) / sampleHeight, down);
-  const int64_t y2 = SampleIndex((geometry_.top - rect.y1) / sampleHeight, down);
+  const int64_t x1 = SampleIndex((rect.x1 - geometry_.left) * samplesPerUnitX_, across_);
+  const int64_t x2 = SampleIndex((rect.x2 - geometry_.left) * samplesPerUnitX_, across_);
+  const int64_t y1 = SampleIndex((geometry_.top - rect.y2) * samplesPerUnitY_, down_);
+  const int64_t y2 = SampleIndex((geometry_.top - rect.y1) * samplesPerUnitY_, down_);
   if (x1 >= x2 || y1 >= y2) return;
   uint8_t* cells = planes_[static_cast<std::size_t>(plane)].data();
   if (s == 1) {
@@ -119,16 +120,11 @@ void Raster::Circle(const ScriptCircle& circle) {
   if (plane < 0 || !(outer > 0)) return;
   // Width 0 is a filled disc; otherwise the ring the line draws.
   const double inner = circle.width > 0 ? std::max(0.0, circle.radius - circle.width / 2) : 0.0;
-  const int64_t s = geometry_.samples;
-  const int64_t across = int64_t{geometry_.width} * s;
-  const int64_t down = int64_t{geometry_.height} * s;
-  const double sampleWidth = geometry_.pixelWidth / static_cast<double>(s);
-  const double sampleHeight = geometry_.pixelHeight / static_cast<double>(s);
-  const int64_t first = SampleIndex((geometry_.top - (circle.y + outer)) / sampleHeight, down);
-  const int64_t end = SampleIndex((geometry_.top - (circle.y - outer)) / sampleHeight, down);
-  auto column = [&](double x) { return SampleIndex((x - geometry_.left) / sampleWidth, across); };
+  const int64_t first = SampleIndex((geometry_.top - (circle.y + outer)) * samplesPerUnitY_, down_);
+  const int64_t end = SampleIndex((geometry_.top - (circle.y - outer)) * samplesPerUnitY_, down_);
+  auto column = [&](double x) { return SampleIndex((x - geometry_.left) * samplesPerUnitX_, across_); };
   for (int64_t row = first; row < end; ++row) {
-    const double dy = geometry_.top - (static_cast<double>(row) + 0.5) * sampleHeight - circle.y;
+    const double dy = geometry_.top - (static_cast<double>(row) + 0.5) / samplesPerUnitY_ - circle.y;
     if (std::fabs(dy) > outer) continue;
     const double half = std::sqrt(outer * outer - dy * dy);
     if (std::fabs(dy) < inner) {
@@ -141,12 +137,10 @@ void Raster::Circle(const ScriptCircle& circle) {
   }
 }
 
-uint64_t Raster::Key(std::size_t pixel, int levels) const {
+uint64_t Raster::Key(std::size_t pixel) const {
   uint64_t key = 0;
-  for (const std::vector<uint8_t>& plane : planes_) {
-    const int level = (plane[pixel] * (levels - 1) + full_ / 2) / full_;
-    key = (key << bitsPerPlane_) | static_cast<uint64_t>(level);
-  }
+  for (const std::vector<uint8_t>& plane : planes_)
+    key = (key << bitsPerPlane_) | levelOf_[plane[pixel]];
   return key;
 }
 
@@ -172,6 +166,8 @@ const std::vector<Rgb>& Raster::MakePalette() {
     bitsPerPlane_ = BitsFor(levels - 1);
     if (bitsPerPlane_ * static_cast<int>(planes_.size()) > 64 && levels > 2) continue;
     levels_ = levels;
+    for (int count = 0; count <= full_; ++count)
+      levelOf_[static_cast<std::size_t>(count)] = static_cast<uint8_t>((count * (levels - 1) + full_ / 2) / full_);
     // The background and the pure inks first, in the planes' order.
     palette_.assign(1, kBackground);
     for (const Rgb& ink : inks_)
@@ -180,7 +176,7 @@ const std::vector<Rgb>& Raster::MakePalette() {
     indexOfKey_[0] = 0;
     bool fits = true;
     for (std::size_t pixel = 0; pixel < pixels && fits; ++pixel) {
-      const uint64_t key = Key(pixel, levels);
+      const uint64_t key = Key(pixel);
       if (indexOfKey_.count(key) != 0) continue;
       const Rgb color = Compose(key, levels);
       auto found = std::find(palette_.begin(), palette_.end(), color);
@@ -203,7 +199,7 @@ void Raster::IndexRow(int32_t row, uint8_t* indices) const {
   uint64_t lastKey = 0;
   uint8_t lastIndex = 0;
   for (int32_t column = 0; column < geometry_.width; ++column) {
-    const uint64_t key = Key(start + static_cast<std::size_t>(column), levels_);
+    const uint64_t key = Key(start + static_cast<std::size_t>(column));
     if (key != lastKey) {
       const auto found = indexOfKey_.find(key);
       lastIndex = found != indexOfKey_.end() ? found->second : 0;

@@ -47,15 +47,18 @@ class Raster : public ScriptSink {
 
  private:
   void AddSpan(int plane, int64_t sampleRow, int64_t firstColumn, int64_t endColumn);
-  uint64_t Key(std::size_t pixel, int levels) const;
+  uint64_t Key(std::size_t pixel) const;
   Rgb Compose(uint64_t key, int levels) const;
 
   RasterGeometry geometry_;
   int full_;  // samples per pixel
+  int64_t across_, down_;  // samples along a row, a column
+  double samplesPerUnitX_, samplesPerUnitY_;
   std::vector<Rgb> inks_;
   std::array<int8_t, kLastLayer + 1> planeOfLayer_{};
   std::vector<std::vector<uint8_t>> planes_;
   int levels_ = 0;
+  std::array<uint8_t, 256> levelOf_{};  // coverage count -> quantised level
   int bitsPerPlane_ = 0;
   std::unordered_map<uint64_t, uint8_t> indexOfKey_;
   std::vector<Rgb> palette_;

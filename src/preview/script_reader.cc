@@ -71,6 +71,29 @@ std::string ByteText(unsigned char byte) {
   return text;
 }
 
+// What a byte is to the tokens: looked up in one table, since the reader
+// spends its time here.
+enum ByteClass : uint8_t { kWordByte, kBlank, kPunctuation, kBadByte };
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t type = kWordByte;
+    if (b == ' ' || b == '\t' || b == '\r') {
+      type = kBlank;
+    } else if (b == '(' || b == ')' || b == ';' || b == '\'') {
+      type = kPunctuation;
+    } else if (b < 0x20 || b >= 0x7F) {
+      type = kBadByte;  // control bytes, and bytes beyond ASCII outside quotes
+    }
+    classes[static_cast<std::size_t>(b)] = type;
+  }
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+inline uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
 // The tokens of one line.
 class Cursor {
  public:
@@ -80,7 +103,7 @@ class Cursor {
 
   // Skips blanks; true when something other than the line's end follows.
   bool More() {
-    while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+    while (at_ < line_.size() && ClassOf(line_[at_]) == kBlank) ++at_;
     return at_ < line_.size();
   }
   char Peek() const { return line_[at_]; }
@@ -102,15 +125,15 @@ class Cursor {
     if (c == '\'') return QuotedText();
     const std::size_t start = at_;
     for (; at_ < line_.size(); ++at_) {
-      const auto b = static_cast<unsigned char>(line_[at_]);
-      if (IsBlank(line_[at_]) || b == '(' || b == ')' || b == ';' || b == '\'') break;
-      if (IsControl(b) || b >= 0x80) NotText(b);
+      const uint8_t type = ClassOf(line_[at_]);
+      if (type == kWordByte) continue;
+      if (type == kBadByte) NotText(static_cast<unsigned char>(line_[at_]));
+      break;
     }
     return {TokenKind::word, line_.substr(start, at_ - start)};
   }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
   static bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F; }
   [[noreturn]] void NotText(unsigned char c) const {
     Fault("byte " + ByteText(c) + " is not text of a script (is this a script?)");
@@ -138,28 +161,100 @@ class Cursor {
   int64_t number_;
 };
 
+// The form the program writes, "123.456789", without branches on the six
+// decimals; false when the word has another form. (A result through a
+// reference: an optional's flag stored and its value loaded back costs a
+// stall on every number.)
+inline bool SixDecimals(std::string_view word, std::size_t first, double& value) {
+  constexpr std::size_t kDecimals = 6;
+  constexpr std::size_t kMostWhole = 9;
+  if (word.size() < first + kDecimals + 2 || word.size() > first + kMostWhole + kDecimals + 1 ||
+      word[word.size() - kDecimals - 1] != '.')
+    return false;
+  int64_t whole = 0;
+  unsigned bad = 0;
+  for (std::size_t k = first; k < word.size() - kDecimals - 1; ++k) {
+    const unsigned digit = static_cast<unsigned char>(word[k]) - unsigned{'0'};
+    bad |= digit > 9 ? 1u : 0u;
+    whole = whole * 10 + digit;
+  }
+  const char* fraction = word.data() + word.size() - kDecimals;
+  int64_t decimals = 0;
+  for (std::size_t k = 0; k < kDecimals; ++k) {
+    const unsigned digit = static_cast<unsigned char>(fraction[k]) - unsigned{'0'};
+    bad |= digit > 9 ? 1u : 0u;
+    decimals = decimals * 10 + digit;
+  }
+  value = static_cast<double>(whole * 1000000 + decimals) / 1e6;
+  return bad == 0;
+}
+
+// One 13-character coordinate field as the program writes it: blanks, an
+// optional minus sign and digits in the first six places, the point, six
+// decimals. False for anything else.
+inline bool FieldValue(const char* field, double& value) {
+  int64_t whole = 0;
+  int digits = 0;
+  bool negative = false;
+  for (int k = 0; k < 6; ++k) {
+    const char c = field[k];
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit <= 9) {
+      whole = whole * 10 + digit;
+      ++digits;
+    } else if (digits > 0 || negative || (c != ' ' && c != '-')) {
+      return false;
+    } else {
+      negative = c == '-';
+    }
+  }
+  if (digits == 0 || field[6] != '.') return false;
+  int64_t decimals = 0;
+  unsigned bad = 0;
+  for (int k = 7; k < 13; ++k) {
+    const unsigned digit = static_cast<unsigned char>(field[k]) - unsigned{'0'};
+    bad |= digit > 9 ? 1u : 0u;
+    decimals = decimals * 10 + digit;
+  }
+  value = static_cast<double>(whole * 1000000 + decimals) / 1e6;
+  if (negative) value = -value;
+  return bad == 0;
+}
+
 // A decimal number as the editor reads it: an optional sign, digits and at
-// most one point; no exponent.
+// most one point; no exponent. Up to 15 digits the value is the digits'
+// integer divided by a power of ten, both exact in double precision, so
+// one correctly rounded division; longer numbers go to from_chars.
 std::optional<double> DecimalValue(std::string_view word) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kExactDigits = 15;
   if (word.empty() || word.size() > kLongestNumber) return std::nullopt;
-  std::size_t i = word[0] == '+' || word[0] == '-' ? 1 : 0;
-  bool digit = false;
-  bool point = false;
-  for (std::size_t k = i; k < word.size(); ++k) {
-    if (word[k] >= '0' && word[k] <= '9') {
-      digit = true;
-    } else if (word[k] == '.' && !point) {
-      point = true;
+  const std::size_t first = word[0] == '+' || word[0] == '-' ? 1 : 0;
+  if (double value; SixDecimals(word, first, value)) return word[0] == '-' ? -value : value;
+  int64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // -1: no point yet
+  for (std::size_t k = first; k < word.size(); ++k) {
+    const char c = word[k];
+    if (c >= '0' && c <= '9') {
+      if (++count <= kExactDigits) digits = digits * 10 + (c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
     } else {
       return std::nullopt;
     }
   }
-  if (!digit) return std::nullopt;
+  if (count == 0) return std::nullopt;
   double value = 0;
-  const char* first = word.data() + i;
-  const auto [end, error] = std::from_chars(first, word.data() + word.size(), value,
-                                            std::chars_format::fixed);
-  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  if (count <= kExactDigits) {
+    value = static_cast<double>(digits) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  } else {
+    const auto [end, error] = std::from_chars(word.data() + first, word.data() + word.size(), value,
+                                              std::chars_format::fixed);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  }
   return word[0] == '-' ? -value : value;
 }
 
@@ -168,6 +263,7 @@ class ScriptParser {
   explicit ScriptParser(ScriptSink& sink) : sink_(sink) {}
 
   void Line(std::string_view text, int64_t number) {
+    if (ProgramShape(text)) return;
     Cursor cursor(text, number);
     for (;;) {
       if (!cursor.More()) return;
@@ -186,6 +282,45 @@ class ScriptParser {
   ScriptTally tally;
 
  private:
+  // The program's own RECT and CIRCLE lines, read straight, since a script
+  // holds millions of them: their four coordinate fields have 13
+  // characters each at fixed places. False for any other form (a field
+  // widened by its overflow mark, a line by hand) or a value out of range:
+  // those go the general way, which also finds their faults.
+  bool ProgramShape(std::string_view line) {
+    // "RECT (" X " " Y ") (" X "  " Y ");" and "CIRCLE (" X " " Y ") (" X " " Y ");"
+    static constexpr std::string_view kRectStart = "RECT (";
+    static constexpr std::string_view kCircleStart = "CIRCLE (";
+    const char* p = line.data();
+    const bool rect = line.size() == 66 && line.starts_with(kRectStart);
+    if (!rect && !(line.size() == 67 && line.starts_with(kCircleStart))) return false;
+    const std::size_t x1 = rect ? 6 : 8;
+    const std::size_t x2 = x1 + 30;
+    const std::size_t y2 = rect ? x2 + 15 : x2 + 14;
+    if (p[x1 + 13] != ' ' || p[x1 + 27] != ')' || p[x1 + 28] != ' ' || p[x1 + 29] != '(' ||
+        p[x2 + 13] != ' ' || (rect && p[x2 + 14] != ' ') || p[y2 + 13] != ')' || p[y2 + 14] != ';')
+      return false;
+    double values[4];
+    if (!FieldValue(p + x1, values[0]) || !FieldValue(p + x1 + 14, values[1]) ||
+        !FieldValue(p + x2, values[2]) || !FieldValue(p + y2, values[3]))
+      return false;
+    for (double& value : values) {
+      if (!(std::fabs(value) <= rangeInUnit_)) return false;
+      value = ToDrawing(value);
+    }
+    ++tally.commands;
+    if (rect) {
+      sink_.Rect({std::min(values[0], values[2]), std::min(values[1], values[3]),
+                  std::max(values[0], values[2]), std::max(values[1], values[3]), layer_});
+    } else {
+      const double dx = values[2] - values[0];
+      const double dy = values[3] - values[1];
+      sink_.Circle({values[0], values[1], std::sqrt(dx * dx + dy * dy),
+                    ToDrawing(widthInUnit_), layer_});
+    }
+    return true;
+  }
+
   void Command(Cursor& cursor, std::string_view word) {
     int index = EqualsIgnoringCase(word, "RECT") ? kRect : MatchKeyword(word, kCommands);
     if (index == kNoKeyword) cursor.Fault("unknown command " + Quoted(word));
@@ -260,6 +395,12 @@ class ScriptParser {
     return layer;
   }
 
+  void SetUnit(GridUnit unit) {
+    unit_ = unit;
+    rangeInUnit_ = kEditorRangeMm / MillimetresPerUnit(unit);
+    widthInUnit_ = widthMm_ / MillimetresPerUnit(unit);
+  }
+
   // Converts a length of the current unit into the drawing's unit, fixed by
   // the first shape.
   double ToDrawing(double value) {
@@ -309,7 +450,7 @@ class ScriptParser {
       width = ToDrawing(Width(cursor, token.text));
       token = cursor.Next();
     } else {
-      width = ToDrawing(widthMm_ / MillimetresPerUnit(unit_));
+      width = ToDrawing(widthInUnit_);
     }
     double x, y, px, py;
     PointFrom(cursor, token, "CIRCLE", x, y);
@@ -331,7 +472,7 @@ class ScriptParser {
       if (token.kind == TokenKind::word && DecimalValue(token.text)) continue;  // a grid size
       const int word = token.kind == TokenKind::word ? MatchKeyword(token.text, kGridWords) : kNoKeyword;
       if (word < 0) cursor.Fault("GRID does not take " + Quoted(token.text));
-      if (word < 4) unit_ = static_cast<GridUnit>(word);
+      if (word < 4) SetUnit(static_cast<GridUnit>(word));
     }
   }
 
@@ -375,6 +516,7 @@ class ScriptParser {
       const double width = Width(cursor, value.text);
       ExpectEnd(cursor, "CHANGE WIDTH");
       widthMm_ = width * MillimetresPerUnit(unit_);
+      widthInUnit_ = width;
     }
   }
 
@@ -384,6 +526,9 @@ class ScriptParser {
   ScriptSink& sink_;
   GridUnit unit_ = GridUnit::inch;  // a new board's grid unit
   std::optional<GridUnit> drawingUnit_;
+  // Figures of the current unit, kept for the program's shape lines.
+  double rangeInUnit_ = kEditorRangeMm / MillimetresPerUnit(GridUnit::inch);
+  double widthInUnit_ = 0;
   int layer_ = 1;        // a new board's current layer
   double widthMm_ = 0;   // the line width, kept in mm across unit changes
   LayerNames layerNames_;
