@@ -171,7 +171,7 @@ inline bool SixDecimals(std::string_view word, std::size_t first, double& value)
   if (word.size() < first + kDecimals + 2 || word.size() > first + kMostWhole + kDecimals + 1 ||
       word[word.size() - kDecimals - 1] != '.')
     return false;
-  int64_t whole = 0;
+  uint64_t whole = 0;  // unsigned: a bad byte may make it wrap, never undefined
   unsigned bad = 0;
   for (std::size_t k = first; k < word.size() - kDecimals - 1; ++k) {
     const unsigned digit = static_cast<unsigned char>(word[k]) - unsigned{'0'};
@@ -179,7 +179,7 @@ inline bool SixDecimals(std::string_view word, std::size_t first, double& value)
     whole = whole * 10 + digit;
   }
   const char* fraction = word.data() + word.size() - kDecimals;
-  int64_t decimals = 0;
+  uint64_t decimals = 0;
   for (std::size_t k = 0; k < kDecimals; ++k) {
     const unsigned digit = static_cast<unsigned char>(fraction[k]) - unsigned{'0'};
     bad |= digit > 9 ? 1u : 0u;
@@ -209,14 +209,14 @@ inline bool FieldValue(const char* field, double& value) {
     }
   }
   if (digits == 0 || field[6] != '.') return false;
-  int64_t decimals = 0;
+  uint64_t decimals = 0;  // unsigned: a bad byte may make it wrap, never undefined
   unsigned bad = 0;
   for (int k = 7; k < 13; ++k) {
     const unsigned digit = static_cast<unsigned char>(field[k]) - unsigned{'0'};
     bad |= digit > 9 ? 1u : 0u;
     decimals = decimals * 10 + digit;
   }
-  value = static_cast<double>(whole * 1000000 + decimals) / 1e6;
+  value = static_cast<double>(static_cast<uint64_t>(whole) * 1000000 + decimals) / 1e6;
   if (negative) value = -value;
   return bad == 0;
 }
