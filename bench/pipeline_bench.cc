@@ -6,10 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "os/platform-fake.h"
 #include "pictures.h"
@@ -77,6 +79,7 @@ void Pipeline(benchmark::State& state) {
   Picture picture = static_cast<Picture>(state.range(0));
   int size = static_cast<int>(state.range(1));
   bool lineByLine = state.range(2) != 0;
+  const int threads = static_cast<int>(state.range(3));
   const std::string& bitmap = PictureBytes(picture, size);
   size_t scriptBytes = 0;
   double peak = 0;
@@ -86,6 +89,7 @@ void Pipeline(benchmark::State& state) {
     platform.files["p.bmp"] = bitmap;
     platform.Type("p.bmp\nSJ\n\n16\n0\n");
     platform.freeMemory = lineByLine ? 0 : 64e9;
+    platform.threads = threads;
     ResetPeakMemory();
     double before = PeakMemory();
     state.ResumeTiming();
@@ -104,14 +108,17 @@ void Pipeline(benchmark::State& state) {
 }
 
 void Pictures(benchmark::internal::Benchmark* b) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int mode : {0, 1}) {
-    b->Args({kLogo, 2000, mode});
-    b->Args({kLogo, 16000, mode});
-    b->Args({kChecker, 4000, mode});
-    b->Args({kNoise, 4000, mode});
-    b->Args({kEightBit, 4000, mode});
+    for (int threads : {1, 2, 4, cores}) {
+      b->Args({kLogo, 2000, mode, threads});
+      b->Args({kLogo, 16000, mode, threads});
+      b->Args({kChecker, 4000, mode, threads});
+      b->Args({kNoise, 4000, mode, threads});
+      b->Args({kEightBit, 4000, mode, threads});
+    }
   }
-  b->ArgNames({"picture", "size", "lineByLine"});
+  b->ArgNames({"picture", "size", "lineByLine", "threads"});
   b->Unit(benchmark::kMillisecond);
   b->Iterations(1);
   b->Repetitions(3);

@@ -1,6 +1,9 @@
 #include "app/whole_image.h"
 
+#include <memory>
+
 #include "app/row_source_of.h"
+#include "app/rows_in_parallel.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {
@@ -24,12 +27,18 @@ void RunWholeImage(RunState& state, WholeImageMarks& marks) {
   const RowSource rows = RowSourceOf(state, decoded);
   const int32_t width = state.geometry.width;
   const int32_t height = state.geometry.height;
+  // The columns formatted ahead, for the threads that share them.
   RectLines lines(state.scriptFile, kWholeImageTexts, state.settings.scaleX, state.settings.scaleY);
-  for (int64_t row = 1; row <= height; ++row) {
-    const auto r = static_cast<int32_t>(row);
-    marks.UnpackRow(rows, r);
-    marks.WriteRowRects(lines, r, width);
-  }
+  lines.PrepareColumns(width);
+  UnpackAndWriteRows(
+      state.scriptFile, state.colorCounts, height, state.platform.ThreadCount(),
+      [&](int32_t row) { marks.UnpackRow(rows, row); },
+      [&](ScriptFile& file) -> ItemWriter {
+        auto own = std::make_shared<RectLines>(file, lines);
+        return [own, &marks, width](int64_t row) {
+          marks.WriteRowRects(*own, static_cast<int32_t>(row), width);
+        };
+      });
   WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
 }
 

@@ -119,6 +119,45 @@ void ScriptFile::Open(const std::string& path, const BitmapFile& bitmap) {
   column_ = 0;
 }
 
+void ScriptFile::OpenOn(std::unique_ptr<OutputFile> file) {
+  if (isOpen()) RaiseError(ErrorNumber::fileAlreadyOpen);
+  file_ = std::move(file);
+  if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
+  used_ = 0;
+  column_ = 0;
+}
+
+void ScriptFile::AppendLines(const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t room = buffer_.size() - used_;
+    if (file_ != nullptr && size <= room) {
+      std::memcpy(buffer_.data() + used_, data, size);
+      used_ += size;
+      column_ = 0;
+      return;
+    }
+    // The lines that fit whole go in one copy; the first that does not goes
+    // the way AppendLine takes it.
+    const auto* lastEnd =
+        file_ == nullptr ? nullptr : static_cast<const char*>(memrchr(data, '\n', room));
+    if (lastEnd != nullptr) {
+      const auto fit = static_cast<std::size_t>(lastEnd + 1 - data);
+      std::memcpy(buffer_.data() + used_, data, fit);
+      used_ += fit;
+      column_ = 0;
+      data += fit;
+      size -= fit;
+      continue;
+    }
+    const auto* end = static_cast<const char*>(std::memchr(data, '\r', size));
+    const std::size_t text = end == nullptr ? size : static_cast<std::size_t>(end - data);
+    AppendLine(data, text);
+    const std::size_t taken = std::min(size, text + 2);
+    data += taken;
+    size -= taken;
+  }
+}
+
 void ScriptFile::Put(std::string_view text) {
   Append(text.data(), text.size());
 }

@@ -48,6 +48,7 @@ class FakePlatform : public Platform {
   std::function<void(const std::string& path)> onOpenInput;
   double clock = 0;    // seconds since midnight
   double freeMemory = 1e9;
+  int threads = 1;  // the threads a picture's work may run on
 
   // --- what the program did ---
   std::string output;       // standard output
@@ -85,6 +86,7 @@ class FakePlatform : public Platform {
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }
+  int ThreadCount() override { return threads; }
 
  private:
   bool resized_ = false;

@@ -22,6 +22,7 @@
 #include "os/posix_clock.h"
 #include "os/posix_files.h"
 #include "os/posix_memory.h"
+#include "os/thread_count.h"
 
 namespace pixtrace {
 
@@ -258,6 +259,7 @@ class PosixPlatform : public Platform {
   void Sleep(double seconds) override { posix::Sleep(seconds); }
 
   double FreeMemory() override { return posix::FreeMemory(); }
+  int ThreadCount() override { return posix::ThreadCount(); }
 
  private:
   bool WaitForInput(const int timeoutMs) {

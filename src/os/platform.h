@@ -134,6 +134,8 @@ class Platform {
   virtual void Sleep(double seconds) = 0;
   // Bytes the program could still allocate for one large table.
   virtual double FreeMemory() = 0;
+  // The threads the work of a picture may run on (at least 1).
+  virtual int ThreadCount() = 0;
 };
 
 inline bool IsUtf8Charset(const std::string& charset) {

@@ -48,6 +48,16 @@ inline char* CopyPiece(char* out, const char* text, std::size_t size) {
 class RectLines {
  public:
   RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY);
+  // The lines of `shared` for another file (a thread's), with its column
+  // table, which this one only reads: `shared` must have prepared every
+  // column these lines use, and live as long as they do.
+  RectLines(ScriptFile& out, const RectLines& shared);
+  RectLines(const RectLines&) = delete;
+  RectLines& operator=(const RectLines&) = delete;
+
+  // Formats the X fields of columns 0 .. lastX ahead, so that lines sharing
+  // the table only read it.
+  void PrepareColumns(int32_t lastX);
 
   // The row of the runs that follow, `rowNumber` in their Y coordinates.
   void StartRow(int32_t rowNumber) {
@@ -59,13 +69,13 @@ class RectLines {
     if (!rowReady_) PrepareRow();
     char* p = lines_.Begin();
     p = rectlines::CopyPiece(p, head_.text, head_.size);
-    p += columns_.Append(p, x);
+    p += table_->Append(p, x);
     open_ = rectlines::CopyPiece(p, middle_.text, middle_.size);
   }
   // The run end for column x, the first column after the run.
   void End(int32_t x) {
     char* p = open_;
-    p += columns_.Append(p, x);
+    p += table_->Append(p, x);
     p = rectlines::CopyPiece(p, tail_.text, tail_.size);
     lines_.End(p);
   }
@@ -86,9 +96,12 @@ class RectLines {
   std::size_t Literals() const;
   void PrepareRow();
 
+  RectTexts texts_;
+  float scaleX_;
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
+  FieldTable* table_;  // columns_, or the shared lines' table
   double scaleY_;  // the single scale widened
   std::size_t pieceRoom_;  // the room of each piece, its copy included
   std::vector<char> storage_;  // the head, the middle and the tail

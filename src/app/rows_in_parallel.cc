@@ -1,0 +1,98 @@
+#include "app/rows_in_parallel.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+
+namespace pixtrace {
+
+namespace {
+
+// The kept counts of a window take at most about this much.
+constexpr std::size_t kMostChanges = 128 * 1024;
+// Enough tasks for the threads to share the work evenly.
+constexpr int64_t kTasksPerThread = 8;
+
+// The counts at the window's start and, for each row, the entries it changed.
+class CountsHistory {
+ public:
+  void Start(const ColorCounts& counts) {
+    start_ = counts;
+    last_ = counts;
+    changes_.clear();
+    rowEnds_.clear();
+  }
+  void AfterRow(const ColorCounts& counts) {
+    for (int i = 0; i < ColorCounts::kEntries; ++i) {
+      if (counts.count[i] != last_.count[i]) {
+        changes_.push_back({static_cast<uint16_t>(i), counts.count[i]});
+        last_.count[i] = counts.count[i];
+      }
+    }
+    rowEnds_.push_back(changes_.size());
+  }
+  bool full() const { return changes_.size() >= kMostChanges; }
+  // The counts after the window's row `index` (from 0).
+  ColorCounts After(std::size_t index) const {
+    ColorCounts counts = start_;
+    for (std::size_t i = 0; i < rowEnds_[index]; ++i) counts.count[changes_[i].entry] = changes_[i].value;
+    return counts;
+  }
+
+ private:
+  struct Change {
+    uint16_t entry;
+    float value;
+  };
+  ColorCounts start_, last_;
+  std::vector<Change> changes_;
+  std::vector<std::size_t> rowEnds_;
+};
+
+}  // namespace
+
+void UnpackAndWriteRows(ScriptFile& out, ColorCounts& counts, int32_t height, int threads,
+                        const std::function<void(int32_t row)>& unpack,
+                        const ItemWriterFor& writerFor) {
+  if (threads <= 1) {
+    const ItemWriter write = writerFor(out);
+    for (int64_t row = 1; row <= height; ++row) {
+      unpack(static_cast<int32_t>(row));
+      write(row);
+    }
+    return;
+  }
+  CountsHistory history;
+  for (int64_t first = 1; first <= height;) {
+    history.Start(counts);
+    int64_t last = first - 1;  // the last row unpacked whole
+    std::exception_ptr unpackError;
+    while (last < height && !history.full()) {
+      try {
+        unpack(static_cast<int32_t>(last + 1));
+      } catch (...) {
+        unpackError = std::current_exception();
+        break;
+      }
+      ++last;
+      history.AfterRow(counts);
+    }
+    const ColorCounts afterWindow = counts;  // with a row cut short by its error
+    int64_t writing = first;
+    try {
+      const int64_t perTask = std::max<int64_t>(1, (last - first + 1) / (threads * kTasksPerThread));
+      WriteInOrder(out, {first, last, perTask, threads}, writerFor,
+                   [&](int64_t row) { writing = row; });
+    } catch (...) {
+      // As the rows after it were never unpacked.
+      counts = history.After(static_cast<std::size_t>(writing - first));
+      throw;
+    }
+    counts = afterWindow;
+    if (unpackError) std::rethrow_exception(unpackError);
+    first = last + 1;
+  }
+}
+
+}  // namespace pixtrace
