@@ -150,7 +150,8 @@ TEST_P(ToolFiles, DrawnExactlyInBothModes) {
       EXPECT_EQ(drawn, wanted);
       EXPECT_EQ(circles, lineByLine ? Cells{} : outline);
       if (tool.twin != nullptr) {
-        const Outcome twin = RunOn(ReadFixture(std::string(tool.twin) + ".bmp"), filter, lineByLine);
+        const Outcome twin =
+            RunOn(ReadFixture(std::string(tool.twin) + ".bmp"), filter, lineByLine);
         EXPECT_EQ(run.script, twin.script);
         EXPECT_EQ(run.screen, twin.screen);
       }

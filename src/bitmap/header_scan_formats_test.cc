@@ -102,7 +102,8 @@ TEST(ScanCompressed, RowLengthFromTheWidthNotTheFileSize) {
     EXPECT_EQ(g.compression, bits == 8 ? kRle8 : kRle4);
     EXPECT_EQ(g.bytesPerRow, bits == 8 ? 24 : 12);
     EXPECT_EQ(g.rowPixels, 24);
-    EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(LittleEndian(file, kOffsetAt, 4)));
+    EXPECT_EQ(rig.state->bitmapFile.bytesRead(),
+              static_cast<int64_t>(LittleEndian(file, kOffsetAt, 4)));
   }
 }
 

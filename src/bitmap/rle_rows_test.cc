@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"EncodedRuns4", k4, 7, 2, {5, 0x12, 2, 0x30, 0, 0, 7, 0xAB, 0, 1},
                    {{0x12, 0x12, 0x13, 0x00}, {0xAB, 0xAB, 0xAB, 0xA0}}},
         // 5 pixels in 3 bytes and a pad byte; 4 pixels in 2 bytes, no pad.
-        StreamCase{"AbsoluteRuns4", k4, 9, 1, {0, 5, 0x12, 0x34, 0x50, 0xFF, 0, 4, 0x67, 0x89, 0, 1},
+        StreamCase{"AbsoluteRuns4", k4, 9, 1,
+                   {0, 5, 0x12, 0x34, 0x50, 0xFF, 0, 4, 0x67, 0x89, 0, 1},
                    {{0x12, 0x34, 0x56, 0x78, 0x90, 0, 0, 0}}},
         StreamCase{"Delta4", k4, 8, 2, {0, 2, 3, 1, 2, 0xCD, 0, 1},
                    {{0, 0, 0, 0}, {0x00, 0x0C, 0xD0, 0}}},
