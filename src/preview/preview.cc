@@ -1,5 +1,6 @@
 #include "preview/preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -113,6 +114,11 @@ class Previewer {
         return svg.Finish();
       }
       const RasterGeometry geometry = PlanRaster(bounds, request_.longestSide);
+      // A byte per pixel for each layer's ink at most: asked before, since a
+      // large allocation may seem to succeed and fail only when touched.
+      const double bytes = static_cast<double>(geometry.width) * geometry.height *
+                           static_cast<double>(std::max<std::size_t>(1, bounds.Layers().size()));
+      if (bytes > platform_.FreeMemory()) throw std::bad_alloc();
       Raster raster(geometry, bounds.Layers());
       Reread(raster, tally);
       pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";

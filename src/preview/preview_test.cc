@@ -118,6 +118,21 @@ TEST(WritePreview, AFailedWriteLeavesThePreviewAsItWas) {
   }
 }
 
+TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
+  FakePlatform fake;
+  fake.files["T.SCR"] = kScript;
+  fake.files["t.png"] = "old";
+  fake.freeMemory = 15;  // the picture needs 4 x 2 pixels for each of two layers
+  const Outcome run = Preview(fake, "t.png");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "pixtrace: t.png: not enough memory for the picture (a smaller --preview-size helps)\n");
+  EXPECT_EQ(fake.files["t.png"], "old");
+  EXPECT_EQ(fake.files.count("t.png.part"), 0u);
+  fake.freeMemory = 16;
+  fake.diagnostics.clear();
+  EXPECT_EQ(Preview(fake, "t.png").status, 0) << fake.diagnostics;
+}
+
 TEST(WritePreview, AMissingScriptIsNamed) {
   FakePlatform fake;
   const Outcome run = Preview(fake, "t.svg");
