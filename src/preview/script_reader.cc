@@ -288,20 +288,34 @@ class ScriptParser {
   // widened by its overflow mark, a line by hand) or a value out of range:
   // those go the general way, which also finds their faults.
   bool ProgramShape(std::string_view line) {
-    // "RECT (" X " " Y ") (" X "  " Y ");" and "CIRCLE (" X " " Y ") (" X " " Y ");"
+    // Whole-image mode: "RECT (" X " " Y ") (" X "  " Y ");"; line-by-line
+    // mode: "RECT (" X Y ")(" X Y ");", taken only where a blank begins the
+    // Y fields, since a Y of six whole digits against its X is one word to
+    // the editor; contour: "CIRCLE (" X " " Y ") (" X " " Y ");".
     static constexpr std::string_view kRectStart = "RECT (";
     static constexpr std::string_view kCircleStart = "CIRCLE (";
     const char* p = line.data();
-    const bool rect = line.size() == 66 && line.starts_with(kRectStart);
-    if (!rect && !(line.size() == 67 && line.starts_with(kCircleStart))) return false;
-    const std::size_t x1 = rect ? 6 : 8;
-    const std::size_t x2 = x1 + 30;
-    const std::size_t y2 = rect ? x2 + 15 : x2 + 14;
-    if (p[x1 + 13] != ' ' || p[x1 + 27] != ')' || p[x1 + 28] != ' ' || p[x1 + 29] != '(' ||
-        p[x2 + 13] != ' ' || (rect && p[x2 + 14] != ' ') || p[y2 + 13] != ')' || p[y2 + 14] != ';')
+    std::size_t y1 = 0, x2 = 0, y2 = 0;
+    bool rect = true;
+    if (line.size() == 66 && line.starts_with(kRectStart)) {
+      y1 = 20, x2 = 36, y2 = 51;
+      if (p[19] != ' ' || p[33] != ')' || p[34] != ' ' || p[35] != '(' || p[49] != ' ' ||
+          p[50] != ' ')
+        return false;
+    } else if (line.size() == 62 && line.starts_with(kRectStart)) {
+      y1 = 19, x2 = 34, y2 = 47;
+      if (p[19] != ' ' || p[32] != ')' || p[33] != '(' || p[47] != ' ') return false;
+    } else if (line.size() == 67 && line.starts_with(kCircleStart)) {
+      rect = false;
+      y1 = 22, x2 = 38, y2 = 52;
+      if (p[21] != ' ' || p[35] != ')' || p[36] != ' ' || p[37] != '(' || p[51] != ' ') return false;
+    } else {
       return false;
+    }
+    if (p[y2 + 13] != ')' || p[y2 + 14] != ';') return false;
+    const std::size_t x1 = rect ? kRectStart.size() : kCircleStart.size();
     double values[4];
-    if (!FieldValue(p + x1, values[0]) || !FieldValue(p + x1 + 14, values[1]) ||
+    if (!FieldValue(p + x1, values[0]) || !FieldValue(p + y1, values[1]) ||
         !FieldValue(p + x2, values[2]) || !FieldValue(p + y2, values[3]))
       return false;
     for (double& value : values) {

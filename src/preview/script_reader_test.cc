@@ -132,18 +132,20 @@ TEST(ReadScript, FixedFieldLinesDrawAsTheSameLinesByHand) {
       "RECT (123456.500000 -12345.000001) (     0.000001       0.000000);\r\n"
       "RECT (    -0.000000     10.250000) (     7.125000      -3.000000);\n"
       "CIRCLE (     3.000000      5.000000) (     3.000000      5.500000);\n"
-      "CIRCLE (    -2.000000   -999.999999) (     1.000000    -995.999999);\n";
+      "CIRCLE (    -2.000000   -999.999999) (     1.000000    -995.999999);\n"
+      "RECT (     1.500000      1.500000)(     4.500000      2.500000);\n";
   const std::string byHand =
       "GRID MM;\n"
       "RECT (-0.5 0.5) (1.5 1.5);\n"
       "RECT (123456.5 -12345.000001) (0.000001 0);\n"
       "rect (-0 10.25)(7.125 -3);\n"
       "CIRCLE (3 5) (3 5.5);\n"
-      "CIRCLE ( -2.000000 -999.999999 ) ( 1 -995.999999 ) ;\n";
+      "CIRCLE ( -2.000000 -999.999999 ) ( 1 -995.999999 ) ;\n"
+      "RECT (1.5 1.5)(4.5 2.5);\n";
   Shapes a, b;
   Read(fixed, a);
   Read(byHand, b);
-  ASSERT_EQ(a.drawn.size(), 5u);
+  ASSERT_EQ(a.drawn.size(), 6u);
   EXPECT_EQ(a.drawn, b.drawn);
   // Fields that are not the program's form are still read, or refused, the
   // general way.
@@ -153,6 +155,8 @@ TEST(ReadScript, FixedFieldLinesDrawAsTheSameLinesByHand) {
             "RECT wants a point of two numbers (x y)");
   EXPECT_EQ(FaultOf("RECT (     1-2.500000      0.500000) (     1.500000       1.500000);\n").message,
             "'1-2.500000' is not a number");
+  EXPECT_EQ(FaultOf("RECT (     1.500000123456.500000)(     4.500000      2.500000);\n").message,
+            "'1.500000123456.500000' is not a number");
   EXPECT_EQ(FaultOf("RECT (  9000.000000      0.500000) (     1.500000       1.500000);\n").message,
             "'9000.000000' inch is beyond the editor's range of 214748 mm");
 }
