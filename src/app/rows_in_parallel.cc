@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <vector>
 
 
@@ -11,8 +13,6 @@ namespace {
 
 // The kept counts of a window take at most about this much.
 constexpr std::size_t kMostChanges = 128 * 1024;
-// Enough tasks for the threads to share the work evenly.
-constexpr int64_t kTasksPerThread = 8;
 
 // The counts at the window's start and, for each row, the entries it changed.
 class CountsHistory {
@@ -50,6 +50,44 @@ class CountsHistory {
   std::vector<std::size_t> rowEnds_;
 };
 
+// Counts the bytes handed to it, and keeps none.
+class CountingFile : public OutputFile {
+ public:
+  FileError Write(const char*, std::size_t size) override {
+    bytes += size;
+    return std::nullopt;
+  }
+  FileError Close() override { return std::nullopt; }
+  uint64_t bytes = 0;
+};
+
+// A thread for each so many bytes the rows' lines will take, judged by the
+// lines of a few rows spread over them: threads cost more than they give on
+// a few lines.
+constexpr uint64_t kBytesPerThread = 512 * 1024;
+constexpr int64_t kSampleRows = 16;
+
+int ThreadsFor(ScriptFile& out, const ItemWriterFor& writerFor, int64_t first, int64_t last,
+               int threads) {
+  const int64_t rows = last - first + 1;
+  if (rows <= 1) return 1;
+  auto counting = std::make_unique<CountingFile>();
+  CountingFile& counted = *counting;
+  ScriptFile scratch(out.platform());
+  scratch.OpenOn(std::move(counting));
+  const ItemWriter write = writerFor(scratch);
+  const int64_t samples = std::min(rows, kSampleRows);
+  try {
+    for (int64_t i = 0; i < samples; ++i) write(first + i * rows / samples);
+  } catch (...) {
+    // The error comes again where the rows are written.
+  }
+  const uint64_t sampled = counted.bytes + scratch.buffered();
+  const uint64_t expected = sampled * static_cast<uint64_t>(rows) / static_cast<uint64_t>(samples);
+  return static_cast<int>(
+      std::clamp<uint64_t>(expected / kBytesPerThread, 1, static_cast<uint64_t>(threads)));
+}
+
 }  // namespace
 
 void UnpackAndWriteRows(ScriptFile& out, ColorCounts& counts, int32_t height, int threads,
@@ -81,8 +119,9 @@ void UnpackAndWriteRows(ScriptFile& out, ColorCounts& counts, int32_t height, in
     const ColorCounts afterWindow = counts;  // with a row cut short by its error
     int64_t writing = first;
     try {
-      const int64_t perTask = std::max<int64_t>(1, (last - first + 1) / (threads * kTasksPerThread));
-      WriteInOrder(out, {first, last, perTask, threads}, writerFor,
+      // One row at first; the threads' ranges grow with what the rows write.
+      WriteInOrder(out, {first, last, 1, ThreadsFor(out, writerFor, first, last, threads)},
+                   writerFor,
                    [&](int64_t row) { writing = row; });
     } catch (...) {
       // As the rows after it were never unpacked.

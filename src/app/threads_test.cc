@@ -155,6 +155,19 @@ TEST(Threads, FailingDiskGivesTheSameBytes) {
   }
 }
 
+// A picture of many lines (about 7 MB of them), enough for every thread
+// count to be used, whole and on a disk that fills in the middle.
+TEST(Threads, LargePictureGivesTheSameBytes) {
+  std::mt19937 random(31);
+  const std::string picture = RandomBitmap(random, 1000, 400, 1, 0.5);
+  for (const long after : {-1L, 3000000L}) {
+    SCOPED_TRACE(after);
+    Picture setup{picture, Answers(2, "1")};
+    setup.writeFailsAfter = after;
+    ExpectSameEverywhere(setup);
+  }
+}
+
 // A width beyond the grid: error 9 inside a row's rectangles, after the
 // lines of the runs closed before it.
 TEST(Threads, ErrorInsideTheRectanglesGivesTheSameBytes) {

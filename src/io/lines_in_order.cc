@@ -1,5 +1,6 @@
 #include "io/lines_in_order.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -110,6 +111,7 @@ class BlockSink : public OutputFile {
   void EndItem(int64_t item, std::size_t buffered, std::exception_ptr error) {
     pending_.push_back({item, written_ + buffered, std::move(error)});
   }
+  uint64_t written() const { return written_; }
   // Sends the ends noted after the last block, in a block without bytes.
   void SendEnds() {
     if (pending_.empty()) return;
@@ -162,43 +164,59 @@ class LineJoiner {
   std::string carry_;
 };
 
-int64_t TaskCount(const OrderedItems& items) {
-  return (items.last - items.first + items.itemsPerTask) / items.itemsPerTask;
-}
-
-// Who formats a task: a thread's index, or the calling thread.
+// Who formats an item: a thread's index, or the calling thread.
 constexpr int kUnclaimed = -1;
 constexpr int kCaller = -2;
+// A thread takes a range of items at a time, as many as write about this
+// much by what the items so far wrote, so that its queue holds several
+// ranges and every thread has work while the calling thread reads another's.
+constexpr int64_t kRangeBytes = 64 * 1024;
+constexpr int64_t kRangesPerThread = 4;
 
 struct Shared {
   Shared(const OrderedItems& itemsIn, const ItemWriterFor& writerForIn, Platform& platformIn)
       : items(itemsIn),
         writerFor(writerForIn),
         platform(platformIn),
-        owners(static_cast<std::size_t>(TaskCount(itemsIn))) {
+        owners(static_cast<std::size_t>(itemsIn.last - itemsIn.first + 1)),
+        nextItem(itemsIn.first) {
     for (auto& owner : owners) owner.store(kUnclaimed);
   }
 
-  // Claims `task` for `who`; false when another has it. Returns the owner
-  // in `owner`.
-  bool Claim(int64_t task, int who, int& owner) {
+  // Claims `item` for `who`; false when another has it. `owner` is who has
+  // it.
+  bool Claim(int64_t item, int who, int& owner) {
     owner = kUnclaimed;
-    if (owners[static_cast<std::size_t>(task)].compare_exchange_strong(owner, who)) {
+    if (owners[static_cast<std::size_t>(item - items.first)].compare_exchange_strong(owner, who)) {
       owner = who;
       return true;
     }
     return false;
+  }
+  int64_t RangeSize() const {
+    const int64_t done = itemsDone.load(std::memory_order_relaxed);
+    const int64_t most = std::max<int64_t>(
+        1, (items.last - items.first + 1) / (std::max(running, 1) * kRangesPerThread));
+    if (done == 0) return std::clamp<int64_t>(items.itemsPerTask, 1, most);
+    const int64_t perItem = std::max<int64_t>(1, bytesDone.load(std::memory_order_relaxed) / done);
+    return std::clamp<int64_t>(kRangeBytes / perItem, 1, most);
+  }
+  void Note(int64_t bytes, int64_t done) {
+    bytesDone.fetch_add(bytes, std::memory_order_relaxed);
+    itemsDone.fetch_add(done, std::memory_order_relaxed);
   }
 
   const OrderedItems& items;
   const ItemWriterFor& writerFor;
   Platform& platform;
   std::vector<std::unique_ptr<BlockQueue>> queues;
-  // Tasks are taken in their order by whichever thread comes first; the
-  // calling thread takes those nobody has begun when it needs them, so it
-  // never waits for a thread that has not started.
+  // Items are taken in ranges in their order by whichever thread comes
+  // first; the calling thread takes each item nobody has begun when it
+  // needs it, so it never waits for a thread that has not started.
   std::vector<std::atomic<int>> owners;
-  std::atomic<int64_t> nextTask = 0;
+  std::atomic<int64_t> nextItem;
+  std::atomic<int64_t> bytesDone = 0;
+  std::atomic<int64_t> itemsDone = 0;
   // The threads that run, known once they have all been started.
   std::mutex startMutex;
   std::condition_variable started;
@@ -206,7 +224,7 @@ struct Shared {
   bool go = false;
 };
 
-// One thread: the next task nobody has taken, until none is left.
+// One thread: the next range of items, until none is left.
 void FormatTasks(Shared& shared, int index) {
   {
     std::unique_lock lock(shared.startMutex);
@@ -220,13 +238,16 @@ void FormatTasks(Shared& shared, int index) {
     ScriptFile file(shared.platform);
     file.OpenOn(std::move(sinkOwned));
     const ItemWriter write = shared.writerFor(file);
-    const int64_t tasks = TaskCount(items);
-    for (int64_t task = shared.nextTask++; task < tasks; task = shared.nextTask++) {
-      int owner;
-      if (!shared.Claim(task, index, owner)) continue;
-      const int64_t first = items.first + task * items.itemsPerTask;
-      const int64_t last = std::min(items.last, first + items.itemsPerTask - 1);
+    for (;;) {
+      const int64_t size = shared.RangeSize();
+      const int64_t first = shared.nextItem.fetch_add(size);
+      if (first > items.last) break;
+      const int64_t last = std::min(items.last, first + size - 1);
+      const uint64_t before = sink.written() + file.buffered();
+      int64_t done = 0;
       for (int64_t item = first; item <= last; ++item) {
+        int owner;
+        if (!shared.Claim(item, index, owner)) continue;  // the calling thread has it
         std::exception_ptr error;
         try {
           write(item);
@@ -236,6 +257,7 @@ void FormatTasks(Shared& shared, int index) {
           error = std::current_exception();
         }
         sink.EndItem(item, file.buffered(), error);
+        ++done;
         if (error) {
           file.Flush();
           sink.SendEnds();
@@ -245,6 +267,7 @@ void FormatTasks(Shared& shared, int index) {
       }
       file.Flush();
       sink.SendEnds();
+      shared.Note(static_cast<int64_t>(sink.written() - before), done);
     }
   } catch (const Stopped&) {
   } catch (...) {
@@ -359,33 +382,28 @@ class Reader {
 void WriteInOrder(ScriptFile& out, const OrderedItems& items, const ItemWriterFor& writerFor,
                   const std::function<void(int64_t)>& beforeItem) {
   if (items.last < items.first) return;
-  const int64_t tasks = TaskCount(items);
-  if (items.threads <= 1 || tasks <= 1) {
+  const int64_t count = items.last - items.first + 1;
+  if (items.threads <= 1 || count <= 1) {
     WriteHere(out, items, writerFor, beforeItem);
     return;
   }
   Shared shared(items, writerFor, out.platform());
   Workers workers(shared);
-  const auto wanted = static_cast<int>(std::min<int64_t>(items.threads, tasks));
+  const auto wanted = static_cast<int>(std::min<int64_t>(items.threads, count));
   if (workers.Start(wanted) == 0) {
     WriteHere(out, items, writerFor, beforeItem);
     return;
   }
   Reader reader(shared, out);
   ItemWriter writeHere;
-  for (int64_t task = 0; task < tasks; ++task) {
-    const int64_t first = items.first + task * items.itemsPerTask;
-    const int64_t last = std::min(items.last, first + items.itemsPerTask - 1);
+  for (int64_t item = items.first; item <= items.last; ++item) {
+    beforeItem(item);
     int owner;
-    const bool here = shared.Claim(task, kCaller, owner);
-    for (int64_t item = first; item <= last; ++item) {
-      beforeItem(item);
-      if (here) {
-        if (!writeHere) writeHere = writerFor(out);
-        writeHere(item);
-      } else {
-        reader.AppendItem(owner);
-      }
+    if (shared.Claim(item, kCaller, owner)) {
+      if (!writeHere) writeHere = writerFor(out);
+      writeHere(item);
+    } else {
+      reader.AppendItem(owner);
     }
   }
 }

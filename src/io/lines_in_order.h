@@ -8,12 +8,14 @@
 namespace pixtrace {
 
 // Script lines of many items (rows, columns) formatted on several threads
-// and written in their order. The items first..last are cut into tasks of
-// `itemsPerTask` consecutive items, and the tasks are taken by the threads
-// in turn. Each thread formats into a ScriptFile of its own whose blocks go
-// through a queue of at most kQueuedBlocks blocks, so a thread holds at most
-// 1 MiB however much its items write; the calling thread appends the blocks
-// to `out` in the items' order, with the same bytes, blocks and errors as
+// and written in their order. The threads take ranges of consecutive items
+// in turn, `itemsPerTask` at first, then as many as write about 64 KiB by
+// what the items so far wrote; the calling thread formats any item that no
+// thread has begun when its turn comes. Each thread formats into a
+// ScriptFile of its own (a 256 KiB buffer) whose blocks go through a queue
+// of at most kQueuedBlocks blocks, so a thread holds about 1 MiB at most
+// however much its items write; the calling thread appends the blocks to
+// `out` in the items' order, with the same bytes, blocks and errors as
 // formatting each item straight into `out`:
 // - `beforeItem(item)` runs on the calling thread just before the item's
 //   lines are appended (for what must stay in step with the file);
@@ -22,7 +24,7 @@ namespace pixtrace {
 //   thread;
 // - an error of `out` (a failing write) is raised where appending meets it,
 //   and the other threads are stopped.
-// With one thread, or a single task, every item is formatted straight into
+// With one thread, or a single item, every item is formatted straight into
 // `out` on the calling thread. The writers must only read what the threads
 // share.
 struct OrderedItems {
@@ -41,6 +43,6 @@ using ItemWriterFor = std::function<ItemWriter(ScriptFile& file)>;
 void WriteInOrder(ScriptFile& out, const OrderedItems& items, const ItemWriterFor& writerFor,
                   const std::function<void(int64_t item)>& beforeItem);
 
-inline constexpr int kQueuedBlocks = 3;
+inline constexpr int kQueuedBlocks = 2;
 
 }  // namespace pixtrace
