@@ -1,12 +1,149 @@
 #include "app/conversion.h"
 
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "app/conversion_settings.h"
+#include "app/conversion_summary.h"
 #include "app/exit_status.h"
+#include "app/pixel_phase.h"
+#include "base/message_table.h"
+#include "base/run_error.h"
+#include "bitmap/color_table.h"
+#include "bitmap/header_scan.h"
+#include "model/run_state.h"
+#include "os/screenless_platform.h"
+#include "text/terminal_charset.h"
 
 namespace pixtrace {
 
+namespace {
+
+constexpr std::string_view kPrefix = "pixtrace: ";
+
+ScriptTarget TargetOf(const CommandLine& line, LineTally& tally) {
+  if (line.outputPath == kStandardOutputName)
+    return {ScriptTarget::Kind::standardOutput, std::string(), &tally};
+  return {ScriptTarget::Kind::replacement, line.outputPath, &tally};
+}
+
+std::string ScriptName(const CommandLine& line) {
+  return line.outputPath == kStandardOutputName ? "standard output" : line.outputPath;
+}
+
+// The dialog's road without its questions: the same checks of the file, the
+// same rules for the settings, the same pixel phase.
+// `tally` counts what reaches the script; it outlives the script file.
+ConversionFacts Convert(RunState& state, const CommandLine& line, LineTally& tally) {
+  state.bitmapPath = line.bitmapPath;
+  state.bitmapFile.Probe(state.bitmapPath);
+  state.bitmapFile.Open(state.bitmapPath);
+  ScanHeaderFields(state.bitmapFile, state.console, state.bitmapPath, state.geometry);
+  ApplyCommandLineSettings(line, state.settings, state.unitNames);
+  SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
+  const BitmapGeometry& geometry = state.geometry;
+  const ColorTable table = ReadColorTable(state.bitmapFile.leadingBytes(), geometry.colorCount,
+                                          geometry.dataOffset);
+  ConversionFacts facts;
+  facts.value = TakeValue(line.value, table);
+  FinishSettings(facts.value, state.settings);
+  facts.mode = RunPixelPhase(state, TargetOf(line, tally));
+
+  facts.bitmapPath = line.bitmapPath;
+  facts.scriptName = ScriptName(line);
+  facts.width = geometry.width;
+  facts.height = geometry.height;
+  facts.colorCount = geometry.colorCount;
+  facts.scaleX = state.settings.scaleX;
+  facts.scaleY = state.settings.scaleY;
+  facts.gridUnit = state.unitNames.gridUnit();
+  facts.layer = state.settings.layer;
+  facts.rectLines = tally.rectLines;
+  facts.circleLines = tally.circleLines;
+  facts.scriptBytes = tally.bytes;
+  return facts;
+}
+
+// A text of the program's own (code page 850) in the locale's character
+// set; the path inside it stays as the user gave it.
+std::string ForLocale(std::string_view text, const std::string& path,
+                      const TerminalCharset& charset) {
+  std::string out;
+  for (;;) {
+    const std::size_t at = path.empty() ? std::string_view::npos : text.find(path);
+    for (const char c : text.substr(0, at)) charset.Append(out, static_cast<unsigned char>(c));
+    if (at == std::string_view::npos) return out;
+    out += path;
+    text.remove_prefix(at + path.size());
+  }
+}
+
+// The file at fault and the message of `number`, on one line.
+void ReportError(Platform& platform, const RunState& state, const CommandLine& line,
+                 ErrorNumber number) {
+  const std::string file = state.scriptFile.failed() ? ScriptName(line) : line.bitmapPath;
+  const TerminalCharset charset(platform.LocaleCharset());
+  platform.WriteDiagnostic(std::string(kPrefix) + file + ": " +
+                           ForLocale(MessageText(number), std::string(), charset) + "\n");
+}
+
+// The header scan's own message, as the dialog would have shown it, one
+// line of standard error for each line of it.
+void ReportRejection(Platform& platform, const std::string& screen, const CommandLine& line) {
+  const TerminalCharset charset(platform.LocaleCharset());
+  std::string_view rest = screen;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view shown = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (shown.empty()) continue;
+    std::string text = std::string(kPrefix);
+    if (shown.find(line.bitmapPath) == std::string_view::npos) text += line.bitmapPath + ": ";
+    platform.WriteDiagnostic(text + ForLocale(shown, line.bitmapPath, charset) + "\n");
+  }
+}
+
+void ReportSuccess(Platform& platform, const CommandLine& line, const ConversionFacts& facts) {
+  if (!line.quiet) {
+    // With the script on standard output the summary must not mix into it.
+    const std::string summary = SummaryText(facts);
+    if (line.outputPath == kStandardOutputName) {
+      platform.WriteDiagnostic(summary);
+    } else {
+      platform.WriteOutput(summary);
+    }
+  }
+  for (const std::string& hint : Hints(facts))
+    platform.WriteDiagnostic(std::string(kPrefix) + "hint: " + hint + "\n");
+}
+
+}  // namespace
+
 int RunConversion(Platform& platform, const CommandLine& line) {
-  platform.WriteDiagnostic("pixtrace: " + line.bitmapPath +
-                           ": conversion by options is not available in this build\n");
+  ScreenlessPlatform screenless(platform);
+  LineTally tally;
+  auto state = std::make_unique<RunState>(screenless);
+  try {
+    const ConversionFacts facts = Convert(*state, line, tally);
+    ReportSuccess(platform, line, facts);
+    return kExitSuccess;
+  } catch (const RunError& error) {
+    CloseBothFiles(state->bitmapFile, state->scriptFile);
+    ReportError(platform, *state, line, error.number);
+  } catch (const std::bad_alloc&) {
+    CloseBothFiles(state->bitmapFile, state->scriptFile);
+    ReportError(platform, *state, line, ErrorNumber::outOfMemory);
+  } catch (const RunEnded&) {
+    CloseBothFiles(state->bitmapFile, state->scriptFile);
+    state->console.Flush();
+    ReportRejection(platform, screenless.screen, line);
+  } catch (const InputEnded&) {
+    // Nothing of a conversion asks; should anything ever, it fails here.
+    CloseBothFiles(state->bitmapFile, state->scriptFile);
+    ReportError(platform, *state, line, ErrorNumber::internalError);
+  }
   return kExitFailure;
 }
 

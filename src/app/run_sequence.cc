@@ -9,18 +9,14 @@
 
 #include "bitmap/header_scan.h"
 #include "dialog/ask_settings.h"
-#include "bitmap/unpack_packed_row.h"
 #include "keys/line_prompt.h"
 #include "base/run_error.h"
 #include "base/version.h"
 #include "text/text_writer.h"
-#include "app/mark_contours.h"
 #include "report/color_report.h"
 #include "app/recover.h"
 #include "model/run_state.h"
-#include "app/line_by_line.h"
-#include "script/preamble.h"
-#include "app/whole_image.h"
+#include "app/pixel_phase.h"
 
 namespace pixtrace {
 
@@ -80,30 +76,6 @@ void AskBitmapPath(RunState& state) {
   state.bitmapPath = PromptPath(console, state.keyboard);
 }
 
-void ShowLineByLineNotices(Console& console) {
-  console.SetColors(9, 0);
-  WriteLine(console, "Der freie DOS-Speicherplatz reicht NICHT f\x81" "r ein zweidimensionales Array!");
-  WriteLine(console, "Not enough DOS-Memory for a 2-dim. array!");
-  console.SetColors(10, 0);
-  WriteLine(console, "Ich mach's zeilenweise, ohne Kontur-Layer (199)");
-  WriteLine(console, "I'll do it line by line without contour layer (199)");
-  console.SetColors(7, 0);
-}
-
-// The marks of whole-image mode for rows 0..height and columns 0..rowPixels:
-// packed where the picture allows it, else the byte grid. Either way an
-// earlier attempt's grid goes first, so that its memory is free.
-std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(RunState& state) {
-  const BitmapGeometry& geometry = state.geometry;
-  if (state.gridRoad == GridRoad::packedWhereItFits &&
-      FitsPackedMarks(geometry, state.masks, state.settings.colorFilter)) {
-    state.markGrid = MarkGrid();
-    return std::make_unique<PackedBitMarks>(geometry.height, geometry.rowPixels);
-  }
-  state.markGrid.Create(geometry.height, geometry.rowPixels);
-  return std::make_unique<ByteGridMarks>(state.markGrid);
-}
-
 // One attempt, from the file prompt to the colour report. A run-time error
 // leaves it wherever it happens.
 void RunAttempt(RunState& state) {
@@ -115,42 +87,12 @@ void RunAttempt(RunState& state) {
               state.unitNames);
   SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
 
-  const BitmapGeometry& geometry = state.geometry;
-  // 64-bit, so a picture beyond 32 bits is judged by its real size.
-  const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
-  const auto freeMemory = static_cast<float>(state.platform.FreeMemory());
-  state.scriptFile.Open("BMP.SCR", state.bitmapFile);
-  WritePreamble(state.scriptFile, state.settings, state.unitNames);
-
-  const bool wholeImage =
-      static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
-  if (wholeImage) {
-    const std::unique_ptr<WholeImageMarks> marks = CreateWholeImageMarks(state);
-    RunWholeImage(state, *marks);
-    MarkContours(state, *marks);
-  } else {
-    ShowLineByLineNotices(state.console);
-    state.markGrid.Create(0, geometry.rowPixels);
-    RunLineByLine(state);
-  }
-
-  WriteClosing(state.scriptFile);
-  // The script's last bytes reach the disk here; a failure is an error
-  // like any other write.
-  state.scriptFile.Close();
-  state.bitmapFile.Close();
-  ShowColorReport(state.console, state.colorCounts, geometry.colorCount,
+  RunPixelPhase(state, ScriptTarget{});
+  ShowColorReport(state.console, state.colorCounts, state.geometry.colorCount,
                   state.settings.colorFilter);
 }
 
 }  // namespace
-
-int64_t GridEstimate(int32_t rowPixels, int32_t height) {
-  const int64_t cells = (static_cast<int64_t>(rowPixels) + 1) * (static_cast<int64_t>(height) + 1);
-  const double bytes = static_cast<double>(cells * 4);
-  // 1 % more, with 1.01 held in single precision.
-  return static_cast<int64_t>(std::nearbyint(bytes * static_cast<double>(1.01f)));
-}
 
 void PauseAfterBanner(RunState& state) {
   state.console.Flush();  // the banner is read during the pause

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/pixel_phase.h"
 #include "model/grid_road.h"
 #include "os/platform.h"
 
@@ -17,7 +18,5 @@ int RunProgram(Platform& platform, GridRoad road = GridRoad::packedWhereItFits);
 // Three waits of one second each on the time-of-day clock.
 void PauseAfterBanner(RunState& state);
 
-// The expected bytes of a whole-image grid for the current geometry.
-int64_t GridEstimate(int32_t rowPixels, int32_t height);
 
 }  // namespace pixtrace

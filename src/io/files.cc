@@ -62,6 +62,7 @@ void BitmapFile::Open(const std::string& path) {
   next_ = end_ = nullptr;
   bytesRead_ = 0;
   atEnd_ = false;
+  leading_.clear();
 }
 
 // Reads the next block into the empty buffer; false at the end of the file.
@@ -76,6 +77,10 @@ bool BitmapFile::FillBuffer() {
     return false;
   }
   std::size_t size = std::min(read.count, buffer_.size());
+  if (leading_.size() < kLeadingBytes) {
+    const std::size_t kept = std::min(size, kLeadingBytes - leading_.size());
+    leading_.insert(leading_.end(), buffer_.data(), buffer_.data() + kept);
+  }
   next_ = buffer_.data();
   end_ = next_ + size;
   return true;
@@ -107,12 +112,24 @@ void BitmapFile::Close() {
 ScriptFile::ScriptFile(Platform& platform) : platform_(platform) {}
 
 void ScriptFile::Open(const std::string& path, const BitmapFile& bitmap) {
+  Open(ScriptTarget{ScriptTarget::Kind::created, path}, bitmap);
+}
+
+void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   if (isOpen()) RaiseError(ErrorNumber::fileAlreadyOpen);
-  CheckPath(path);
+  failed_ = false;
   ErrorNumber error = ErrorNumber::deviceIoError;  // should the platform name none
-  std::unique_ptr<OutputFile> file =
-      platform_.CreateOutput(path, bitmap.handle(), error);
-  if (file == nullptr) RaiseError(error);
+  std::unique_ptr<OutputFile> file;
+  if (target.kind == ScriptTarget::Kind::standardOutput) {
+    file = platform_.OpenStandardOutput(error);
+  } else {
+    CheckPath(target.path);
+    file = target.kind == ScriptTarget::Kind::replacement
+               ? platform_.CreateReplacement(target.path, bitmap.handle(), error)
+               : platform_.CreateOutput(target.path, bitmap.handle(), error);
+  }
+  if (file == nullptr) Fail(error);
+  if (target.tally != nullptr) file = Tallied(std::move(file), *target.tally);
   file_ = std::move(file);
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
   used_ = 0;
@@ -171,7 +188,7 @@ void ScriptFile::Append(const char* data, std::size_t size) {
   if (file_ == nullptr) RaiseError(ErrorNumber::badFileNumber);
   if (size > buffer_.size() - used_) FlushBuffer();
   if (size >= buffer_.size()) {
-    if (const FileError error = file_->Write(data, size)) RaiseError(*error);
+    if (const FileError error = WriteBlock(data, size)) Fail(*error);
   } else {
     std::memcpy(buffer_.data() + used_, data, size);
     used_ += size;
@@ -195,7 +212,16 @@ void ScriptFile::FlushBuffer() {
   if (used_ == 0) return;
   std::size_t size = used_;
   used_ = 0;  // a failed block is not written twice
-  if (const FileError error = file_->Write(buffer_.data(), size)) RaiseError(*error);
+  if (const FileError error = WriteBlock(buffer_.data(), size)) Fail(*error);
+}
+
+void ScriptFile::Fail(ErrorNumber error) {
+  failed_ = true;
+  RaiseError(error);
+}
+
+FileError ScriptFile::WriteBlock(const char* data, std::size_t size) {
+  return file_->Write(data, size);
 }
 
 void ScriptFile::Close() {
@@ -206,9 +232,12 @@ void ScriptFile::Close() {
     writeError = file->Write(buffer_.data(), used_);
     used_ = 0;
   }
-  const FileError closeError = file->Close();
-  if (writeError) RaiseError(*writeError);
-  if (closeError) RaiseError(*closeError);
+  // A replacement whose last block failed must not take the old file's place.
+  if (writeError) {
+    file->Abandon();
+    Fail(*writeError);
+  }
+  if (const FileError closeError = file->Close()) Fail(*closeError);
 }
 
 void ScriptFile::CloseQuietly() {
@@ -216,7 +245,7 @@ void ScriptFile::CloseQuietly() {
   std::unique_ptr<OutputFile> file = std::move(file_);
   if (used_ > 0) file->Write(buffer_.data(), used_);
   used_ = 0;
-  file->Close();
+  file->Abandon();
 }
 
 void CloseBothFiles(BitmapFile& bitmap, ScriptFile& script) {

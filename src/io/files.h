@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/destination.h"
+#include "io/line_tally.h"
 #include "os/platform.h"
 
 namespace pixtrace {
@@ -56,6 +57,10 @@ class BitmapFile {
   bool atEnd() const { return atEnd_; }
   bool isOpen() const { return file_ != nullptr; }
   const InputFile* handle() const { return file_.get(); }
+  // The file's first bytes as read from it (up to kLeadingBytes), whether
+  // the program has taken them yet or not: the header and colour table.
+  static constexpr std::size_t kLeadingBytes = 4096;
+  std::span<const unsigned char> leadingBytes() const { return leading_; }
   void Close();
 
  private:
@@ -66,10 +71,24 @@ class BitmapFile {
   Platform& platform_;
   std::unique_ptr<InputFile> file_;
   std::vector<unsigned char> buffer_;
+  std::vector<unsigned char> leading_;
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;
   int64_t bytesRead_ = 0;
   bool atEnd_ = false;
+};
+
+// Where the script goes, and how.
+struct ScriptTarget {
+  enum class Kind {
+    created,         // created or emptied in place (the dialog's "BMP.SCR")
+    replacement,     // written beside the old file, which it replaces when complete
+    standardOutput,  // the path is not used
+  };
+  Kind kind = Kind::created;
+  std::string path = "BMP.SCR";
+  // Where given, counts everything that reaches the file.
+  LineTally* tally = nullptr;
 };
 
 // File number 2: "BMP.SCR", written as CR LF text lines through a large
@@ -85,6 +104,7 @@ class ScriptFile : public Destination {
   // Opens on a file made by the caller (a sink for lines formatted on
   // another thread), with the same buffer.
   void OpenOn(std::unique_ptr<OutputFile> file);
+  void Open(const ScriptTarget& target, const BitmapFile& bitmap);
   bool IsConsole() const override { return false; }
   void Put(std::string_view text) override;
   void LineEnd() override;
@@ -99,9 +119,13 @@ class ScriptFile : public Destination {
   Platform& platform() const { return platform_; }
   // Writes what the buffer holds; a failure is raised.
   void Flush() { FlushBuffer(); }
+  // Whether the last error raised came from the script's own file (its
+  // open, a write or the close), not from the program or the bitmap.
+  bool failed() const { return failed_; }
   // Flushes and closes; a failure is raised.
   void Close();
-  // Closes and ignores every failure (during the error recovery).
+  // Closes and ignores every failure (during the error recovery). A
+  // replacement is dropped: the file it was to replace stays as it was.
   void CloseQuietly();
 
  private:
@@ -138,11 +162,14 @@ class ScriptFile : public Destination {
     column_ = 0;
   }
   void FlushBuffer();
+  FileError WriteBlock(const char* data, std::size_t size);
+  [[noreturn]] void Fail(ErrorNumber error);
 
   Platform& platform_;
   std::unique_ptr<OutputFile> file_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  bool failed_ = false;
 };
 
 // Closes both files at an end the run reports itself (an error's message,

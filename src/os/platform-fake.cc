@@ -35,27 +35,65 @@ class FakeInputFile : public InputFile {
   std::size_t offset_ = 0;
 };
 
+// The bytes go to `contents`; the failure rules go by `name`, the path the
+// program asked for.
 class FakeOutputFile : public OutputFile {
  public:
-  FakeOutputFile(FakePlatform& platform, std::string path)
-      : platform_(platform), path_(std::move(path)) {}
+  FakeOutputFile(FakePlatform& platform, std::string name, std::string& contents)
+      : platform_(platform), name_(std::move(name)), contents_(contents) {}
   FileError Write(const char* data, std::size_t size) override {
-    std::string& contents = platform_.files[path_];
-    if (path_ == platform_.failingOutputPath && platform_.writeFailsAfter >= 0) {
-      long room = platform_.writeFailsAfter - static_cast<long>(contents.size());
+    if (name_ == platform_.failingOutputPath && platform_.writeFailsAfter >= 0) {
+      long room = platform_.writeFailsAfter - written_;
       if (room < static_cast<long>(size)) {
-        if (room > 0) contents.append(data, static_cast<std::size_t>(room));
+        if (room > 0) Keep(data, static_cast<std::size_t>(room));
         return platform_.writeError;
       }
     }
-    contents.append(data, size);
+    Keep(data, size);
     return std::nullopt;
   }
   FileError Close() override { return platform_.closeError; }
 
- private:
+ protected:
   FakePlatform& platform_;
-  std::string path_;
+  std::string name_;
+
+ private:
+  void Keep(const char* data, std::size_t size) {
+    contents_.append(data, size);
+    written_ += static_cast<long>(size);
+  }
+  std::string& contents_;
+  long written_ = 0;
+};
+
+// Written under FakePlatform::TemporaryOf(name), moved to `name` at Close.
+class FakeReplacementFile : public FakeOutputFile {
+ public:
+  FakeReplacementFile(FakePlatform& platform, const std::string& name)
+      : FakeOutputFile(platform, name,
+                       platform.files[FakePlatform::TemporaryOf(name)] = std::string()) {}
+  ~FakeReplacementFile() override { Abandon(); }
+  FileError Close() override {
+    if (done_) return std::nullopt;
+    if (platform_.closeError) {
+      Abandon();
+      return platform_.closeError;
+    }
+    done_ = true;
+    auto temporary = platform_.files.find(FakePlatform::TemporaryOf(name_));
+    platform_.files[name_] = std::move(temporary->second);
+    platform_.files.erase(FakePlatform::TemporaryOf(name_));
+    return std::nullopt;
+  }
+  void Abandon() override {
+    if (done_) return;
+    done_ = true;
+    platform_.files.erase(FakePlatform::TemporaryOf(name_));
+  }
+
+ private:
+  bool done_ = false;
 };
 
 }  // namespace
@@ -169,9 +207,33 @@ std::unique_ptr<OutputFile> FakePlatform::CreateOutput(const std::string& path,
     error = ErrorNumber::fileAlreadyOpen;
     return nullptr;
   }
-  files[path].clear();
+  std::string& contents = files[path];
+  contents.clear();
   openedForOutput.push_back(path);
-  return std::make_unique<FakeOutputFile>(*this, path);
+  return std::make_unique<FakeOutputFile>(*this, path, contents);
+}
+
+std::string FakePlatform::TemporaryOf(const std::string& path) { return path + ".partial"; }
+
+std::unique_ptr<OutputFile> FakePlatform::CreateReplacement(const std::string& path,
+                                                            const InputFile* openInput,
+                                                            ErrorNumber& error) {
+  if (auto it = openErrors.find(path); it != openErrors.end()) {
+    error = it->second;
+    return nullptr;
+  }
+  if (auto it = files.find(path); openInput != nullptr && it != files.end() &&
+                                  openInput->identity() == IdentityOf(&it->second)) {
+    error = ErrorNumber::fileAlreadyOpen;
+    return nullptr;
+  }
+  openedForOutput.push_back(path);
+  return std::make_unique<FakeReplacementFile>(*this, path);
+}
+
+std::unique_ptr<OutputFile> FakePlatform::OpenStandardOutput(ErrorNumber&) {
+  openedForOutput.push_back("-");
+  return std::make_unique<FakeOutputFile>(*this, "-", output);
 }
 
 FileError FakePlatform::RenameFile(const std::string& from, const std::string& to) {

@@ -38,7 +38,7 @@ class FakePlatform : public Platform {
   std::set<std::string> folders = {"", "."};     // folders that exist
   std::map<std::string, ErrorNumber> openErrors;  // path -> error on any open
   // The script's writes fail with `writeError` once this many bytes were
-  // written to `failingOutputPath` (-1: never).
+  // written to `failingOutputPath` (-1: never; "-" is standard output).
   std::string failingOutputPath = "BMP.SCR";
   long writeFailsAfter = -1;
   ErrorNumber writeError = ErrorNumber::diskFull;
@@ -83,6 +83,13 @@ class FakePlatform : public Platform {
                                            ErrorNumber& error) override;
   FileError RenameFile(const std::string& from, const std::string& to) override;
   void RemoveFile(const std::string& path) override { files.erase(path); }
+  // Where a replacement is written until it is closed.
+  static std::string TemporaryOf(const std::string& path);
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& path,
+                                                const InputFile* openInput,
+                                                ErrorNumber& error) override;
+  // The script on standard output goes to `output`; failures go by "-".
+  std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) override;
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }

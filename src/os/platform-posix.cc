@@ -23,6 +23,7 @@
 #include "os/posix_files.h"
 #include "os/posix_memory.h"
 #include "os/thread_count.h"
+#include "os/posix_replacement.h"
 
 namespace pixtrace {
 
@@ -57,6 +58,7 @@ void RestoreAtExit() { RestoreTerminal(); }
 extern "C" void RestoreAndReraise(int signalNumber) {
   int savedErrno = errno;
   RestoreTerminal();
+  RemoveUnfinishedReplacement();
   if (editorTerminal >= 0 && farewellLength > 0) {
     ssize_t ignored = write(editorTerminal, farewell, static_cast<size_t>(farewellLength));
     (void)ignored;
@@ -254,6 +256,13 @@ class PosixPlatform : public Platform {
     return posix::RenameFile(from, to);
   }
   void RemoveFile(const std::string& path) override { posix::RemoveFile(path); }
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
+                                                ErrorNumber& error) override {
+    return posix::CreateReplacement(path, openInput, error);
+  }
+  std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) override {
+    return posix::OpenStandardOutput(error);
+  }
 
   double SecondsSinceMidnight() override { return posix::SecondsSinceMidnight(); }
   void Sleep(double seconds) override { posix::Sleep(seconds); }

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/error_of.h"
 
@@ -303,6 +305,89 @@ TEST(CreateOutput, ReadOnlyScriptIsAnAccessErrorAndKeepsItsContents) {
 }
 
 // --- standard streams ---
+
+std::vector<std::string> Names(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(CreateReplacement, TheOldFileStaysUntilTheNewOneIsClosed) {
+  TempFolder folder;
+  folder.Write("out.scr", "old");
+  auto platform = MakePosixPlatform();
+  ErrorNumber error = kNotSet;
+  auto file = platform->CreateReplacement(folder / "out.scr", nullptr, error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("new", 3), std::nullopt);
+  EXPECT_EQ(folder.Read("out.scr"), "old");
+  EXPECT_EQ(Names(folder).size(), 2u);  // the temporary beside it
+  EXPECT_EQ(file->Close(), std::nullopt);
+  EXPECT_EQ(folder.Read("out.scr"), "new");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.scr"});
+}
+
+TEST(CreateReplacement, AbandonedOrDroppedItLeavesTheOldFileAlone) {
+  TempFolder folder;
+  folder.Write("out.scr", "old");
+  auto platform = MakePosixPlatform();
+  ErrorNumber error = kNotSet;
+  auto abandoned = platform->CreateReplacement(folder / "out.scr", nullptr, error);
+  ASSERT_NE(abandoned, nullptr);
+  abandoned->Write("new", 3);
+  abandoned->Abandon();
+  auto dropped = platform->CreateReplacement(folder / "out.scr", nullptr, error);
+  ASSERT_NE(dropped, nullptr);
+  dropped->Write("new", 3);
+  dropped.reset();
+  EXPECT_EQ(folder.Read("out.scr"), "old");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.scr"});
+}
+
+TEST(CreateReplacement, ALinkStaysALink) {
+  TempFolder folder;
+  mkdir((folder / "sub").c_str(), 0755);
+  folder.Write("sub/real.scr", "old");
+  ASSERT_EQ(symlink("sub/real.scr", (folder / "out.scr").c_str()), 0);
+  auto platform = MakePosixPlatform();
+  ErrorNumber error = kNotSet;
+  auto file = platform->CreateReplacement(folder / "out.scr", nullptr, error);
+  ASSERT_NE(file, nullptr);
+  file->Write("new", 3);
+  EXPECT_EQ(file->Close(), std::nullopt);
+  struct stat info {};
+  ASSERT_EQ(lstat((folder / "out.scr").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(folder.Read("sub/real.scr"), "new");
+}
+
+TEST(CreateReplacement, TheOpenBitmapAndAReadOnlyFileAreRefused) {
+  TempFolder folder;
+  folder.Write("pic.bmp", "BM");
+  folder.Write("locked.scr", "old");
+  chmod((folder / "locked.scr").c_str(), 0444);
+  auto platform = MakePosixPlatform();
+  ErrorNumber error = kNotSet;
+  auto input = platform->OpenInput(folder / "pic.bmp", error);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(platform->CreateReplacement(folder / "pic.bmp", input.get(), error), nullptr);
+  EXPECT_EQ(error, ErrorNumber::fileAlreadyOpen);
+  if (geteuid() != 0) {  // root may write anything
+    EXPECT_EQ(platform->CreateReplacement(folder / "locked.scr", nullptr, error), nullptr);
+    EXPECT_EQ(error, ErrorNumber::pathFileAccessError);
+  }
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"locked.scr", "pic.bmp"}));
+}
+
+TEST(CreateReplacement, ADeviceIsWrittenDirectly) {
+  auto platform = MakePosixPlatform();
+  ErrorNumber error = kNotSet;
+  auto file = platform->CreateReplacement("/dev/full", nullptr, error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("x", 1), ErrorNumber::diskFull);
+}
 
 TEST(StandardStreams, InputBytesThenTheEndForGood) {
   TempFolder folder;

@@ -69,6 +69,9 @@ class OutputFile {
   // Writes all `size` bytes.
   virtual FileError Write(const char* data, std::size_t size) = 0;
   virtual FileError Close() = 0;
+  // Ends the file after a failure: a replacement (CreateReplacement) is
+  // dropped and the old file stays; any other file is closed as by Close.
+  virtual void Abandon() { (void)Close(); }
 };
 
 class Platform {
@@ -127,6 +130,18 @@ class Platform {
   virtual FileError RenameFile(const std::string& from, const std::string& to) = 0;
   // Removes a file, quietly doing nothing when it cannot.
   virtual void RemoveFile(const std::string& path) = 0;
+  // Writes a new `path` without touching the file it replaces until the new
+  // one is complete: the bytes go to a fresh temporary file beside the file
+  // `path` leads to (a symbolic link keeps its link, the file it points to
+  // is replaced), and Close moves it over that file. Dropped, abandoned or
+  // failing at Close, it leaves the old file as it was and no temporary
+  // file behind. A path that leads to no regular file (a device) is
+  // written directly, as CreateOutput does. Error 55 as for CreateOutput.
+  virtual std::unique_ptr<OutputFile> CreateReplacement(const std::string& path,
+                                                        const InputFile* openInput,
+                                                        ErrorNumber& error) = 0;
+  // Standard output as a file to write the script to.
+  virtual std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) = 0;
 
   // Local time of day in seconds since midnight, with hundredths.
   virtual double SecondsSinceMidnight() = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "os/errno_map.h"
+#include "os/posix_replacement.h"
 
 namespace pixtrace::posix {
 
@@ -194,6 +195,45 @@ std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFil
       close(fd);
       return nullptr;
     }
+  }
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
+                                              ErrorNumber& error) {
+  if (const FileError pathError = PathError(path)) {
+    error = *pathError;
+    return nullptr;
+  }
+  const std::string target = LinkTarget(path);
+  struct stat info {};
+  if (stat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = ErrorForPath(errno, target);
+      return nullptr;
+    }
+    return CreateReplacementFile(target, nullptr, error);
+  }
+  if (!S_ISREG(info.st_mode)) return CreateOutput(path, openInput, error);
+  if (openInput != nullptr && openInput->identity() == IdentityOf(info)) {
+    error = ErrorNumber::fileAlreadyOpen;
+    return nullptr;
+  }
+  // A file that may not be written is not replaced either, though its
+  // folder would allow it.
+  if (access(target.c_str(), W_OK) != 0) {
+    error = ErrorForPath(errno, target);
+    return nullptr;
+  }
+  return CreateReplacementFile(target, &info, error);
+}
+
+std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) {
+  // A copy of the descriptor: closing the script leaves standard output open.
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) {
+    error = ErrorNumberForErrno(errno, true);
+    return nullptr;
   }
   return std::make_unique<PosixOutputFile>(fd);
 }

@@ -27,6 +27,10 @@ std::optional<std::string> ReadSmallFile(const std::string& path);
 std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error);
 std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                          ErrorNumber& error);
+// As Platform::CreateReplacement and OpenStandardOutput.
+std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
+                                              ErrorNumber& error);
+std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error);
 FileError RenameFile(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);

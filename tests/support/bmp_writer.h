@@ -19,6 +19,8 @@ struct BitmapPicture {
   int bitsPerPixel = 1;
   // pixel(column, storedRow) for storedRow 0 = the first row in the file.
   std::function<int(int, int)> pixel;
+  // 0xRRGGBB by pixel value; empty: a grey ramp from black at 0 to white.
+  std::vector<uint32_t> palette = {};
 };
 
 inline void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
@@ -53,7 +55,10 @@ inline std::string MakeBitmap(const BitmapPicture& picture) {
   PutLittleEndian(out, 0, 4);
   for (int i = 0; i < colors; ++i) {
     uint32_t grey = static_cast<uint32_t>(i * 255 / (colors - 1));
-    PutLittleEndian(out, grey | (grey << 8) | (grey << 16), 4);
+    const std::size_t index = static_cast<std::size_t>(i);
+    PutLittleEndian(out, index < picture.palette.size() ? picture.palette[index] & 0xFFFFFF
+                                                        : grey | (grey << 8) | (grey << 16),
+                    4);
   }
   std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
   for (int r = 0; r < picture.height; ++r) {

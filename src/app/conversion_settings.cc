@@ -1,0 +1,52 @@
+#include "app/conversion_settings.h"
+
+#include "dialog/settings_rules.h"
+
+namespace pixtrace {
+
+void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, UnitNames& units) {
+  if (line.scaleX) {
+    // The dialog's S: the unit (J keeps the one in force), then X and Y.
+    if (line.unit) SetGridUnit(units, *line.unit);
+    SetScaleFactors(settings, *line.scaleX, *line.scaleY);
+  } else {
+    SetResolution(settings, units, line.dpi.value_or(kDefaultResolution));
+  }
+  SetLayer(settings, line.layer.value_or(kDefaultLayer));
+}
+
+ValueTaken TakeValue(const ValueChoice& choice, const ColorTable& table) {
+  ValueTaken taken;
+  switch (choice.kind) {
+    case ValueChoice::Kind::index:
+      taken.index = choice.index;
+      taken.why = "as given";
+      break;
+    case ValueChoice::Kind::darkest:
+      if (const auto darkest = DarkestColor(table)) {
+        taken.index = *darkest;
+        taken.why = "the darkest colour of the colour table";
+      } else {
+        taken.why = "the bitmap has no colour table; 0 as the dialog's default";
+      }
+      break;
+    case ValueChoice::Kind::nearest:
+      if (const auto nearest = NearestColor(table, choice.rgb)) {
+        taken.index = *nearest;
+        taken.why = "the colour table's nearest colour to " + choice.text;
+      } else {
+        taken.why = "the bitmap has no colour table to find " + choice.text + " in; 0 instead";
+      }
+      break;
+  }
+  if (static_cast<std::size_t>(taken.index) < table.colors.size())
+    taken.color = table.colors[static_cast<std::size_t>(taken.index)];
+  return taken;
+}
+
+void FinishSettings(const ValueTaken& value, RunSettings& settings) {
+  SetColorFilter(settings, value.index);
+  SetWireWidth(settings);
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,99 @@
+#include "app/conversion_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "text/text_conversions.h"
+
+namespace pixtrace {
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+// What board houses still print, and the layout editor's drawing area.
+constexpr double kSmallestPixelMm = 2 * kMillimetresPerInch / 1000;  // 2 mil
+constexpr double kLargestDrawingMm = 1600;
+constexpr int32_t kLastCopperLayer = 16;
+constexpr int64_t kManyObjects = 1000000;
+
+std::string Printed(const char* format, double a, double b) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+std::string ColorText(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+double WidthMm(const ConversionFacts& facts) {
+  return facts.width * static_cast<double>(facts.scaleX) * MillimetresPerUnit(facts.gridUnit);
+}
+
+double HeightMm(const ConversionFacts& facts) {
+  return facts.height * static_cast<double>(facts.scaleY) * MillimetresPerUnit(facts.gridUnit);
+}
+
+std::string ValueLine(const ConversionFacts& facts) {
+  const ValueTaken& value = facts.value;
+  std::string line = "value drawn: $" + HexText(value.index) + " (" +
+                     std::to_string(value.index) + "), colour ";
+  line += value.color ? ColorText(*value.color) : "unknown";
+  return line + ", " + value.why + "\n";
+}
+
+}  // namespace
+
+double MillimetresPerUnit(const std::string& gridUnit) {
+  std::string word = UpperCase(gridUnit);
+  word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
+  if (word == "INCH") return kMillimetresPerInch;
+  if (word == "MM") return 1;
+  if (word == "MIC") return 0.001;
+  return kMillimetresPerInch / 1000;  // MIL
+}
+
+std::string SummaryText(const ConversionFacts& facts) {
+  std::string text = facts.bitmapPath + ": " + std::to_string(facts.width) + " x " +
+                     std::to_string(facts.height) + " pixels, " +
+                     std::to_string(facts.colorCount) + " colours\n";
+  text += ValueLine(facts);
+  const double width = WidthMm(facts), height = HeightMm(facts);
+  text += "size in the layout: " + Printed("%.3f x %.3f mm", width, height) + " (" +
+          Printed("%.4f x %.4f inch", width / kMillimetresPerInch, height / kMillimetresPerInch) +
+          ")\n";
+  text += "layer: " + std::to_string(facts.layer) + "\n";
+  text += "script: " + std::to_string(facts.rectLines) + " RECT and " +
+          std::to_string(facts.circleLines) + " CIRCLE lines, " +
+          (facts.mode == MemoryMode::wholeImage ? "whole-image mode"
+                                                : "line-by-line mode (no contour)") +
+          "\n";
+  text += "written: " + facts.scriptName + " (" + std::to_string(facts.scriptBytes) + " bytes)\n";
+  return text;
+}
+
+std::vector<std::string> Hints(const ConversionFacts& facts) {
+  std::vector<std::string> hints;
+  const double pixelMm = std::min(facts.scaleX, facts.scaleY) * MillimetresPerUnit(facts.gridUnit);
+  if (pixelMm < kSmallestPixelMm)
+    hints.push_back(Printed("a pixel is %.4f mm, below the 2 mil (%.4f mm) that board houses print",
+                            pixelMm, kSmallestPixelMm));
+  if (WidthMm(facts) > kLargestDrawingMm || HeightMm(facts) > kLargestDrawingMm)
+    hints.push_back(Printed("the drawing (%.1f x %.1f mm) is larger than the layout editor's "
+                            "1600 x 1600 mm area",
+                            WidthMm(facts), HeightMm(facts)));
+  if (facts.layer >= 1 && facts.layer <= kLastCopperLayer)
+    hints.push_back("layer " + std::to_string(facts.layer) +
+                    " is a copper layer: the design-rule check will flag every rectangle");
+  if (facts.rectLines + facts.circleLines > kManyObjects)
+    hints.push_back("more than a million objects make the layout editor slow: try --merge or a "
+                    "lower resolution");
+  if (facts.rectLines == 0)
+    hints.push_back("no pixel of the picture has the value $" + HexText(facts.value.index) +
+                    ": the script draws nothing");
+  return hints;
+}
+
+}  // namespace pixtrace

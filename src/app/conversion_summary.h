@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/conversion_settings.h"
+#include "app/pixel_phase.h"
+
+namespace pixtrace {
+
+// What a finished conversion tells its user.
+struct ConversionFacts {
+  std::string bitmapPath;
+  std::string scriptName;  // the path, or "standard output"
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t colorCount = 0;
+  ValueTaken value;
+  float scaleX = 1;
+  float scaleY = 1;
+  std::string gridUnit;  // the unit word the script's Grid line names
+  int32_t layer = 0;
+  MemoryMode mode = MemoryMode::wholeImage;
+  int64_t rectLines = 0;
+  int64_t circleLines = 0;
+  int64_t scriptBytes = 0;
+};
+
+// The summary lines: picture, value, size in the layout, layer, lines,
+// memory mode, script.
+std::string SummaryText(const ConversionFacts& facts);
+
+// Advice that changes nothing in the script, one line each.
+std::vector<std::string> Hints(const ConversionFacts& facts);
+
+// Millimetres per drawing unit of a grid unit word ("Mil ", "MM  ", ...).
+double MillimetresPerUnit(const std::string& gridUnit);
+
+}  // namespace pixtrace

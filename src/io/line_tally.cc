@@ -1,0 +1,59 @@
+#include "io/line_tally.h"
+
+#include <cstring>
+
+namespace pixtrace {
+
+namespace {
+
+class TalliedFile : public OutputFile {
+ public:
+  TalliedFile(std::unique_ptr<OutputFile> file, LineTally& tally)
+      : file_(std::move(file)), tally_(tally) {}
+  FileError Write(const char* data, std::size_t size) override {
+    const FileError error = file_->Write(data, size);
+    if (!error) tally_.Count(data, size);
+    return error;
+  }
+  FileError Close() override { return file_->Close(); }
+  void Abandon() override { file_->Abandon(); }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  LineTally& tally_;
+};
+
+}  // namespace
+
+void LineTally::Count(const char* data, std::size_t size) {
+  bytes += static_cast<int64_t>(size);
+  const char* p = data;
+  const char* const end = data + size;
+  while (p < end) {
+    switch (at_) {
+      case At::lineStart:
+        if (*p == 'R') ++rectLines;
+        at_ = *p == 'C' ? At::afterC : At::inLine;
+        ++p;
+        break;
+      case At::afterC:
+        if (*p == 'I') ++circleLines;  // CIRCLE, not CHANGE
+        at_ = At::inLine;
+        ++p;
+        break;
+      case At::inLine: {
+        const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (lineEnd == nullptr) return;
+        p = static_cast<const char*>(lineEnd) + 1;
+        at_ = At::lineStart;
+        break;
+      }
+    }
+  }
+}
+
+std::unique_ptr<OutputFile> Tallied(std::unique_ptr<OutputFile> file, LineTally& tally) {
+  return std::make_unique<TalliedFile>(std::move(file), tally);
+}
+
+}  // namespace pixtrace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "os/platform.h"
+
+namespace pixtrace {
+
+// What reached a script file: its bytes, and its RECT and CIRCLE lines by
+// their first letters, whichever way the lines were built.
+struct LineTally {
+  int64_t bytes = 0;
+  int64_t rectLines = 0;
+  int64_t circleLines = 0;
+
+  // Counts bytes written in this order, in pieces of any size.
+  void Count(const char* data, std::size_t size);
+
+ private:
+  // The first letters seen of the line being written, up to two.
+  enum class At { lineStart, afterC, inLine };
+  At at_ = At::lineStart;
+};
+
+// `file` with every byte written to it counted in `tally`.
+std::unique_ptr<OutputFile> Tallied(std::unique_ptr<OutputFile> file, LineTally& tally);
+
+}  // namespace pixtrace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "os/platform.h"
+
+namespace pixtrace {
+
+// The file a path leads to through its symbolic links (the path itself
+// where it is no link). A link that leads nowhere yet gives the path it
+// names; a loop is left for the open to report.
+std::string LinkTarget(const std::string& path);
+
+// A fresh temporary file beside `target` that Close moves over it. The
+// temporary takes the permissions of `existing` (the target's status, or
+// null when there is none yet: 0666 less the umask). Dropped without Close,
+// or when Close fails, the temporary is removed and `target` stays as it was.
+std::unique_ptr<OutputFile> CreateReplacementFile(const std::string& target,
+                                                  const struct stat* existing,
+                                                  ErrorNumber& error);
+
+// For the signal handlers: removes the temporary of a replacement not yet
+// finished. Only async-signal-safe calls.
+void RemoveUnfinishedReplacement();
+
+}  // namespace pixtrace

@@ -1,0 +1,270 @@
+// A conversion by options as a user runs it: the script against the
+// dialog's, the summary against the script, and the old script kept when a
+// conversion fails.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+#include "support/bmp_writer.h"
+
+namespace pixtrace::testing {
+namespace {
+
+RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments,
+                     long long addressSpaceLimit = 0) {
+  RunOptions options;
+  options.addressSpaceLimit = addressSpaceLimit;
+  options.arguments = std::move(arguments);
+  return RunWithPipes(folder.path(), "", options);
+}
+
+std::vector<std::string> FolderContents(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int CountLines(const std::string& script, const std::string& start) {
+  int count = 0;
+  std::size_t at = 0;
+  while (at < script.size()) {
+    if (script.compare(at, start.size(), start) == 0) ++count;
+    const std::size_t end = script.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return count;
+}
+
+std::string Logo() {
+  return MakeBitmap({60, 40, 1, [](int c, int r) { return ((c - 30) * (c - 30) + (r - 20) * (r - 20)) < 300; }});
+}
+
+// 8000 x 2500 pixels: a whole-image grid would take 80 MB, more than the
+// limit leaves.
+std::string Large() {
+  return MakeBitmap({8000, 2500, 1, [](int c, int r) { return (c / 500 + r / 250) % 2; }});
+}
+constexpr long long kLimit = 64LL << 20;
+
+struct SameCase {
+  const char* name;
+  bool large;  // line-by-line mode under the address-space limit
+  std::string answers;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const SameCase& c, std::ostream* os) { *os << c.name; }
+
+class SameAsDialog : public ::testing::TestWithParam<SameCase> {};
+
+TEST_P(SameAsDialog, ByteForByte) {
+  const SameCase& c = GetParam();
+#ifdef PIXTRACE_SANITIZED
+  if (c.large) GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+#endif
+  const long long limit = c.large ? kLimit : 0;
+  TempFolder dialog, options;
+  const std::string bitmap = c.large ? Large() : Logo();
+  dialog.Write("logo.bmp", bitmap);
+  options.Write("logo.bmp", bitmap);
+  RunOptions dialogOptions;
+  dialogOptions.addressSpaceLimit = limit;
+  RunResult dialogRun = RunWithPipes(dialog.path(), "logo.bmp\n" + c.answers, dialogOptions);
+  ASSERT_EQ(dialogRun.exitStatus, 0);
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back("logo.bmp");
+  RunResult optionRun = RunCommand(options, arguments, limit);
+  ASSERT_EQ(optionRun.exitStatus, 0) << optionRun.err;
+  const std::string script = options.Read("BMP.SCR");
+  EXPECT_NE(script.find("RECT"), std::string::npos);
+  EXPECT_TRUE(script == dialog.Read("BMP.SCR")) << "the scripts differ";
+  EXPECT_NE(optionRun.out.find(c.large ? "line-by-line mode" : "whole-image mode"),
+            std::string::npos)
+      << optionRun.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, SameAsDialog,
+    ::testing::Values(
+        SameCase{"Dpi600Layer16", false, "D600\n16\n0\n", {"--dpi", "600", "--layer", "16", "--value", "0"}},
+        SameCase{"ScaleMm", false, "SN22\n3\n21\n1\n", {"--scale", "2,3", "--unit", "mm", "--layer", "21", "--value", "1"}},
+        SameCase{"EnterEverywhere", false, "\n\n\n\n", {"--value", "0"}},
+        SameCase{"LineByLineDpi", true, "D300\n21\n1\n", {"--dpi", "300", "--layer", "21", "--value", "1"}},
+        SameCase{"LineByLineScale", true, "SJ\n\n16\n0\n", {"--scale", "1", "--layer", "16", "--value", "0"}}));
+
+// The summary's figures are the script's own.
+TEST(Conversion, TheSummaryCountsTheScriptsLines) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  RunResult result = RunCommand(folder, {"--scale", "2", "--layer", "21", "--value", "1", "-o",
+                                         "logo.scr", "logo.bmp"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string script = folder.Read("logo.scr");
+  const std::string lines = "script: " + std::to_string(CountLines(script, "RECT ")) +
+                            " RECT and " + std::to_string(CountLines(script, "CIRCLE ")) +
+                            " CIRCLE lines, whole-image mode\n";
+  EXPECT_NE(result.out.find(lines), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("written: logo.scr (" + std::to_string(script.size()) + " bytes)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("logo.bmp: 60 x 40 pixels, 2 colours\n"), std::string::npos);
+  EXPECT_NE(result.out.find("size in the layout: 3.048 x 2.032 mm (0.1200 x 0.0800 inch)\n"), std::string::npos);
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "logo.scr"}));
+}
+
+TEST(Conversion, StandardOutputGetsTheSameScript) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  RunResult file = RunCommand(folder, {"-q", "logo.bmp"});
+  ASSERT_EQ(file.exitStatus, 0) << file.err;
+  EXPECT_EQ(file.out, "");
+  RunResult piped = RunCommand(folder, {"--output", "-", "logo.bmp"});
+  ASSERT_EQ(piped.exitStatus, 0) << piped.err;
+  EXPECT_TRUE(piped.out == folder.Read("BMP.SCR"));
+  EXPECT_NE(piped.err.find("written: standard output"), std::string::npos);
+}
+
+TEST(Conversion, ALinkKeepsItsLinkAndItsFileGetsTheScript) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  std::filesystem::create_directory(folder / "real");
+  folder.Write("real/target.scr", "old");
+  std::filesystem::create_symlink("real/target.scr", folder / "out.scr");
+  RunResult result = RunCommand(folder, {"-q", "-o", "out.scr", "logo.bmp"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "out.scr"));
+  EXPECT_EQ(folder.Read("real/target.scr").rfind("Grid INCH;\r\n", 0), 0u);
+  EXPECT_EQ(std::filesystem::directory_iterator(folder / "real")->path().filename(), "target.scr");
+}
+
+TEST(Conversion, ANewScriptHasTheUsualPermissions) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  folder.Write("kept.scr", "old");
+  std::filesystem::permissions(folder / "kept.scr", std::filesystem::perms(0640));
+  ASSERT_EQ(RunCommand(folder, {"-q", "-o", "kept.scr", "logo.bmp"}).exitStatus, 0);
+  ASSERT_EQ(RunCommand(folder, {"-q", "-o", "new.scr", "logo.bmp"}).exitStatus, 0);
+  struct stat kept {}, fresh {};
+  ASSERT_EQ(stat((folder / "kept.scr").c_str(), &kept), 0);
+  ASSERT_EQ(stat((folder / "new.scr").c_str(), &fresh), 0);
+  EXPECT_EQ(kept.st_mode & 0777, 0640u);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fresh.st_mode & 0777, 0666u & ~mask);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(const TempFolder&)> arrange;
+  std::string output;  // the -o argument
+  std::string message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedConversion : public ::testing::TestWithParam<FailureCase> {};
+
+// Exit status 1, the message on standard error, the old file as it was, no
+// temporary file left.
+TEST_P(FailedConversion, LeavesTheOldFile) {
+  const FailureCase& c = GetParam();
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  folder.Write("out.scr", "old script");
+  c.arrange(folder);
+  const std::vector<std::string> before = FolderContents(folder);
+  RunResult result = RunCommand(folder, {"-o", c.output, "logo.bmp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, c.message);
+  EXPECT_EQ(folder.Read("out.scr"), "old script");
+  EXPECT_EQ(FolderContents(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, FailedConversion,
+    ::testing::Values(
+        FailureCase{"BitmapIsAFolder",
+                    [](const TempFolder& f) {
+                      std::filesystem::remove(f / "logo.bmp");
+                      std::filesystem::create_directory(f / "logo.bmp");
+                    },
+                    "out.scr", "pixtrace: logo.bmp: Path/file access error\n"},
+        FailureCase{"BitmapCutShort",
+                    [](const TempFolder& f) { f.Write("logo.bmp", Logo().substr(0, 200)); },
+                    "out.scr", "pixtrace: logo.bmp: Illegal function call ***\n"},
+        FailureCase{"NotABitmap", [](const TempFolder& f) { f.Write("logo.bmp", "P4\n1 1\n"); },
+                    "out.scr",
+                    "pixtrace: \"logo.bmp\" ist keine BMP Datei.\n"
+                    "pixtrace: \"logo.bmp\" is not a Bitmap.\n"},
+        FailureCase{"FullDiskThroughALink",
+                    [](const TempFolder& f) {
+                      std::filesystem::create_symlink("/dev/full", f / "full.scr");
+                    },
+                    "full.scr", "pixtrace: full.scr: Disk full\n"},
+        FailureCase{"FolderMissing", [](const TempFolder&) {}, "gone/out.scr",
+                    "pixtrace: gone/out.scr: Path not Found\n"}));
+
+// An interrupted conversion: the bitmap is a FIFO that stops in the middle
+// of the pixel rows, and the program is ended by SIGTERM while it waits.
+TEST(Conversion, AnInterruptedRunLeavesTheOldFileAndNoTemporary) {
+  TempFolder folder;
+  folder.Write("out.scr", "old script");
+  ASSERT_EQ(mkfifo((folder / "logo.bmp").c_str(), 0600), 0);
+  // Read and write ends held here, so neither open blocks and the bytes
+  // stay in the pipe between the program's two opens of the file.
+  const int fifo = open((folder / "logo.bmp").c_str(), O_RDWR);
+  ASSERT_GE(fifo, 0);
+  const std::string bitmap = Logo();
+  // The probe takes one byte; the byte-wise open reads from the start.
+  const std::string sent = "B" + bitmap.substr(0, bitmap.size() / 2);
+  ASSERT_EQ(write(fifo, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.path().c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(ProgramPath().c_str(), ProgramPath().c_str(), "-o", "out.scr", "logo.bmp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait for the temporary file: the program is in its pixel rows.
+  bool started = false;
+  for (int i = 0; i < 500 && !started; ++i) {
+    for (const std::string& name : FolderContents(folder))
+      if (name.rfind(".out.scr.", 0) == 0) started = true;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(started);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(fifo);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(folder.Read("out.scr"), "old script");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
+}
+
+}  // namespace
+}  // namespace pixtrace::testing
