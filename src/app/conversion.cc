@@ -49,7 +49,7 @@ ConversionFacts Convert(RunState& state, const CommandLine& line, LineTally& tal
   ConversionFacts facts;
   facts.value = TakeValue(line.value, table);
   FinishSettings(facts.value, state.settings);
-  facts.mode = RunPixelPhase(state, TargetOf(line, tally));
+  facts.mode = RunPixelPhase(state, TargetOf(line, tally), line.merge);
 
   facts.bitmapPath = line.bitmapPath;
   facts.scriptName = ScriptName(line);

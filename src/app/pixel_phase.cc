@@ -6,6 +6,7 @@
 
 #include "app/line_by_line.h"
 #include "app/mark_contours.h"
+#include "app/merged_runs.h"
 #include "app/whole_image.h"
 #include "app/whole_image_marks.h"
 #include "bitmap/unpack_packed_row.h"
@@ -47,7 +48,7 @@ std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(RunState& state) {
 
 }  // namespace
 
-MemoryMode RunPixelPhase(RunState& state, const ScriptTarget& target) {
+MemoryMode RunPixelPhase(RunState& state, const ScriptTarget& target, bool merge) {
   const BitmapGeometry& geometry = state.geometry;
   // 64-bit, so a picture beyond 32 bits is judged by its real size.
   const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
@@ -57,14 +58,24 @@ MemoryMode RunPixelPhase(RunState& state, const ScriptTarget& target) {
 
   const bool wholeImage =
       static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
-  if (wholeImage) {
+  if (wholeImage && merge) {
+    // Merging reads the rows' marks in the byte grid.
+    state.markGrid.Create(geometry.height, geometry.rowPixels);
+    ByteGridMarks marks(state.markGrid);
+    RunWholeImageMerged(state, marks);
+    MarkContours(state, marks);
+  } else if (wholeImage) {
     const std::unique_ptr<WholeImageMarks> marks = CreateWholeImageMarks(state);
     RunWholeImage(state, *marks);
     MarkContours(state, *marks);
   } else {
     ShowLineByLineNotices(state.console);
     state.markGrid.Create(0, geometry.rowPixels);
-    RunLineByLine(state);
+    if (merge) {
+      RunLineByLineMerged(state);
+    } else {
+      RunLineByLine(state);
+    }
   }
 
   WriteClosing(state.scriptFile);
