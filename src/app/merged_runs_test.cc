@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <set>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
 #include "os/platform-fake.h"
 #include "support/bmp_writer.h"
+#include "support/script_raster.h"
 
 namespace pixtrace {
 namespace {
@@ -28,57 +24,10 @@ std::string Convert(const std::string& bitmap, std::vector<std::string> options,
   return fake.files["BMP.SCR"];
 }
 
-std::vector<std::string> Lines(const std::string& script) {
-  std::vector<std::string> lines;
-  std::istringstream in(script);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The cells (column, row) whose centres the RECT lines cover, for scales
-// `scaleX` and `scaleY`: a small rasteriser of the script's rectangles.
-std::multiset<std::pair<int, int>> Raster(const std::string& script, double scaleX,
-                                          double scaleY) {
-  std::multiset<std::pair<int, int>> cells;
-  for (const std::string& line : Lines(script)) {
-    if (line.rfind("RECT", 0) != 0) continue;
-    std::vector<double> numbers;
-    const char* p = line.c_str() + 4;
-    while (*p != '\0') {
-      char* end = nullptr;
-      const double value = std::strtod(p, &end);
-      if (end != p) {
-        numbers.push_back(value);
-        p = end;
-      } else {
-        ++p;
-      }
-    }
-    EXPECT_EQ(numbers.size(), 4u) << line;
-    if (numbers.size() != 4) continue;
-    const int x1 = static_cast<int>(std::lround(numbers[0] / scaleX + 0.5));
-    const int y1 = static_cast<int>(std::lround(numbers[1] / scaleY + 0.5));
-    const int x2 = static_cast<int>(std::lround(numbers[2] / scaleX - 0.5));
-    const int y2 = static_cast<int>(std::lround(numbers[3] / scaleY - 0.5));
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) cells.insert({x, y});
-  }
-  return cells;
-}
-
-int RectCount(const std::string& script) {
-  int count = 0;
-  for (const std::string& line : Lines(script)) count += line.rfind("RECT", 0) == 0;
-  return count;
-}
-
-// Everything but the RECT lines, in order.
-std::vector<std::string> Rest(const std::string& script) {
-  std::vector<std::string> rest;
-  for (const std::string& line : Lines(script))
-    if (line.rfind("RECT", 0) != 0) rest.push_back(line);
-  return rest;
-}
+using testing::NonRectLines;
+using testing::RectCells;
+using testing::RectLineCount;
+using testing::ScriptLines;
 
 struct Picture {
   const char* name;
@@ -112,11 +61,11 @@ TEST(MergedRects, DrawTheSameCellsAsThePlainScript) {
         options.push_back("--merge");
         const std::string merged = Convert(picture.bitmap, options, memory);
         const double scaleX = scale.size() == 2 ? 1 : 2, scaleY = scale.size() == 2 ? 1 : 3;
-        const auto plainCells = Raster(plain, scaleX, scaleY);
+        const auto plainCells = RectCells(plain, scaleX, scaleY);
         ASSERT_FALSE(plainCells.empty()) << picture.name;
-        EXPECT_EQ(Raster(merged, scaleX, scaleY), plainCells) << picture.name << " " << memory;
-        EXPECT_EQ(Rest(merged), Rest(plain)) << picture.name << " " << memory;
-        EXPECT_LE(RectCount(merged), RectCount(plain));
+        EXPECT_EQ(RectCells(merged, scaleX, scaleY), plainCells) << picture.name << " " << memory;
+        EXPECT_EQ(NonRectLines(merged), NonRectLines(plain)) << picture.name << " " << memory;
+        EXPECT_LE(RectLineCount(merged), RectLineCount(plain));
       }
     }
   }
@@ -130,7 +79,7 @@ TEST(MergedRects, RunsOfTheSameColumnsBecomeOneRectangle) {
       {5, 5, 1, [&rows](int c, int r) { return rows[static_cast<std::size_t>(r)][c] == '#'; }});
   const std::string script = Convert(bitmap, {"--scale", "1", "--value", "1", "--merge"}, 1e9);
   std::vector<std::string> rects;
-  for (const std::string& line : Lines(script))
+  for (const std::string& line : ScriptLines(script))
     if (line.rfind("RECT", 0) == 0) rects.push_back(line);
   EXPECT_EQ(rects, (std::vector<std::string>{
                        "RECT (     0.500000      0.500000) (     3.500000       2.500000);\r",

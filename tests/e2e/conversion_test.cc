@@ -20,6 +20,7 @@
 
 #include "process.h"
 #include "support/bmp_writer.h"
+#include "support/script_raster.h"
 
 namespace pixtrace::testing {
 namespace {
@@ -170,6 +171,67 @@ TEST(Conversion, ANewScriptHasTheUsualPermissions) {
   umask(mask);
   EXPECT_EQ(fresh.st_mode & 0777, 0666u & ~mask);
 }
+
+// --merge through the binary: the same cells, fewer rectangles, the rest of
+// the script (preamble, contour, closing) line for line the same.
+TEST(Conversion, MergeDrawsTheSamePixels) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  ASSERT_EQ(RunCommand(folder, {"-q", "--scale", "1", "-o", "plain.scr", "logo.bmp"}).exitStatus, 0);
+  RunResult merged = RunCommand(folder, {"--merge", "--scale", "1", "-o", "merged.scr", "logo.bmp"});
+  ASSERT_EQ(merged.exitStatus, 0) << merged.err;
+  const std::string plain = folder.Read("plain.scr"), fewer = folder.Read("merged.scr");
+  ASSERT_FALSE(RectCells(plain, 1, 1).empty());
+  EXPECT_EQ(RectCells(fewer, 1, 1), RectCells(plain, 1, 1));
+  EXPECT_EQ(NonRectLines(fewer), NonRectLines(plain));
+  EXPECT_LT(RectLineCount(fewer), RectLineCount(plain));
+  EXPECT_NE(merged.out.find("script: " + std::to_string(RectLineCount(fewer)) + " RECT"),
+            std::string::npos)
+      << merged.out;
+}
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string scriptLine;  // a line the script holds
+  std::string summaryLine;  // a line the summary holds ("" for none)
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class EveryOption : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(EveryOption, ReachesTheScript) {
+  const OptionCase& c = GetParam();
+  TempFolder folder;
+  folder.Write("logo.bmp", MakeBitmap({20, 10, 1, [](int col, int row) { return col > row; },
+                                       {0xFFFFFF, 0x000000}}));
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back("logo.bmp");
+  RunResult result = RunCommand(folder, arguments);
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(folder.Read("BMP.SCR").find(c.scriptLine + "\r\n"), std::string::npos)
+      << folder.Read("BMP.SCR").substr(0, 300);
+  if (!c.summaryLine.empty()) {
+    EXPECT_NE(result.out.find(c.summaryLine + "\n"), std::string::npos) << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, EveryOption,
+    ::testing::Values(
+        OptionCase{"Defaults", {}, "Grid      0.001667 ON;",
+                   "value drawn: $1 (1), colour #000000, the darkest colour of the colour table"},
+        OptionCase{"Dpi", {"--dpi", "300"}, "Grid      0.003333 ON;", ""},
+        OptionCase{"Scale", {"--scale", "2,3"}, "Grid Mil ;", "size in the layout: 1.016 x 0.762 mm (0.0400 x 0.0300 inch)"},
+        OptionCase{"Unit", {"--scale", "0.5", "--unit", "mm"}, "Grid MM  ;", "size in the layout: 10.000 x 5.000 mm (0.3937 x 0.1969 inch)"},
+        OptionCase{"Layer", {"--layer", "21"}, "CHANGE LAYER  21 ;", "layer: 21"},
+        OptionCase{"ValueHex", {"--value", "0"}, "SET UNDO_LOG OFF;", "value drawn: $0 (0), colour #FFFFFF, as given"},
+        OptionCase{"ValueWhite", {"--value", "white"}, "SET UNDO_LOG OFF;",
+                   "value drawn: $0 (0), colour #FFFFFF, the colour table's nearest colour to white"},
+        OptionCase{"ValueColour", {"--value=#202020"}, "SET UNDO_LOG OFF;",
+                   "value drawn: $1 (1), colour #000000, the colour table's nearest colour to #202020"},
+        OptionCase{"Merge", {"--merge", "--scale", "1"}, "WINDOW FIT;", "script: 10 RECT and 53 CIRCLE lines, whole-image mode"}));
 
 struct FailureCase {
   const char* name;
