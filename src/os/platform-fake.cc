@@ -236,16 +236,6 @@ std::unique_ptr<OutputFile> FakePlatform::OpenStandardOutput(ErrorNumber&) {
   return std::make_unique<FakeOutputFile>(*this, "-", output);
 }
 
-FileError FakePlatform::RenameFile(const std::string& from, const std::string& to) {
-  if (auto it = openErrors.find(to); it != openErrors.end()) return it->second;
-  auto it = files.find(from);
-  if (it == files.end()) return ErrorNumber::fileNotFound;
-  std::string contents = std::move(it->second);
-  files.erase(it);
-  files[to] = std::move(contents);
-  return std::nullopt;
-}
-
 void FakePlatform::Sleep(double seconds) {
   sleeps.push_back(seconds);
   clock = std::fmod(clock + seconds, 86400.0);

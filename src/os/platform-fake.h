@@ -81,8 +81,6 @@ class FakePlatform : public Platform {
   std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                            ErrorNumber& error) override;
-  FileError RenameFile(const std::string& from, const std::string& to) override;
-  void RemoveFile(const std::string& path) override { files.erase(path); }
   // Where a replacement is written until it is closed.
   static std::string TemporaryOf(const std::string& path);
   std::unique_ptr<OutputFile> CreateReplacement(const std::string& path,

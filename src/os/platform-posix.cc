@@ -252,10 +252,6 @@ class PosixPlatform : public Platform {
                                            ErrorNumber& error) override {
     return posix::CreateOutput(path, openInput, error);
   }
-  FileError RenameFile(const std::string& from, const std::string& to) override {
-    return posix::RenameFile(from, to);
-  }
-  void RemoveFile(const std::string& path) override { posix::RemoveFile(path); }
   std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
                                                 ErrorNumber& error) override {
     return posix::CreateReplacement(path, openInput, error);

@@ -125,11 +125,6 @@ class Platform {
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path,
                                                    const InputFile* openInput,
                                                    ErrorNumber& error) = 0;
-  // Gives the file `from` the name `to` in one step, replacing the file
-  // that had it.
-  virtual FileError RenameFile(const std::string& from, const std::string& to) = 0;
-  // Removes a file, quietly doing nothing when it cannot.
-  virtual void RemoveFile(const std::string& path) = 0;
   // Writes a new `path` without touching the file it replaces until the new
   // one is complete: the bytes go to a fresh temporary file beside the file
   // `path` leads to (a symbolic link keeps its link, the file it points to

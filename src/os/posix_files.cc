@@ -238,14 +238,6 @@ std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) {
   return std::make_unique<PosixOutputFile>(fd);
 }
 
-FileError RenameFile(const std::string& from, const std::string& to) {
-  if (FileError error = PathError(to)) return error;
-  if (rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForErrno(errno, true);
-  return std::nullopt;
-}
-
-void RemoveFile(const std::string& path) { unlink(path.c_str()); }
-
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
   DIR* folder = opendir(path.empty() ? "." : path.c_str());
   if (folder == nullptr) return std::nullopt;

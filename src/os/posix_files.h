@@ -22,8 +22,7 @@ int WriteAll(int fd, const char* data, std::size_t size);
 // be opened.
 std::optional<std::string> ReadSmallFile(const std::string& path);
 
-// As Platform::OpenInput, CreateOutput, RenameFile, RemoveFile and
-// ListFolder.
+// As Platform::OpenInput, CreateOutput and ListFolder.
 std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error);
 std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                          ErrorNumber& error);
@@ -31,8 +30,6 @@ std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFil
 std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
                                               ErrorNumber& error);
 std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error);
-FileError RenameFile(const std::string& from, const std::string& to);
-void RemoveFile(const std::string& path);
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
 
 }  // namespace pixtrace::posix

@@ -54,10 +54,6 @@ class ScreenlessPlatform : public Platform {
   std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) override {
     return wrapped_.OpenStandardOutput(error);
   }
-  FileError RenameFile(const std::string& from, const std::string& to) override {
-    return wrapped_.RenameFile(from, to);
-  }
-  void RemoveFile(const std::string& path) override { wrapped_.RemoveFile(path); }
 
   double SecondsSinceMidnight() override { return wrapped_.SecondsSinceMidnight(); }
   void Sleep(double seconds) override { wrapped_.Sleep(seconds); }

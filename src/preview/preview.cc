@@ -138,29 +138,25 @@ class Previewer {
       Fail(request_.scriptPath, "the script changed while the preview was drawn");
   }
 
-  // Writes through `draw` into a file beside the preview's place, then
-  // renames it into place; on any failure the temporary file goes.
+  // Writes through `draw` into a replacement of the preview: the file at
+  // its place changes only when the new one is complete.
   template <typename Draw>
   void Write(Draw draw) {
-    const std::string temporary = request_.previewPath + ".part";
     ErrorNumber created{};
-    std::unique_ptr<OutputFile> out = platform_.CreateOutput(temporary, nullptr, created);
+    std::unique_ptr<OutputFile> out = platform_.CreateReplacement(request_.previewPath, nullptr, created);
     if (out == nullptr) Fail(request_.previewPath, FileMessage(created));
     FileError error;
     try {
       error = draw(*out);
     } catch (...) {
-      out.reset();
-      platform_.RemoveFile(temporary);
+      out->Abandon();
       throw;
     }
-    const FileError closed = out->Close();
-    if (!error) error = closed;
-    if (!error) error = platform_.RenameFile(temporary, request_.previewPath);
     if (error) {
-      platform_.RemoveFile(temporary);
+      out->Abandon();
       Fail(request_.previewPath, FileMessage(*error));
     }
+    if (const FileError closed = out->Close()) Fail(request_.previewPath, FileMessage(*closed));
   }
 
   Platform& platform_;

@@ -46,7 +46,7 @@ TEST(WritePreview, SvgWithItsSummary) {
   EXPECT_NE(fake.files["t.svg"].find("<desc>0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 "
                                      "rectangles; layer 199: 1 circle</desc>"),
             std::string::npos);
-  EXPECT_EQ(fake.files.count("t.svg.part"), 0u);
+  EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("t.svg")), 0u);
 }
 
 TEST(WritePreview, PngWithItsPixelsInTheSummary) {
@@ -99,7 +99,7 @@ TEST(WritePreview, FailuresLeaveThePreviewAsItWas) {
     EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(fake.files[c.preview], "old") << c.name;
-    EXPECT_EQ(fake.files.count(c.preview + ".part"), 0u) << c.name;
+    EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf(c.preview)), 0u) << c.name;
   }
 }
 
@@ -108,13 +108,13 @@ TEST(WritePreview, AFailedWriteLeavesThePreviewAsItWas) {
     FakePlatform fake;
     fake.files["T.SCR"] = kScript;
     fake.files[preview] = "old";
-    fake.failingOutputPath = std::string(preview) + ".part";
+    fake.failingOutputPath = preview;
     fake.writeFailsAfter = 100;
     const Outcome run = Preview(fake, preview);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "pixtrace: " + std::string(preview) + ": Disk full\n");
     EXPECT_EQ(fake.files[preview], "old");
-    EXPECT_EQ(fake.files.count(std::string(preview) + ".part"), 0u);
+    EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf(preview)), 0u);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "pixtrace: t.png: not enough memory for the picture (a smaller --preview-size helps)\n");
   EXPECT_EQ(fake.files["t.png"], "old");
-  EXPECT_EQ(fake.files.count("t.png.part"), 0u);
+  EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("t.png")), 0u);
   fake.freeMemory = 16;
   fake.diagnostics.clear();
   EXPECT_EQ(Preview(fake, "t.png").status, 0) << fake.diagnostics;

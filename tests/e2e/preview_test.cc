@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,15 @@ RunResult RunCommand(const TempFolder& folder, std::vector<std::string> argument
   RunOptions options;
   options.arguments = std::move(arguments);
   return RunWithPipes(folder.path(), "", options);
+}
+
+// The names in the folder, sorted: no temporary file may be left.
+std::vector<std::string> FolderContents(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 const char kScript[] =
@@ -39,7 +50,7 @@ TEST(PreviewCommand, ViewsAScriptAsSvgAndPng) {
   EXPECT_EQ(png.exitStatus, 0) << png.err;
   EXPECT_EQ(png.out, "");
   EXPECT_EQ(folder.Read("logo.png").substr(1, 3), "PNG");
-  EXPECT_FALSE(folder.Exists("logo.png.part"));
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.png", "logo.scr", "logo.svg"}));
 }
 
 // Status 1, one line naming the file (and the line), the old preview kept.
@@ -79,7 +90,11 @@ TEST(PreviewCommand, BadInputLeavesThePreviewAsItWas) {
       EXPECT_EQ(result.err, c.err) << c.name;
       EXPECT_EQ(result.out, "") << c.name;
       EXPECT_EQ(folder.Read(preview), "old") << c.name;
-      EXPECT_FALSE(folder.Exists(std::string(preview) + ".part")) << c.name;
+      const std::vector<std::string> names = FolderContents(folder);
+      EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                              [](const std::string& name) { return name[0] == '.'; }),
+                0)
+          << c.name;
     }
   }
 }
@@ -91,15 +106,44 @@ namespace pixtrace::testing {
 namespace {
 
 // The README's picture is what the program makes of the sample logo with
-// the commands the README gives.
+// the command the README gives, and --view of its script makes it again.
 TEST(PreviewCommand, TheReadmePictureIsTheProgramsOwn) {
   TempFolder folder;
   const std::string doc = std::string(PIXTRACE_SOURCE_DIR) + "/doc/";
   folder.Write("sample-logo.bmp", TempFolder::ReadFile(doc + "sample-logo.bmp"));
-  ASSERT_EQ(RunWithPipes(folder.path(), "sample-logo.bmp\nD600\n16\n0\n").exitStatus, 0);
+  const std::string committed = TempFolder::ReadFile(doc + "sample-logo-preview.svg");
+  RunResult conversion = RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0",
+                                             "--preview", "sample-logo-preview.svg", "sample-logo.bmp"});
+  ASSERT_EQ(conversion.exitStatus, 0) << conversion.err;
+  EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
   RunResult preview = RunCommand(folder, {"--view", "BMP.SCR", "--preview", "sample-logo-preview.svg"});
   ASSERT_EQ(preview.exitStatus, 0) << preview.err;
-  EXPECT_EQ(folder.Read("sample-logo-preview.svg"), TempFolder::ReadFile(doc + "sample-logo-preview.svg"));
+  EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
+}
+
+}  // namespace
+}  // namespace pixtrace::testing
+
+namespace pixtrace::testing {
+namespace {
+
+// A conversion with --preview draws the script it wrote: the same picture
+// as --view of that script, after the conversion's own summary.
+TEST(PreviewCommand, AConversionDrawsTheScriptItWrote) {
+  TempFolder folder;
+  folder.Write("logo.bmp",
+               TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
+  for (const char* preview : {"logo.png", "logo.svg"}) {
+    RunResult both = RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0", "--preview",
+                                         preview, "-o", "logo.scr", "logo.bmp"});
+    ASSERT_EQ(both.exitStatus, 0) << both.err;
+    const std::string summary = std::string(preview) + ": ";
+    EXPECT_NE(both.out.find("\n" + summary), std::string::npos) << both.out;
+    const std::string drawn = folder.Read(preview);
+    RunResult view = RunCommand(folder, {"--view", "logo.scr", "--preview", preview, "-q"});
+    ASSERT_EQ(view.exitStatus, 0) << view.err;
+    EXPECT_EQ(folder.Read(preview), drawn);
+  }
 }
 
 }  // namespace
