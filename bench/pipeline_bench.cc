@@ -110,7 +110,7 @@ void Pipeline(benchmark::State& state) {
 void Pictures(benchmark::internal::Benchmark* b) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int mode : {0, 1}) {
-    for (int threads : {1, 2, 4, cores}) {
+    for (int threads : {1, cores}) {
       b->Args({kLogo, 2000, mode, threads});
       b->Args({kLogo, 16000, mode, threads});
       b->Args({kChecker, 4000, mode, threads});

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Whole-process benchmark, one command: bench/run.sh [RUNS]
+# Whole-process benchmark, one command: bench/run.sh [RUNS [PROGRAM]]
+# (PROGRAM: another build of pixtrace to time, for a table before a change;
+# by default the release build made here)
 #
 # Times the real program on the benchmark pictures in whole-image mode and
 # in line-by-line mode (pushed there by an address space limit), each figure
@@ -16,6 +18,7 @@
 # benchmarks. Needs Google Benchmark (libbenchmark-dev) and potrace.
 set -euo pipefail
 runs=${1:-5}
+program=${2:-}
 need=()
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v potrace >/dev/null || need+=(potrace)
@@ -33,14 +36,19 @@ mkdir -p "$work"
 cd "$work"
 [ -f eightbit-4000.bmp ] || "$build/bench/make_pictures" >/dev/null
 
-program="$build/pixtrace"
+[ -n "$program" ] && program=$(realpath "$program")
+[ -n "$program" ] || program="$build/pixtrace"
 time_runs="$build/bench/time_runs"
 # Removes every run's output and writes dirty pages back before the next.
 clean='rm -f BMP.SCR options.scr floor.out; sync'
 # Below the whole-image grid of every picture, above what line by line needs.
 lineByLineLimitKib=20000
 hasOptions=0
-"$program" --help </dev/null 2>/dev/null | grep -q -- '--output' && hasOptions=1
+if "$program" --scale 1 --unit mil --layer 16 --value 0 --quiet --output options.scr \
+    logo-2000.bmp </dev/null >/dev/null 2>&1 && [ -f options.scr ]; then
+  hasOptions=1
+fi
+rm -f options.scr
 
 # Prints "WALL WORK PEAK_MIB" of the medians, or "timeout".
 timed() { "$time_runs" --runs "$runs" --prepare "$clean" "$@"; }

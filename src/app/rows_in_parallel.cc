@@ -62,9 +62,11 @@ class CountingFile : public OutputFile {
 };
 
 // A thread for each so many bytes the rows' lines will take, judged by the
-// lines of a few rows spread over them: threads cost more than they give on
-// a few lines.
+// lines of a few rows spread over them, and threads only for rows of many
+// lines: on a few lines, or on rows of a few lines each, handing the rows
+// over costs more than formatting them.
 constexpr uint64_t kBytesPerThread = 512 * 1024;
+constexpr uint64_t kLeastBytesPerRow = 4096;
 constexpr int64_t kSampleRows = 16;
 
 int ThreadsFor(ScriptFile& out, const ItemWriterFor& writerFor, int64_t first, int64_t last,
@@ -83,6 +85,7 @@ int ThreadsFor(ScriptFile& out, const ItemWriterFor& writerFor, int64_t first, i
     // The error comes again where the rows are written.
   }
   const uint64_t sampled = counted.bytes + scratch.buffered();
+  if (sampled < kLeastBytesPerRow * static_cast<uint64_t>(samples)) return 1;
   const uint64_t expected = sampled * static_cast<uint64_t>(rows) / static_cast<uint64_t>(samples);
   return static_cast<int>(
       std::clamp<uint64_t>(expected / kBytesPerThread, 1, static_cast<uint64_t>(threads)));
