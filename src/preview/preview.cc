@@ -79,15 +79,22 @@ class Previewer {
   }
 
   // One reading of the whole script into `sink`.
-  ScriptTally Read(ScriptSink& sink) {
+  // One reading of the whole script into `sink`. A second reading faults
+  // only when the script is no longer what the first one read.
+  ScriptTally Read(ScriptSink& sink, bool again = false) {
     ErrorNumber error{};
     std::unique_ptr<InputFile> file = platform_.OpenInput(request_.scriptPath, error);
     if (file == nullptr) Fail(request_.scriptPath, FileMessage(error));
     try {
       return ReadScript(*file, sink);
     } catch (const ScriptFault& fault) {
+      if (again) Changed();
       Fail(request_.scriptPath + ":" + std::to_string(fault.line), fault.message);
     }
+  }
+  [[noreturn]] void Changed() {
+    Fail(request_.scriptPath,
+         "the script changed, or cannot be read twice (a pipe?), while the preview was drawn");
   }
 
   void Make() {
@@ -133,9 +140,8 @@ class Previewer {
 
   // The second reading must find the script the first one read.
   void Reread(ScriptSink& sink, const ScriptTally& first) {
-    const ScriptTally second = Read(sink);
-    if (second.lines != first.lines || second.commands != first.commands)
-      Fail(request_.scriptPath, "the script changed while the preview was drawn");
+    const ScriptTally second = Read(sink, true);
+    if (second.lines != first.lines || second.commands != first.commands) Changed();
   }
 
   // Writes through `draw` into a replacement of the preview: the file at

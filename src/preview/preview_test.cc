@@ -133,6 +133,24 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
   EXPECT_EQ(Preview(fake, "t.png").status, 0) << fake.diagnostics;
 }
 
+// The script is read twice; one that is not the same the second time (a
+// pipe, a file being written) is named so.
+TEST(WritePreview, AScriptThatChangesBetweenTheReadingsIsRefused) {
+  for (const std::string& later : {std::string(""), std::string(kScript) + "RECT (0 0) (1 1);\n"}) {
+    FakePlatform fake;
+    fake.files["T.SCR"] = kScript;
+    int opens = 0;
+    fake.onOpenInput = [&](const std::string& path) {
+      if (path == "T.SCR" && ++opens == 2) fake.files["T.SCR"] = later;
+    };
+    const Outcome run = Preview(fake, "t.png");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pixtrace: T.SCR: the script changed, or cannot be read twice (a pipe?), while "
+                       "the preview was drawn\n");
+    EXPECT_EQ(fake.files.count("t.png"), 0u);
+  }
+}
+
 TEST(WritePreview, AMissingScriptIsNamed) {
   FakePlatform fake;
   const Outcome run = Preview(fake, "t.svg");
