@@ -1,0 +1,41 @@
+// Fuzzes a conversion by options: the first bytes choose the options and
+// the memory mode, the rest is the bitmap. Whatever the bitmap, the run
+// ends with status 0 or 1, and a failed one leaves the old script as it was
+// and no temporary file.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "os/platform-fake.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  using pixtrace::FakePlatform;
+  FakePlatform fake;
+  fake.files["f.bmp"] = std::string(reinterpret_cast<const char*>(data) + 2, size - 2);
+  fake.files["out.scr"] = "old";
+  // Whole-image mode for grids up to 4 MB, line by line beyond.
+  fake.freeMemory = (data[1] & 1) != 0 ? 4e6 : 1;
+  std::vector<std::string> arguments = {"-q", "-o", "out.scr", "--layer", "21"};
+  const uint8_t choice = data[0];
+  if (choice & 1) arguments.push_back("--merge");
+  if (choice & 2) arguments.insert(arguments.end(), {"--scale", "2,3", "--unit", "mm"});
+  switch ((choice >> 2) & 3) {
+    case 0: break;  // the darkest colour
+    case 1: arguments.insert(arguments.end(), {"--value", "white"}); break;
+    case 2: arguments.insert(arguments.end(), {"--value", "1"}); break;
+    default: arguments.insert(arguments.end(), {"--value", "#808080"}); break;
+  }
+  arguments.push_back("f.bmp");
+  const int status = pixtrace::RunCommandLine(fake, arguments);
+  if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure) std::abort();
+  if (fake.files.count(FakePlatform::TemporaryOf("out.scr")) != 0) std::abort();
+  if (status == pixtrace::kExitFailure && fake.files["out.scr"] != "old") std::abort();
+  if (status == pixtrace::kExitFailure && fake.diagnostics.rfind("pixtrace: ", 0) != 0)
+    std::abort();
+  return 0;
+}
