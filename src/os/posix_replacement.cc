@@ -67,15 +67,16 @@ class ReplacementFile : public OutputFile {
     return std::nullopt;
   }
 
-  // The script reaches the disk before it takes the old file's place, so a
-  // crash leaves either the old file or the whole new one.
+  // The rename is the one step that makes the new script the file: any
+  // failure or interruption before it leaves the old one. (No fsync: that
+  // would guard against a crash of the system, not of the program, at the
+  // cost of waiting for the disk with every script.)
   FileError Close() override {
     if (fd_ < 0) return std::nullopt;
     const int fd = fd_;
     fd_ = -1;
     int err = 0;
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
-    if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+    if (close(fd) != 0 && errno != EINTR) err = errno;
     if (err == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) err = errno;
     if (err != 0) {
       unlink(temporary_.c_str());
