@@ -163,19 +163,21 @@ Keyboard::Edited Keyboard::ApplyKey(const Key& key, LineEdit& line, HistoryWalk&
 }
 
 // Tab: the path completed as far as it is unique; when that adds nothing,
-// a beep, or with `listing` (a second Tab) the candidates.
+// a beep, or with `listing` (a second Tab) the candidates. Returns whether
+// the next Tab lists: the line still fits several names, as in a shell.
 bool Keyboard::Complete(LineEdit& line, LineView& view, bool listing) {
   PathCompletion completion = CompletePath(platform_, line.text().substr(0, line.cursor()));
   bool added = false;
   for (char c : completion.added) added = line.Insert(c) || added;
+  bool ambiguous = completion.candidates.size() > 1;
   if (added) {
     view.Show(line);
-  } else if (listing && completion.candidates.size() > 1) {
+  } else if (listing && ambiguous) {
     view.List(completion.candidates, line);
   } else {
     view.Beep();
   }
-  return added;
+  return ambiguous;
 }
 
 std::string Keyboard::EditLine(const LineQuestion& question) {
@@ -188,7 +190,7 @@ std::string Keyboard::EditLine(const LineQuestion& question) {
     if (platform_.TakeWindowResized()) view.Redraw(line);
     Key key = decoder_.Next();
     if (key.kind == KeyKind::tab && question.completesPaths) {
-      afterTab = !Complete(line, view, afterTab);
+      afterTab = Complete(line, view, afterTab);
       continue;
     }
     afterTab = false;

@@ -536,6 +536,8 @@ TEST_P(KeyboardTerminalCompletion, TabCompletesPaths) {
     t.platform.files[file] = "";
   t.platform.folders.insert("pics");
   t.platform.folders.insert("plans");
+  t.platform.folders.insert("sub");
+  t.platform.folders.insert("subdir2");
   for (size_t i = 0; i < GetParam().pieces.size(); ++i) {
     if (i > 0) t.platform.input.push_back(FakePlatform::kPause);
     t.platform.Type(GetParam().pieces[i]);
@@ -558,6 +560,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "lx",
                        {"P:l", "lines.bmp  logo.bmp", "P:lx", ""},
                        1},
+        CompletionCase{"SecondTabListsAfterTheCommonPart",
+                       {"su\t\tx\r"},
+                       "subx",
+                       {"P:sub", "sub/      subdir2/", "P:subx", ""},
+                       0},
+        CompletionCase{"ListedAgainAtEachTab",
+                       {"pics/b\t\t\t\r"},
+                       "pics/bo",
+                       {"P:pics/bo", "board.bmp  bolt.bmp", "P:pics/bo", "board.bmp  bolt.bmp",
+                        "P:pics/bo", ""},
+                       0},
         CompletionCase{"NoCandidate", {"z\t\t\r"}, "z", {"P:z", ""}, 2},
         CompletionCase{"HiddenOnlyWhenAsked", {".h\t\r"}, ".hidden", {"P:.hidden", ""}, 0},
         CompletionCase{"TextAfterTheCursorStays",

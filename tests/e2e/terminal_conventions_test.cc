@@ -375,6 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"One", {"logo.bmp"}, "lo\t", kPrompt + "logo.bmp", "[D]/S ="},
         TabCase{"Several", {"lines.bmp", "logo.bmp"}, "l\t\t", "lines.bmp  logo.bmp",
                 "File not found"},
+        TabCase{"CommonPartThenList", {"sub1.bmp", "sub2.bmp"}, "su\t\t", "sub1.bmp  sub2.bmp",
+                "File not found"},
         TabCase{"SeveralThenUnique", {"lines.bmp", "logo.bmp"}, "l\t\to\t", kPrompt + "logo.bmp",
                 "[D]/S ="},
         TabCase{"None", {"logo.bmp"}, "zz\t", kPrompt + "zz", "File not found"}),
