@@ -26,6 +26,15 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "S
     status=1
   fi
 done
+# The conversion's form in the SYNOPSIS shows the preview's options, which go
+# with a conversion as well as with --view.
+conversion=$(sed -n '/^\.SH SYNOPSIS/,/^\.I BITMAP/p' "$page")
+for option in '\\-\\-preview$' '\\-\\-preview\\-size$'; do
+  if ! grep -q "$option" <<<"$conversion"; then
+    echo "$page: the SYNOPSIS of a conversion lacks $(sed 's/\\//g; s/\$$//' <<<"$option")"
+    status=1
+  fi
+done
 if grep -q '@[A-Z_]*@' "$page"; then
   echo "$page still holds a placeholder:"
   grep -n '@[A-Z_]*@' "$page"

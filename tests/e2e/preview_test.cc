@@ -146,5 +146,23 @@ TEST(PreviewCommand, AConversionDrawsTheScriptItWrote) {
   }
 }
 
+// --preview-size bounds a conversion's PNG as it bounds that of --view.
+TEST(PreviewCommand, AConversionTakesThePreviewSize) {
+  TempFolder folder;
+  folder.Write("logo.bmp",
+               TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
+  RunResult run = RunCommand(folder, {"--preview", "logo.png", "--preview-size", "8", "logo.bmp"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("\nlogo.png: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("(reduced"), std::string::npos) << run.out;
+  const std::string png = folder.Read("logo.png");
+  ASSERT_GT(png.size(), 24u);
+  auto word = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(std::max(word(16), word(20)), 8);  // the header's width and height
+}
+
 }  // namespace
 }  // namespace pixtrace::testing
