@@ -72,6 +72,16 @@ TEST(WritePreview, NamesTheSkippedCommandsInOneLine) {
   EXPECT_EQ(run.err, "pixtrace: T.SCR: skipped 3 commands that draw nothing here: MOVE 2, ADD 1\n");
 }
 
+// A command the reader does not know is skipped and named like the others.
+TEST(WritePreview, SkipsAndNamesCommandsItDoesNotKnow) {
+  FakePlatform fake;
+  fake.files["T.SCR"] = std::string(kScript) + "FOO;\nMOVE (0 0) (1 1);\nfoo 'a;b' (1 1);\n";
+  const Outcome run = Preview(fake, "t.png");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "pixtrace: T.SCR: skipped 3 commands that draw nothing here: FOO 2, MOVE 1\n");
+  EXPECT_EQ(test::DecodePng(fake.files["t.png"]).width, 4u);
+}
+
 // Whatever fails, the file at the preview's place stays as it was and no
 // temporary file is left.
 TEST(WritePreview, FailuresLeaveThePreviewAsItWas) {

@@ -12,6 +12,7 @@
 #include "preview/layer_colors.h"
 #include "preview/line_reader.h"
 #include "preview/script_fault.h"
+#include "text/text_conversions.h"
 
 namespace pixtrace {
 namespace {
@@ -337,7 +338,7 @@ class ScriptParser {
 
   void Command(Cursor& cursor, std::string_view word) {
     int index = EqualsIgnoringCase(word, "RECT") ? kRect : MatchKeyword(word, kCommands);
-    if (index == kNoKeyword) cursor.Fault("unknown command " + Quoted(word));
+    if (index == kNoKeyword) return OtherCommand(cursor, word);
     if (index == kAmbiguousKeyword)
       cursor.Fault(Quoted(word) + " is short for more than one command");
     ++tally.commands;
@@ -352,6 +353,24 @@ class ScriptParser {
     SkipToEnd(cursor);
   }
 
+  // A command this reader does not know (one of a newer editor, a ULP's)
+  // is skipped as the ones that draw nothing here. Only a word of letters
+  // can be a command's name: anything else is no script.
+  void OtherCommand(Cursor& cursor, std::string_view word) {
+    constexpr std::size_t kLongestName = 32;
+    const bool letters =
+        word.size() <= kLongestName && std::all_of(word.begin(), word.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+    if (!letters) cursor.Fault("unknown command " + Quoted(word));
+    ++tally.commands;
+    Skipped(UpperCase(word));
+    SkipToEnd(cursor);
+  }
+
+  // Counts a skipped command under its name; names beyond the first few
+  // dozen are counted together, so that the tally stays small whatever the
+  // script holds.
   void Skipped(std::string_view name) {
     for (auto& [skippedName, count] : tally.skipped) {
       if (skippedName == name) {
@@ -359,7 +378,11 @@ class ScriptParser {
         return;
       }
     }
-    tally.skipped.emplace_back(std::string(name), 1);
+    if (tally.skipped.size() < ScriptTally::kMostSkippedNames) {
+      tally.skipped.emplace_back(std::string(name), 1);
+    } else {
+      ++tally.otherSkipped;
+    }
   }
 
   static void SkipToEnd(Cursor& cursor) {
@@ -588,8 +611,12 @@ std::string SkippedCommandsLine(const ScriptTally& tally) {
     total += count;
     names += (names.empty() ? "" : ", ") + name + " " + std::to_string(count);
   }
-  return "skipped " + std::to_string(total) + (total == 1 ? " command" : " commands") +
-         " that draw nothing here: " + names;
+  if (tally.otherSkipped > 0) {
+    total += tally.otherSkipped;
+    names += ", others " + std::to_string(tally.otherSkipped);
+  }
+  return "skipped " + std::to_string(total) +
+         (total == 1 ? " command that draws" : " commands that draw") + " nothing here: " + names;
 }
 
 }  // namespace pixtrace

@@ -44,9 +44,13 @@ struct ScriptTally {
   // The drawing's unit: the one in force at the first shape. Shapes drawn
   // under another unit are converted into it.
   GridUnit unit = GridUnit::inch;
-  // Commands that draw nothing the preview shows, by name, in the order
-  // they were first met.
+  // Commands that draw nothing the preview shows, or that the reader does
+  // not know, by name (upper case), in the order they were first met; at
+  // most kMostSkippedNames names, the commands of any further names counted
+  // in `otherSkipped`.
+  static constexpr std::size_t kMostSkippedNames = 100;
   std::vector<std::pair<std::string, int64_t>> skipped;
+  int64_t otherSkipped = 0;
 };
 
 // Reads an EAGLE script as the layout editor would, streaming: the shapes go
@@ -56,8 +60,8 @@ struct ScriptTally {
 // `bufferSize` is the line reader's (see LineReader).
 ScriptTally ReadScript(InputFile& file, ScriptSink& sink, std::size_t bufferSize = 1 << 20);
 
-// "skipped 3 commands that draw nothing here: MOVE 2, ADD 1", or "" when
-// none were skipped.
+// "skipped 3 commands that draw nothing here: MOVE 2, ADD 1" (and
+// ", others N" past the names kept), or "" when none were skipped.
 std::string SkippedCommandsLine(const ScriptTally& tally);
 
 }  // namespace pixtrace

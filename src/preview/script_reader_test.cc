@@ -168,6 +168,38 @@ TEST(ReadScript, CountsAndNamesTheCommandsItSkips) {
   EXPECT_EQ(shapes.drawn.size(), 1u);
   EXPECT_EQ(tally.commands, 5);
   EXPECT_EQ(SkippedCommandsLine(tally), "skipped 3 commands that draw nothing here: MOVE 2, TEXT 1");
+  Shapes one;
+  EXPECT_EQ(SkippedCommandsLine(Read("FOO;\n", one)), "skipped 1 command that draws nothing here: FOO 1");
+}
+
+// A command word the reader does not know is skipped and counted under its
+// name in upper case, whatever its case.
+TEST(ReadScript, SkipsCommandsItDoesNotKnow) {
+  Shapes shapes;
+  const ScriptTally tally =
+      Read("GRID MM;\nFOO (1 1);\nRECT (0 0) (1 1); Frob 'x;y'; foo;\n# FOO\nMOVE (0 0);\n", shapes);
+  EXPECT_EQ(shapes.drawn.size(), 1u);
+  EXPECT_EQ(tally.commands, 6);
+  EXPECT_EQ(SkippedCommandsLine(tally),
+            "skipped 4 commands that draw nothing here: FOO 2, FROB 1, MOVE 1");
+}
+
+// However many names a script makes up, the tally keeps a bounded number of
+// them and counts the rest together.
+TEST(ReadScript, KeepsABoundedNumberOfSkippedNames) {
+  const int names = static_cast<int>(ScriptTally::kMostSkippedNames) + 50;
+  std::string script;
+  for (int i = 0; i < names; ++i)
+    script += std::string("Q") + char('A' + i / 26) + char('A' + i % 26) + ";\n";
+  script += "QAA;\n" + script.substr(script.size() - 5);  // one kept name, one of the rest
+  Shapes shapes;
+  const ScriptTally tally = Read(script, shapes);
+  EXPECT_EQ(tally.skipped.size(), ScriptTally::kMostSkippedNames);
+  EXPECT_EQ(tally.skipped.front(), (std::pair<std::string, int64_t>{"QAA", 2}));
+  EXPECT_EQ(tally.otherSkipped, 51);
+  const std::string line = SkippedCommandsLine(tally);
+  EXPECT_EQ(line.rfind("skipped " + std::to_string(names + 2) + " commands", 0), 0u) << line;
+  EXPECT_TRUE(line.ends_with(", others 51")) << line;
 }
 
 // Bad scripts: the line named and the message.
@@ -191,7 +223,11 @@ TEST(ReadScript, RefusesBadScriptsNamingTheLine) {
       {"RECT (nan 0) (1 1);\n", 1, "'nan' is not a number"},
       {"RECT (9000 0) (1 1);\n", 1, "'9000' inch is beyond the editor's range of 214748 mm"},
       {"GRID MIC;\nRECT (0 -214748001) (1 1);\n", 2, "'-214748001' mic is beyond the editor's range of 214748 mm"},
-      {"FOO (1 1);\n", 1, "unknown command 'FOO'"},
+      {"FOO_BAR (1 1);\n", 1, "unknown command 'FOO_BAR'"},
+      {"FOO2 (1 1);\n", 1, "unknown command 'FOO2'"},
+      {std::string(33, 'X') + ";\n", 1, "unknown command '" + std::string(33, 'X') + "'"},
+      {"GRID MM;\nFOO (1 1)\n", 2, "the command has no ';' at its end"},
+      {"FOO \x01;\n", 1, "byte 0x01 is not text of a script (is this a script?)"},
       {"G MM;\n", 1, "'G' is short for more than one command"},
       {"(1 1);\n", 1, "a command must begin with its name, not with '('"},
       {"CHANGE LAYER 0;\n", 1, "there is no layer '0' (layers are 1 to 255)"},
