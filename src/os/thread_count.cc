@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,13 @@ int ThreadsForIdleCores(int cores, std::string_view loadavg) {
 namespace posix {
 
 int ThreadCount() {
+  // Each thread reserves address space (its stack, a malloc arena) that a
+  // process under an address space or data limit may need for its tables:
+  // such a process keeps one thread, so the limit gives what it gave.
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit limit {};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return 1;
+  }
   cpu_set_t set;
   int cores = 0;
   if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);

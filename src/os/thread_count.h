@@ -15,7 +15,8 @@ int ThreadsForIdleCores(int cores, std::string_view loadavg);
 
 namespace posix {
 // ThreadsForIdleCores of the cores this process may run on
-// (sched_getaffinity, else those the system says it has) and /proc/loadavg.
+// (sched_getaffinity, else those the system says it has) and /proc/loadavg;
+// one under an address space or data limit (ulimit -v, -d).
 int ThreadCount();
 }  // namespace posix
 
