@@ -98,7 +98,11 @@ void InstallHandlersOnce() {
   if (installed) return;
   installed = true;
   std::atexit(RestoreAtExit);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // Every signal whose default action ends the process and that a handler
+  // may catch: the terminal comes back and no temporary is left. SIGPIPE
+  // still ends the program (a closed pipe on standard output), only cleanly.
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                           SIGVTALRM, SIGPROF, SIGXCPU}) {
     struct sigaction old {};
     if (sigaction(signalNumber, nullptr, &old) != 0) continue;
     // A signal ignored by whoever started us (nohup) stays ignored.

@@ -51,6 +51,7 @@ class ReplacementFile : public OutputFile {
   ReplacementFile(int fd, std::string temporary, std::string target)
       : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {
     MarkUnfinished(temporary_);
+    IgnoreFileSizeSignal();
   }
   ~ReplacementFile() override { Abandon(); }
   ReplacementFile(const ReplacementFile&) = delete;
@@ -80,11 +81,12 @@ class ReplacementFile : public OutputFile {
     if (err == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) err = errno;
     if (err != 0) {
       unlink(temporary_.c_str());
-      MarkFinished();
+      temporary_.clear();
+      Finish();
       return ErrorOf(err);
     }
-    MarkFinished();
     temporary_.clear();
+    Finish();
     return std::nullopt;
   }
 
@@ -93,11 +95,29 @@ class ReplacementFile : public OutputFile {
     fd_ = -1;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
-    MarkFinished();
+    Finish();
   }
 
  private:
+  // A file size limit (ulimit -f) would end the process with SIGXFSZ in the
+  // middle of the script; ignored, the write fails with EFBIG and the
+  // replacement is dropped like any failed one.
+  void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    fileSizeSignalIgnored_ = sigaction(SIGXFSZ, &ignore, &previousFileSizeAction_) == 0;
+  }
+
+  void Finish() {
+    MarkFinished();
+    if (fileSizeSignalIgnored_) sigaction(SIGXFSZ, &previousFileSizeAction_, nullptr);
+    fileSizeSignalIgnored_ = false;
+  }
+
   int fd_;
+  struct sigaction previousFileSizeAction_ {};
+  bool fileSizeSignalIgnored_ = false;
   std::string temporary_;  // empty once moved or removed
   std::string target_;
 };

@@ -285,9 +285,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderMissing", [](const TempFolder&) {}, "gone/out.scr",
                     "pixtrace: gone/out.scr: Path not Found\n"}));
 
+// A file size limit (ulimit -f) smaller than the script: the write fails
+// and the run ends as for a full disk, the old script kept.
+TEST(Conversion, AFileSizeLimitLeavesTheOldFileAndNoTemporary) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  folder.Write("out.scr", "old script");
+  RunOptions options;
+  options.arguments = {"-q", "-o", "out.scr", "logo.bmp"};
+  options.fileSizeLimit = 64;
+  RunResult result = RunWithPipes(folder.path(), "", options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "pixtrace: out.scr: Disk full\n");
+  EXPECT_EQ(folder.Read("out.scr"), "old script");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
+}
+
 // An interrupted conversion: the bitmap is a FIFO that stops in the middle
-// of the pixel rows, and the program is ended by SIGTERM while it waits.
-TEST(Conversion, AnInterruptedRunLeavesTheOldFileAndNoTemporary) {
+// of the pixel rows, and the program is ended by a signal while it waits.
+class InterruptedConversion : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedConversion, LeavesTheOldFileAndNoTemporary) {
+  const int signalNumber = GetParam();
   TempFolder folder;
   folder.Write("out.scr", "old script");
   ASSERT_EQ(mkfifo((folder / "logo.bmp").c_str(), 0600), 0);
@@ -302,6 +323,8 @@ TEST(Conversion, AnInterruptedRunLeavesTheOldFileAndNoTemporary) {
 
   const pid_t pid = fork();
   if (pid == 0) {
+    // The signal's default action, whatever the test runner set.
+    signal(signalNumber, SIG_DFL);
     if (chdir(folder.path().c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
@@ -319,14 +342,21 @@ TEST(Conversion, AnInterruptedRunLeavesTheOldFileAndNoTemporary) {
     if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(started);
-  kill(pid, SIGTERM);
+  kill(pid, signalNumber);
   int status = 0;
   waitpid(pid, &status, 0);
   close(fifo);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
   EXPECT_EQ(folder.Read("out.scr"), "old script");
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(E2e, InterruptedConversion,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM,
+                                           SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
 }  // namespace pixtrace::testing

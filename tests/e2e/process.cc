@@ -37,6 +37,12 @@ void ExecProgram(const std::string& folder, const RunOptions& options) {
     limit.rlim_max = static_cast<rlim_t>(options.addressSpaceLimit);
     setrlimit(RLIMIT_AS, &limit);
   }
+  if (options.fileSizeLimit > 0) {
+    struct rlimit limit;
+    limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
+    limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   std::string program = ProgramPath();
   std::vector<char*> argv = {program.data()};
   std::vector<std::string> arguments = options.arguments;

@@ -31,6 +31,8 @@ class TempFolder {
 struct RunOptions {
   // The address-space limit of the child in bytes (0: as inherited).
   long long addressSpaceLimit = 0;
+  // The file size limit of the child in bytes, as `ulimit -f` (0: as inherited).
+  long long fileSizeLimit = 0;
   // The program's arguments (none: the dialog).
   std::vector<std::string> arguments;
   // A pseudo-terminal's size in columns.
