@@ -105,6 +105,14 @@ void ReportRejection(Platform& platform, const std::string& screen, const Comman
   }
 }
 
+// The script was dropped at its close (or, on standard output, is already
+// out): a field's "%" overflow mark is not a number the layout editor reads.
+void ReportOverflow(Platform& platform, const CommandLine& line) {
+  platform.WriteDiagnostic(std::string(kPrefix) + ScriptName(line) +
+                           ": the drawing's coordinates are too large for the script's number "
+                           "fields: use a smaller --scale or a higher --dpi\n");
+}
+
 void ReportSuccess(Platform& platform, const CommandLine& line, const ConversionFacts& facts) {
   if (!line.quiet) {
     // With the script on standard output the summary must not mix into it.
@@ -127,6 +135,10 @@ int RunConversion(Platform& platform, const CommandLine& line) {
   auto state = std::make_unique<RunState>(screenless);
   try {
     const ConversionFacts facts = Convert(*state, line, tally);
+    if (tally.overflowedField) {
+      ReportOverflow(platform, line);
+      return kExitFailure;
+    }
     ReportSuccess(platform, line, facts);
     return kExitSuccess;
   } catch (const RunError& error) {

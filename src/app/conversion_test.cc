@@ -245,6 +245,58 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakePlatform& f) { f.openErrors["out.scr"] = ErrorNumber::diskWriteProtected; },
                     "pixtrace: out.scr: Disk write protected\n"}));
 
+// Ten pixels in a row: the last rectangle ends at 9.5 pixels, so 105263
+// mic a pixel is the largest scale whose coordinates fit the six places
+// before the point (999998.5); one more overflows into the "%" mark, which
+// the layout editor cannot read.
+class TooLargeDrawing : public ::testing::Test {
+ protected:
+  TooLargeDrawing() {
+    fake.files["logo.bmp"] = MakeBitmap({10, 1, 1, [](int, int) { return 1; }});
+    fake.files["out.scr"] = "the old script";
+  }
+  int Run(const std::string& scale, const std::string& output) {
+    return RunCommandLine(fake, {"--scale", scale, "--unit", "mic", "--layer", "21", "--value",
+                                 "1", "-o", output, "logo.bmp"});
+  }
+  FakePlatform fake;
+};
+
+TEST_F(TooLargeDrawing, FailsAndKeepsTheOldScript) {
+  EXPECT_EQ(Run("105264", "out.scr"), kExitFailure);
+  EXPECT_EQ(fake.output, "");
+  EXPECT_EQ(fake.diagnostics,
+            "pixtrace: out.scr: the drawing's coordinates are too large for the script's number "
+            "fields: use a smaller --scale or a higher --dpi\n");
+  EXPECT_EQ(fake.files["out.scr"], "the old script");
+  EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("out.scr")), 0u);
+}
+
+TEST_F(TooLargeDrawing, TheLargestScaleThatFitsIsWritten) {
+  EXPECT_EQ(Run("105263", "out.scr"), kExitSuccess) << fake.diagnostics;
+  EXPECT_NE(fake.files["out.scr"].find("(999998.500000  157894.500000);"), std::string::npos);
+  EXPECT_EQ(fake.files["out.scr"].find('%'), std::string::npos);
+}
+
+// On standard output the bytes are already out: only the message and the
+// status tell, and no summary claims success.
+TEST_F(TooLargeDrawing, OnStandardOutputFailsWithTheMessageOnly) {
+  EXPECT_EQ(Run("105264", "-"), kExitFailure);
+  EXPECT_NE(fake.output.find('%'), std::string::npos);
+  EXPECT_EQ(fake.diagnostics,
+            "pixtrace: standard output: the drawing's coordinates are too large for the script's "
+            "number fields: use a smaller --scale or a higher --dpi\n");
+}
+
+// The dialog keeps writing what it always wrote for these answers: the same
+// bytes as the options sent out, marked fields and all.
+TEST_F(TooLargeDrawing, TheDialogStillWritesTheMarkedFields) {
+  ASSERT_EQ(Run("105264", "-"), kExitFailure);
+  EXPECT_NE(fake.output.find("(%1000008.000000  157896.000000);"), std::string::npos);
+  EXPECT_EQ(DialogScript(fake.files["logo.bmp"], "SN1105264\n\n21\n1\n", kWholeImage),
+            fake.output);
+}
+
 TEST(ConversionOutput, TheBitmapItselfIsNeverTheOutput) {
   FakePlatform fake;
   const std::string bitmap = MakeBitmap({4, 2, 1, [](int, int) { return 0; }});

@@ -15,7 +15,11 @@ class TalliedFile : public OutputFile {
     if (!error) tally_.Count(data, size);
     return error;
   }
-  FileError Close() override { return file_->Close(); }
+  FileError Close() override {
+    if (!tally_.overflowedField) return file_->Close();
+    file_->Abandon();
+    return {};
+  }
   void Abandon() override { file_->Abandon(); }
 
  private:
@@ -27,6 +31,8 @@ class TalliedFile : public OutputFile {
 
 void LineTally::Count(const char* data, std::size_t size) {
   bytes += static_cast<int64_t>(size);
+  // No other byte of a script is a "%": only the overflow mark of a field.
+  if (!overflowedField && std::memchr(data, '%', size) != nullptr) overflowedField = true;
   const char* p = data;
   const char* const end = data + size;
   while (p < end) {

@@ -8,12 +8,14 @@
 
 namespace pixtrace {
 
-// What reached a script file: its bytes, and its RECT and CIRCLE lines by
-// their first letters, whichever way the lines were built.
+// What reached a script file: its bytes, its RECT and CIRCLE lines by
+// their first letters, whichever way the lines were built, and whether a
+// number field overflowed (the "%" mark, which the layout editor cannot read).
 struct LineTally {
   int64_t bytes = 0;
   int64_t rectLines = 0;
   int64_t circleLines = 0;
+  bool overflowedField = false;
 
   // Counts bytes written in this order, in pieces of any size.
   void Count(const char* data, std::size_t size);
@@ -24,7 +26,9 @@ struct LineTally {
   At at_ = At::lineStart;
 };
 
-// `file` with every byte written to it counted in `tally`.
+// `file` with every byte written to it counted in `tally`. A script with an
+// overflowed field is abandoned at its close, not kept: a replacement then
+// leaves the old file as it was.
 std::unique_ptr<OutputFile> Tallied(std::unique_ptr<OutputFile> file, LineTally& tally);
 
 }  // namespace pixtrace

@@ -31,5 +31,14 @@ TEST(LineTally, PiecesOfAnySizeCountTheSame) {
   }
 }
 
+TEST(LineTally, MarksAnOverflowedField) {
+  LineTally tally;
+  tally.Count(kScript.data(), kScript.size());
+  EXPECT_FALSE(tally.overflowedField);
+  const std::string overflowed = "RECT (%1000000.500000      0.500000) (1 2);\r\n";
+  tally.Count(overflowed.data(), overflowed.size());
+  EXPECT_TRUE(tally.overflowedField);
+}
+
 }  // namespace
 }  // namespace pixtrace

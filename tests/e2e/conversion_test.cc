@@ -303,6 +303,23 @@ TEST(Conversion, AFileSizeLimitLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
 }
 
+// 60 pixels of 20000 mic: 1.2 m, wider than the script's six places before
+// the point. The run fails like any other and keeps the old file.
+TEST(Conversion, CoordinatesTooLargeForTheScriptFail) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  folder.Write("out.scr", "old script");
+  RunResult result =
+      RunCommand(folder, {"--scale", "20000", "--unit", "mic", "-o", "out.scr", "logo.bmp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "pixtrace: out.scr: the drawing's coordinates are too large for the script's number "
+            "fields: use a smaller --scale or a higher --dpi\n");
+  EXPECT_EQ(folder.Read("out.scr"), "old script");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
+}
+
 // An interrupted conversion: the bitmap is a FIFO that stops in the middle
 // of the pixel rows, and the program is ended by a signal while it waits.
 class InterruptedConversion : public ::testing::TestWithParam<int> {};
