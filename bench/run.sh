@@ -79,7 +79,7 @@ for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
     read -r floor _ _ < <(timed -- "$build/bench/floor_probe" "$picture.bmp" "$size" floor.out)
     options="-" optionsRatio="-" optionsPeak="-"
     if [ $hasOptions = 1 ]; then
-      read -r options _ optionsPeak < <(timed "${limit[@]}" -- "$program" --scale 1 --unit mil \
+      read -r options _ optionsPeak < <(timed "${limit[@]}" -- "$program" --scale 1 \
         --layer 16 --value 0 --quiet --output options.scr "$picture.bmp")
       optionsRatio=$(ratio "$options" "$floor")
       cmp -s dialog.scr options.scr || echo "$picture $mode: the options' script is not the dialog's" >&2
