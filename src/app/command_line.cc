@@ -30,7 +30,7 @@ std::string VersionText() {
 
 int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments) {
   if (arguments.empty()) return RunProgram(platform);
-  const CommandLine line = ParseCommandLine(arguments);
+  const CommandLine line = RefusePreviewOverFileInUse(platform, ParseCommandLine(arguments));
   switch (line.action) {
     case CommandLine::Action::help:
       platform.WriteOutput(UsageText());

@@ -351,6 +351,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return Combined(std::move(line), operands);
 }
 
+CommandLine RefusePreviewOverFileInUse(Platform& platform, CommandLine line) {
+  if (line.previewPath.empty()) return line;
+  struct FileInUse {
+    const char* role;
+    std::string path;
+  };
+  std::vector<FileInUse> inUse;
+  if (line.action == CommandLine::Action::view)
+    inUse = {{"the script of --view", line.viewPath}};
+  else if (line.action == CommandLine::Action::convert)
+    inUse = {{"the BITMAP", line.bitmapPath}, {"the script of --output", line.outputPath}};
+  const std::optional<FileIdentity> preview = platform.IdentityOfPath(line.previewPath);
+  for (const FileInUse& file : inUse) {
+    const bool same = file.path == line.previewPath ||
+                      (preview && platform.IdentityOfPath(file.path) == preview);
+    if (same)
+      return UsageError("--preview " + Shown(line.previewPath) + " is the same file as " +
+                        file.role + " " + Shown(file.path) + ": the picture would replace it");
+  }
+  return line;
+}
+
 std::string UsageText() {
   std::string text =
       "Usage: pixtrace [OPTIONS] BITMAP\n"

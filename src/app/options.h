@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "os/platform.h"
+
 namespace pixtrace {
 
 // The pixel value to draw, as --value named it.
@@ -52,6 +54,11 @@ inline constexpr const char* kStandardOutputName = "-";
 // --version are taken as soon as they are met; every value the dialog would
 // replace is a usage error.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// A --preview naming a file the run reads or writes (the BITMAP, the --output
+// script, the --view script) by the same path or as the same file is a usage
+// error: the picture would replace that file. Other lines pass unchanged.
+CommandLine RefusePreviewOverFileInUse(Platform& platform, CommandLine line);
 
 // The --help text, made from the same table as the parser.
 std::string UsageText();

@@ -231,6 +231,12 @@ std::unique_ptr<OutputFile> FakePlatform::CreateReplacement(const std::string& p
   return std::make_unique<FakeReplacementFile>(*this, path);
 }
 
+std::optional<FileIdentity> FakePlatform::IdentityOfPath(const std::string& path) {
+  auto it = files.find(path);
+  if (it == files.end()) return std::nullopt;
+  return IdentityOf(&it->second);
+}
+
 std::unique_ptr<OutputFile> FakePlatform::OpenStandardOutput(ErrorNumber&) {
   openedForOutput.push_back("-");
   return std::make_unique<FakeOutputFile>(*this, "-", output);

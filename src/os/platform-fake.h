@@ -88,6 +88,7 @@ class FakePlatform : public Platform {
                                                 ErrorNumber& error) override;
   // The script on standard output goes to `output`; failures go by "-".
   std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) override;
+  std::optional<FileIdentity> IdentityOfPath(const std::string& path) override;
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }

@@ -195,6 +195,9 @@ class PosixPlatform : public Platform {
   std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override {
     return posix::ListFolder(path);
   }
+  std::optional<FileIdentity> IdentityOfPath(const std::string& path) override {
+    return posix::IdentityOfPath(path);
+  }
 
   void WriteOutput(std::string_view bytes) override {
     posix::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());

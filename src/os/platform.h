@@ -137,6 +137,8 @@ class Platform {
                                                         ErrorNumber& error) = 0;
   // Standard output as a file to write the script to.
   virtual std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) = 0;
+  // Which file `path` leads to (links followed); nullopt when it leads to none.
+  virtual std::optional<FileIdentity> IdentityOfPath(const std::string& path) = 0;
 
   // Local time of day in seconds since midnight, with hundredths.
   virtual double SecondsSinceMidnight() = 0;

@@ -238,6 +238,12 @@ std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) {
   return std::make_unique<PosixOutputFile>(fd);
 }
 
+std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return IdentityOf(info);
+}
+
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
   DIR* folder = opendir(path.empty() ? "." : path.c_str());
   if (folder == nullptr) return std::nullopt;

@@ -31,5 +31,7 @@ std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const Inp
                                               ErrorNumber& error);
 std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error);
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
+// As Platform::IdentityOfPath.
+std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
 }  // namespace pixtrace::posix

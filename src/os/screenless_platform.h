@@ -54,6 +54,9 @@ class ScreenlessPlatform : public Platform {
   std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) override {
     return wrapped_.OpenStandardOutput(error);
   }
+  std::optional<FileIdentity> IdentityOfPath(const std::string& path) override {
+    return wrapped_.IdentityOfPath(path);
+  }
 
   double SecondsSinceMidnight() override { return wrapped_.SecondsSinceMidnight(); }
   void Sleep(double seconds) override { wrapped_.Sleep(seconds); }

@@ -164,5 +164,33 @@ TEST(PreviewCommand, AConversionTakesThePreviewSize) {
   EXPECT_EQ(std::max(word(16), word(20)), 8);  // the header's width and height
 }
 
+// A preview over the bitmap or a script of the same run, by its own name or
+// through a link, is refused with status 2 before anything is written.
+TEST(PreviewCommand, APreviewOverAFileInUseIsRefused) {
+  TempFolder folder;
+  const std::string bitmap =
+      TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp");
+  folder.Write("l.png", bitmap);
+  folder.Write("out.svg", kScript);
+  std::filesystem::create_symlink("out.svg", folder / "link.svg");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--preview", "out.svg", "-o", "out.svg", "l.png"},
+      {"--preview", "link.svg", "-o", "out.svg", "l.png"},
+      {"--preview", "new.svg", "-o", "new.svg", "l.png"},
+      {"--view", "out.svg", "--preview", "./out.svg"},
+      {"--preview", "l.png", "l.png"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    RunResult result = RunCommand(folder, arguments);
+    EXPECT_EQ(result.exitStatus, 2) << arguments[1];
+    EXPECT_EQ(result.err.find("pixtrace: --preview '"), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(folder.Read("out.svg"), kScript);
+    EXPECT_EQ(folder.Read("l.png"), bitmap);
+    EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"l.png", "link.svg", "out.svg"}));
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace::testing
