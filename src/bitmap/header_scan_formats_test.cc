@@ -18,7 +18,7 @@ using bitmaptest::LittleEndian;
 using bitmaptest::Patch;
 using bitmaptest::Rig;
 
-constexpr std::size_t kSizeAt = 2, kHeaderSizeAt = 14, kCompressionAt = 30, kOffsetAt = 10;
+constexpr std::size_t kSizeAt = 2, kHeaderSizeAt = 14, kOffsetAt = 10;
 
 // A 8- or 4-bit picture 21 x 3 with a 40-byte header; its stream is not read
 // by the scan.
