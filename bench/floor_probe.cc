@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     ssize_t got = read(in, block.data(), block.size());
     if (got < 0) Fail("read");
     if (got == 0) break;
-    for (ssize_t i = 0; i < got; i += 64) sum += static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
+    for (ssize_t i = 0; i < got; i += 64)
+      sum += static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
   }
   close(in);
 

@@ -9,9 +9,15 @@
 
 int main() {
   using namespace pixtrace::bench;
-  struct { const char* name; std::string (*make)(int); int size; } pictures[] = {
-      {"logo-2000.bmp", Logo, 2000},        {"logo-16000.bmp", Logo, 16000},
-      {"checker-4000.bmp", Checkerboard, 4000}, {"noise-4000.bmp", RandomNoise, 4000},
+  struct {
+    const char* name;
+    std::string (*make)(int);
+    int size;
+  } pictures[] = {
+      {"logo-2000.bmp", Logo, 2000},
+      {"logo-16000.bmp", Logo, 16000},
+      {"checker-4000.bmp", Checkerboard, 4000},
+      {"noise-4000.bmp", RandomNoise, 4000},
       {"eightbit-4000.bmp", EightBit, 4000},
   };
   for (const auto& picture : pictures) {

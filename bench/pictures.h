@@ -26,7 +26,8 @@ inline int LogoPixel(int c, int r, int size) {
 }
 
 inline std::string Logo(int size) {
-  return pixtrace::testing::MakeBitmap({size, size, 1, [size](int c, int r) { return LogoPixel(c, r, size); }});
+  return pixtrace::testing::MakeBitmap(
+      {size, size, 1, [size](int c, int r) { return LogoPixel(c, r, size); }});
 }
 
 inline std::string Checkerboard(int size) {
@@ -42,12 +43,16 @@ inline uint32_t Noise(int c, int r) {
 }
 
 inline std::string RandomNoise(int size) {
-  return pixtrace::testing::MakeBitmap({size, size, 1, [](int c, int r) { return static_cast<int>(Noise(c, r) & 1); }});
+  return pixtrace::testing::MakeBitmap(
+      {size, size, 1, [](int c, int r) { return static_cast<int>(Noise(c, r) & 1); }});
 }
 
 inline std::string EightBit(int size) {
   return pixtrace::testing::MakeBitmap({size, size, 8, [size](int c, int r) {
-    return LogoPixel(c, r, size) ? static_cast<int>(Noise(c, r) % 7) + 1 : 0; }});
+                                          return LogoPixel(c, r, size)
+                                                     ? static_cast<int>(Noise(c, r) % 7) + 1
+                                                     : 0;
+                                        }});
 }
 
 }  // namespace pixtrace::bench

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "app/run_sequence.h"
 #include "os/platform-fake.h"
 #include "pictures.h"
-#include "app/run_sequence.h"
 
 namespace pixtrace::bench {
 namespace {
@@ -100,9 +100,10 @@ void Pipeline(benchmark::State& state) {
     state.ResumeTiming();
   }
   double pixels = static_cast<double>(size) * size;
-  state.counters["pixels/s"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["script_B/s"] =
-      benchmark::Counter(static_cast<double>(scriptBytes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["script_B/s"] = benchmark::Counter(static_cast<double>(scriptBytes),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
   state.counters["script_MB"] = static_cast<double>(scriptBytes) / 1e6;
   state.counters["peak_MB_over_input"] = peak / 1e6;
 }

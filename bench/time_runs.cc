@@ -59,9 +59,10 @@ double Now() {
 }
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: time_runs [--runs N] [--warmup N] [--prepare CMD] [--stdin FILE]\n"
-               "                 [--pause-until TEXT] [--limit-as KIB] [--timeout S] -- PROGRAM ARG...\n");
+  std::fprintf(
+      stderr,
+      "usage: time_runs [--runs N] [--warmup N] [--prepare CMD] [--stdin FILE]\n"
+      "                 [--pause-until TEXT] [--limit-as KIB] [--timeout S] -- PROGRAM ARG...\n");
   std::exit(2);
 }
 
@@ -109,7 +110,8 @@ void Prepare(const Options& options) {
 }
 
 [[noreturn]] void Exec(const Options& options, int out) {
-  int in = options.input.empty() ? open("/dev/null", O_RDONLY) : open(options.input.c_str(), O_RDONLY);
+  int in =
+      options.input.empty() ? open("/dev/null", O_RDONLY) : open(options.input.c_str(), O_RDONLY);
   int null = open("/dev/null", O_WRONLY);
   if (in < 0 || null < 0) _exit(126);
   dup2(in, STDIN_FILENO);
@@ -142,7 +144,9 @@ bool Watch(int out, const std::string& from, double start, double timeout, Seen&
       if (left <= 0) return false;
       wait = static_cast<int>(left * 1000) + 1;
     }
-    struct pollfd ready {out, POLLIN, 0};
+    struct pollfd ready {
+      out, POLLIN, 0
+    };
     int count = poll(&ready, 1, wait);
     if (count < 0 && errno == EINTR) continue;
     if (count == 0) continue;  // the time check above ends it
@@ -228,6 +232,7 @@ int main(int argc, char** argv) {
     work.push_back(run.work);
     peak.push_back(run.peakMib);
   }
-  std::printf("%.6f %.6f %.1f\n", Median(wall), Median(work), *std::max_element(peak.begin(), peak.end()));
+  std::printf("%.6f %.6f %.1f\n", Median(wall), Median(work),
+              *std::max_element(peak.begin(), peak.end()));
   return 0;
 }

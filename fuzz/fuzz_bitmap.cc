@@ -21,8 +21,7 @@ std::string CompressedFile(const uint8_t* data, size_t size) {
   const int width = data[1] | ((data[0] & 0x30) << 4);
   const int height = data[2];
   const std::string stream(reinterpret_cast<const char*>(data + 3), size - 3);
-  return pixtrace::testing::MakeCompressedBitmap(width, height, rle4 ? 4 : 8, rle4 ? 2 : 1,
-                                                 stream);
+  return pixtrace::testing::MakeCompressedBitmap(width, height, rle4 ? 4 : 8, rle4 ? 2 : 1, stream);
 }
 
 // A compressed picture costs work beyond its bytes: an end of bitmap
@@ -62,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bitmap.empty()) return 0;
   // Whole-image grids up to 1 MB; a larger picture goes line by line, which
   // keeps each run short enough for many runs a second.
-  pixtrace::fuzzing::RunOnce(bitmap, "f.bmp\nSJ\n\n16\n0\n",
-                             lineByLine ? 0.0 : 1024.0 * 1024);
+  pixtrace::fuzzing::RunOnce(bitmap, "f.bmp\nSJ\n\n16\n0\n", lineByLine ? 0.0 : 1024.0 * 1024);
   return 0;
 }

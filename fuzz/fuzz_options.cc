@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (line.value.index < 0 || line.value.index > 255) std::abort();
       if (line.scaleX && !(*line.scaleX > 0 && *line.scaleY > 0)) std::abort();
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

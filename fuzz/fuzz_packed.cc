@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/bmp_writer.h"
-#include "os/platform-fake.h"
 #include "app/run_sequence.h"
+#include "os/platform-fake.h"
+#include "support/bmp_writer.h"
 
 namespace {
 

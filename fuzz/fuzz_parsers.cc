@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   auto single = pixtrace::ParseSingleAnswer(line);
   if (single.status == AnswerStatus::ok &&
-      (!std::isfinite(single.value) || static_cast<double>(static_cast<float>(single.value)) != single.value))
+      (!std::isfinite(single.value) ||
+       static_cast<double>(static_cast<float>(single.value)) != single.value))
     std::abort();
   (void)pixtrace::ParseTextAnswer(line);
   auto hex = pixtrace::HexValue(line);

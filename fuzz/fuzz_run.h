@@ -5,13 +5,12 @@
 
 #include <string>
 
-#include "os/platform-fake.h"
 #include "app/run_sequence.h"
+#include "os/platform-fake.h"
 
 namespace pixtrace::fuzzing {
 
-inline void RunOnce(const std::string& bitmap, const std::string& answers,
-                    double freeMemory) {
+inline void RunOnce(const std::string& bitmap, const std::string& answers, double freeMemory) {
   FakePlatform fake;
   fake.files["f.bmp"] = bitmap;
   fake.Type(answers);

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rows.push_back(rest.substr(at, static_cast<size_t>(width)));
   if (rest.empty() && promptEnd == 0) rows.push_back("");
   rows.push_back("#");
-  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);  // as the screen shows rows
+  for (std::string& row : rows)
+    row.erase(row.find_last_not_of(' ') + 1);  // as the screen shows rows
   std::vector<std::string> lines = screen.Lines();
   // Rows above the redrawn prompt may keep what an earlier width left.
   if (lines.size() < rows.size() ||

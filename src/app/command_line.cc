@@ -5,8 +5,8 @@
 #include "app/conversion.h"
 #include "app/options.h"
 #include "app/run_sequence.h"
-#include "preview/preview.h"
 #include "base/version.h"
+#include "preview/preview.h"
 
 namespace pixtrace {
 
@@ -32,19 +32,13 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
   if (arguments.empty()) return RunProgram(platform);
   const CommandLine line = RefusePreviewOverFileInUse(platform, ParseCommandLine(arguments));
   switch (line.action) {
-    case CommandLine::Action::help:
-      platform.WriteOutput(UsageText());
-      return kExitSuccess;
-    case CommandLine::Action::version:
-      platform.WriteOutput(VersionText());
-      return kExitSuccess;
+    case CommandLine::Action::help: platform.WriteOutput(UsageText()); return kExitSuccess;
+    case CommandLine::Action::version: platform.WriteOutput(VersionText()); return kExitSuccess;
     case CommandLine::Action::usageError:
       platform.WriteDiagnostic(line.usageError + "\n");
       return kExitUsage;
-    case CommandLine::Action::view:
-      return Preview(platform, line, line.viewPath);
-    case CommandLine::Action::convert:
-      break;
+    case CommandLine::Action::view: return Preview(platform, line, line.viewPath);
+    case CommandLine::Action::convert: break;
   }
   const int status = RunConversion(platform, line);
   if (status != kExitSuccess || line.previewPath.empty()) return status;

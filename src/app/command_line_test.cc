@@ -24,8 +24,8 @@ TEST(CommandLineRun, HelpGoesToStandardOutput) {
 TEST(CommandLineRun, VersionComesFromTheProject) {
   FakePlatform fake;
   EXPECT_EQ(RunCommandLine(fake, {"--version"}), kExitSuccess);
-  EXPECT_EQ(fake.output, "pixtrace " + std::string(kVersion) + "\n" +
-                             std::string(kMakersNotice) + "\n");
+  EXPECT_EQ(fake.output,
+            "pixtrace " + std::string(kVersion) + "\n" + std::string(kMakersNotice) + "\n");
 }
 
 // One line on standard error, nothing on standard output, no file touched.

@@ -22,7 +22,7 @@ struct RunResult {
 // The dialog answered with scale factors 1, layer 16 and `filter`; a free
 // memory of 0 makes the run go line by line.
 RunResult RunOn(const std::string& bitmap, bool lineByLine, const std::string& filter = "3",
-          const std::string& oldScript = "") {
+                const std::string& oldScript = "") {
   FakePlatform fake;
   fake.files["pic.bmp"] = bitmap;
   if (!oldScript.empty()) fake.files["BMP.SCR"] = oldScript;
@@ -35,11 +35,11 @@ RunResult RunOn(const std::string& bitmap, bool lineByLine, const std::string& f
 using Rows = std::vector<std::vector<int>>;  // first stored row first
 
 std::string Twin(const Rows& rows, int bits) {
-  return testing::MakeBitmap({static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
-                              bits, [&rows](int c, int r) {
-                                return rows[static_cast<std::size_t>(r)]
-                                           [static_cast<std::size_t>(c)];
-                              }});
+  return testing::MakeBitmap(
+      {static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), bits,
+       [&rows](int c, int r) {
+         return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+       }});
 }
 
 struct HandMade {
@@ -52,29 +52,42 @@ struct HandMade {
 // Each command of both formats: encoded and absolute runs (with and without
 // their pad byte), end of line, delta within a row and across rows, end of
 // bitmap before the last row.
-const HandMade kRle8{"Rle8", 8,
-                     std::string("\x02\x03" "\x00\x04\x03\x01\x03\x02" "\x00\x00"
+const HandMade kRle8{"Rle8",
+                     8,
+                     std::string("\x02\x03"
+                                 "\x00\x04\x03\x01\x03\x02"
+                                 "\x00\x00"
                                  "\x00\x02\x02\x01"
-                                 "\x01\x03" "\x00\x03\x03\x03\x01\x00" "\x00\x00"
-                                 "\x01\x03" "\x00\x02\x02\x00" "\x01\x03" "\x00\x01",
+                                 "\x01\x03"
+                                 "\x00\x03\x03\x03\x01\x00"
+                                 "\x00\x00"
+                                 "\x01\x03"
+                                 "\x00\x02\x02\x00"
+                                 "\x01\x03"
+                                 "\x00\x01",
                                  34),
                      {{3, 3, 3, 1, 3, 2},
                       {0, 0, 0, 0, 0, 0},
                       {0, 0, 3, 3, 3, 1},
                       {3, 0, 0, 3, 0, 0},
                       {0, 0, 0, 0, 0, 0}}};
-const HandMade kRle4{"Rle4", 4,
-                     std::string("\x05\x31" "\x00\x00"
-                                 "\x00\x03\x13\x30" "\x00\x02\x01\x01"
-                                 "\x01\x30" "\x00\x00"
-                                 "\x00\x05\x33\x13\x30\x00" "\x00\x01",
+const HandMade kRle4{"Rle4",
+                     4,
+                     std::string("\x05\x31"
+                                 "\x00\x00"
+                                 "\x00\x03\x13\x30"
+                                 "\x00\x02\x01\x01"
+                                 "\x01\x30"
+                                 "\x00\x00"
+                                 "\x00\x05\x33\x13\x30\x00"
+                                 "\x00\x01",
                                  22),
                      {{3, 1, 3, 1, 3}, {1, 3, 3, 0, 0}, {0, 0, 0, 0, 3}, {3, 3, 1, 3, 3}}};
 
 std::string Compressed(const HandMade& h) {
   return testing::MakeCompressedBitmap(static_cast<int>(h.rows[0].size()),
-                                       static_cast<int>(h.rows.size()), h.bits,
-                                       h.bits == 8 ? 1 : 2, h.stream);
+                                       static_cast<int>(h.rows.size()), h.bits, h.bits == 8 ? 1 : 2,
+                                       h.stream);
 }
 
 class HandMadeFiles : public ::testing::TestWithParam<HandMade> {};

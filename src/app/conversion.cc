@@ -44,8 +44,8 @@ ConversionFacts Convert(RunState& state, const CommandLine& line, LineTally& tal
   ApplyCommandLineSettings(line, state.settings, state.unitNames);
   SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
   const BitmapGeometry& geometry = state.geometry;
-  const ColorTable table = ReadColorTable(state.bitmapFile.leadingBytes(), geometry.colorCount,
-                                          geometry.dataOffset);
+  const ColorTable table =
+      ReadColorTable(state.bitmapFile.leadingBytes(), geometry.colorCount, geometry.dataOffset);
   ConversionFacts facts;
   facts.value = TakeValue(line.value, table);
   FinishSettings(facts.value, state.settings);

@@ -38,8 +38,8 @@ double HeightMm(const ConversionFacts& facts) {
 
 std::string ValueLine(const ConversionFacts& facts) {
   const ValueTaken& value = facts.value;
-  std::string line = "value drawn: $" + HexText(value.index) + " (" +
-                     std::to_string(value.index) + "), colour ";
+  std::string line =
+      "value drawn: $" + HexText(value.index) + " (" + std::to_string(value.index) + "), colour ";
   line += value.color ? ColorText(*value.color) : "unknown";
   return line + ", " + value.why + "\n";
 }
@@ -57,8 +57,8 @@ double MillimetresPerUnit(const std::string& gridUnit) {
 
 std::string SummaryText(const ConversionFacts& facts) {
   std::string text = facts.bitmapPath + ": " + std::to_string(facts.width) + " x " +
-                     std::to_string(facts.height) + " pixels, " +
-                     std::to_string(facts.colorCount) + " colours\n";
+                     std::to_string(facts.height) + " pixels, " + std::to_string(facts.colorCount) +
+                     " colours\n";
   text += ValueLine(facts);
   const double width = WidthMm(facts), height = HeightMm(facts);
   text += "size in the layout: " + Printed("%.3f x %.3f mm", width, height) + " (" +
@@ -81,15 +81,17 @@ std::vector<std::string> Hints(const ConversionFacts& facts) {
     hints.push_back(Printed("a pixel is %.4f mm, below the 2 mil (%.4f mm) that board houses print",
                             pixelMm, kSmallestPixelMm));
   if (WidthMm(facts) > kLargestDrawingMm || HeightMm(facts) > kLargestDrawingMm)
-    hints.push_back(Printed("the drawing (%.1f x %.1f mm) is larger than the layout editor's "
-                            "1600 x 1600 mm area",
-                            WidthMm(facts), HeightMm(facts)));
+    hints.push_back(
+        Printed("the drawing (%.1f x %.1f mm) is larger than the layout editor's "
+                "1600 x 1600 mm area",
+                WidthMm(facts), HeightMm(facts)));
   if (facts.layer >= 1 && facts.layer <= kLastCopperLayer)
     hints.push_back("layer " + std::to_string(facts.layer) +
                     " is a copper layer: the design-rule check will flag every rectangle");
   if (facts.rectLines + facts.circleLines > kManyObjects)
-    hints.push_back("more than a million objects make the layout editor slow: try --merge or a "
-                    "lower resolution");
+    hints.push_back(
+        "more than a million objects make the layout editor slow: try --merge or a "
+        "lower resolution");
   if (facts.rectLines == 0)
     hints.push_back("no pixel of the picture has the value $" + HexText(facts.value.index) +
                     ": the script draws nothing");

@@ -79,16 +79,39 @@ TEST_P(SameAnswers, SameScriptAsTheDialog) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SameAnswers,
     ::testing::Values(
-        AnswerSet{"Dpi600Layer16", 1, "D600\n16\n0\n", {"--dpi", "600", "--layer", "16", "--value", "0"}},
+        AnswerSet{
+            "Dpi600Layer16", 1, "D600\n16\n0\n", {"--dpi", "600", "--layer", "16", "--value", "0"}},
         AnswerSet{"EnterEverywhere", 1, "\n\n\n\n", {"--value", "0"}},
-        AnswerSet{"Dpi300Layer21Value1", 1, "D300\n21\n1\n", {"--dpi=300", "--layer=21", "--value=1"}},
-        AnswerSet{"ScaleKeptUnit", 1, "SJ2\n\n22\n1\n", {"--scale", "2", "--layer", "22", "--value", "1"}},
-        AnswerSet{"ScaleMm", 4, "SN20.5\n0.25\n100\n3\n", {"--scale", "0.5,0.25", "--unit", "mm", "--layer", "100", "--value", "3"}},
-        AnswerSet{"ScaleInch", 4, "SN40.01\n\n200\nc\n", {"--scale", "0.01", "--unit", "inch", "--layer", "200", "--value", "C"}},
-        AnswerSet{"ScaleMic", 8, "SN125.4\n50.8\n1\n7\n", {"--scale", "25.4,50.8", "--unit", "mic", "--layer", "1", "--value", "7"}},
-        AnswerSet{"ScaleMil", 8, "SN33\n\n29\n0a\n", {"--scale", "3", "--unit", "MIL", "--layer", "29", "--value", "0a"}},
-        AnswerSet{"Dpi1200Layer255", 8, "D1200\n255\n1f\n", {"--dpi", "1200", "--layer", "255", "--value", "1f"}},
-        AnswerSet{"ValueByColour", 4, "D254\n30\nf\n", {"--dpi", "254", "--layer", "30", "--value", "white"}}));
+        AnswerSet{
+            "Dpi300Layer21Value1", 1, "D300\n21\n1\n", {"--dpi=300", "--layer=21", "--value=1"}},
+        AnswerSet{"ScaleKeptUnit",
+                  1,
+                  "SJ2\n\n22\n1\n",
+                  {"--scale", "2", "--layer", "22", "--value", "1"}},
+        AnswerSet{"ScaleMm",
+                  4,
+                  "SN20.5\n0.25\n100\n3\n",
+                  {"--scale", "0.5,0.25", "--unit", "mm", "--layer", "100", "--value", "3"}},
+        AnswerSet{"ScaleInch",
+                  4,
+                  "SN40.01\n\n200\nc\n",
+                  {"--scale", "0.01", "--unit", "inch", "--layer", "200", "--value", "C"}},
+        AnswerSet{"ScaleMic",
+                  8,
+                  "SN125.4\n50.8\n1\n7\n",
+                  {"--scale", "25.4,50.8", "--unit", "mic", "--layer", "1", "--value", "7"}},
+        AnswerSet{"ScaleMil",
+                  8,
+                  "SN33\n\n29\n0a\n",
+                  {"--scale", "3", "--unit", "MIL", "--layer", "29", "--value", "0a"}},
+        AnswerSet{"Dpi1200Layer255",
+                  8,
+                  "D1200\n255\n1f\n",
+                  {"--dpi", "1200", "--layer", "255", "--value", "1f"}},
+        AnswerSet{"ValueByColour",
+                  4,
+                  "D254\n30\nf\n",
+                  {"--dpi", "254", "--layer", "30", "--value", "white"}}));
 
 int CountLines(const std::string& script, const std::string& start) {
   int count = 0;
@@ -101,9 +124,7 @@ int CountLines(const std::string& script, const std::string& start) {
 
 class Conversion : public ::testing::Test {
  protected:
-  int Run(std::vector<std::string> arguments) {
-    return RunCommandLine(fake, arguments);
-  }
+  int Run(std::vector<std::string> arguments) { return RunCommandLine(fake, arguments); }
   FakePlatform fake;
 };
 
@@ -120,7 +141,8 @@ TEST_F(Conversion, PrintsASummaryOfWhatItWrote) {
             "size in the layout: 20.000 x 8.000 mm (0.7874 x 0.3150 inch)\n"
             "layer: 21\n"
             "script: 4 RECT and 21 CIRCLE lines, whole-image mode\n"
-            "written: BMP.SCR (" + std::to_string(script.size()) + " bytes)\n");
+            "written: BMP.SCR (" +
+                std::to_string(script.size()) + " bytes)\n");
   EXPECT_EQ(fake.diagnostics, "");
 }
 
@@ -134,8 +156,8 @@ TEST_F(Conversion, QuietPrintsNothing) {
 // A 1-bit picture as ImageMagick writes it: white at index 0. The default
 // value draws the black pixels, not the background.
 TEST_F(Conversion, TheDefaultValueIsTheDarkestColour) {
-  fake.files["logo.bmp"] = MakeBitmap(
-      {8, 1, 1, [](int col, int) { return col == 3 ? 1 : 0; }, {0xFFFFFF, 0x000000}});
+  fake.files["logo.bmp"] =
+      MakeBitmap({8, 1, 1, [](int col, int) { return col == 3 ? 1 : 0; }, {0xFFFFFF, 0x000000}});
   ASSERT_EQ(Run({"--scale", "1", "--layer", "21", "logo.bmp"}), kExitSuccess);
   EXPECT_NE(fake.output.find("value drawn: $1 (1), colour #000000, the darkest colour of the "
                              "colour table\n"),
@@ -199,7 +221,8 @@ class FailedConversion : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailedConversion, KeepsTheOldScript) {
   const FailureCase& c = GetParam();
   FakePlatform fake;
-  fake.files["logo.bmp"] = MakeBitmap({300, 200, 1, [](int col, int row) { return (col ^ row) & 1; }});
+  fake.files["logo.bmp"] =
+      MakeBitmap({300, 200, 1, [](int col, int row) { return (col ^ row) & 1; }});
   fake.files["out.scr"] = "the old script";
   c.arrange(fake);
   EXPECT_EQ(RunCommandLine(fake, {"--scale", "1", "--layer", "21", "-o", "out.scr", "logo.bmp"}),
@@ -218,15 +241,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotABitmap", [](FakePlatform& f) { f.files["logo.bmp"] = "GIF89a"; },
                     "pixtrace: \"logo.bmp\" ist keine BMP Datei.\n"
                     "pixtrace: \"logo.bmp\" is not a Bitmap.\n"},
-        FailureCase{"TooManyColours", [](FakePlatform& f) { f.files["logo.bmp"][28] = 24; },
-                    "pixtrace: logo.bmp: Die Anzahl der Farben in der BMP-Datei ist groesser als 256.\n"
-                    "pixtrace: logo.bmp: Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.\n"
-                    "pixtrace: logo.bmp: BMP file contains more than 256 colors, reduce colors before use.\n"},
+        FailureCase{
+            "TooManyColours", [](FakePlatform& f) { f.files["logo.bmp"][28] = 24; },
+            "pixtrace: logo.bmp: Die Anzahl der Farben in der BMP-Datei ist groesser als 256.\n"
+            "pixtrace: logo.bmp: Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.\n"
+            "pixtrace: logo.bmp: BMP file contains more than 256 colors, reduce colors before "
+            "use.\n"},
         FailureCase{"BitmapEndsEarly", [](FakePlatform& f) { f.files["logo.bmp"].resize(2000); },
                     "pixtrace: logo.bmp: Illegal function call ***\n"},
-        FailureCase{"UnreadableBitmap",
-                    [](FakePlatform& f) { f.openErrors["logo.bmp"] = ErrorNumber::pathFileAccessError; },
-                    "pixtrace: logo.bmp: Path/file access error\n"},
+        FailureCase{
+            "UnreadableBitmap",
+            [](FakePlatform& f) { f.openErrors["logo.bmp"] = ErrorNumber::pathFileAccessError; },
+            "pixtrace: logo.bmp: Path/file access error\n"},
         FailureCase{"DiskFullInTheMiddle",
                     [](FakePlatform& f) {
                       f.failingOutputPath = "out.scr";
@@ -239,11 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
                       f.writeFailsAfter = 0;
                     },
                     "pixtrace: out.scr: Disk full\n"},
-        FailureCase{"CloseFails", [](FakePlatform& f) { f.closeError = ErrorNumber::deviceIoError; },
+        FailureCase{"CloseFails",
+                    [](FakePlatform& f) { f.closeError = ErrorNumber::deviceIoError; },
                     "pixtrace: out.scr: Device I/O error\n"},
-        FailureCase{"OutputCannotBeOpened",
-                    [](FakePlatform& f) { f.openErrors["out.scr"] = ErrorNumber::diskWriteProtected; },
-                    "pixtrace: out.scr: Disk write protected\n"}));
+        FailureCase{
+            "OutputCannotBeOpened",
+            [](FakePlatform& f) { f.openErrors["out.scr"] = ErrorNumber::diskWriteProtected; },
+            "pixtrace: out.scr: Disk write protected\n"}));
 
 // Ten pixels in a row: the last rectangle ends at 9.5 pixels, so 105263
 // mic a pixel is the largest scale whose coordinates fit the six places
@@ -256,8 +284,8 @@ class TooLargeDrawing : public ::testing::Test {
     fake.files["out.scr"] = "the old script";
   }
   int Run(const std::string& scale, const std::string& output) {
-    return RunCommandLine(fake, {"--scale", scale, "--unit", "mic", "--layer", "21", "--value",
-                                 "1", "-o", output, "logo.bmp"});
+    return RunCommandLine(fake, {"--scale", scale, "--unit", "mic", "--layer", "21", "--value", "1",
+                                 "-o", output, "logo.bmp"});
   }
   FakePlatform fake;
 };
@@ -293,8 +321,7 @@ TEST_F(TooLargeDrawing, OnStandardOutputFailsWithTheMessageOnly) {
 TEST_F(TooLargeDrawing, TheDialogStillWritesTheMarkedFields) {
   ASSERT_EQ(Run("105264", "-"), kExitFailure);
   EXPECT_NE(fake.output.find("(%1000008.000000  157896.000000);"), std::string::npos);
-  EXPECT_EQ(DialogScript(fake.files["logo.bmp"], "SN1105264\n\n21\n1\n", kWholeImage),
-            fake.output);
+  EXPECT_EQ(DialogScript(fake.files["logo.bmp"], "SN1105264\n\n21\n1\n", kWholeImage), fake.output);
 }
 
 TEST(ConversionOutput, TheBitmapItselfIsNeverTheOutput) {

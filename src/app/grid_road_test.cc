@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
-#include "support/bmp_writer.h"
+#include "app/run_sequence.h"
 #include "bitmap/unpack_packed_row.h"
 #include "model/pixel_masks.h"
-#include "os/platform-fake.h"
-#include "app/run_sequence.h"
 #include "model/run_state.h"
+#include "os/platform-fake.h"
+#include "support/bmp_writer.h"
 
 namespace pixtrace {
 namespace {
@@ -45,12 +45,12 @@ Outcome ExpectSameBothWays(const std::string& answers, Prepare prepare) {
   const Outcome packed = RunBothWays(GridRoad::packedWhereItFits, answers, prepare);
   const Outcome bytes = RunBothWays(GridRoad::bytesOnly, answers, prepare);
   EXPECT_TRUE(packed.screen == bytes.screen) << "screen differs:\n"
-                                             << packed.screen << "\n---\n" << bytes.screen;
+                                             << packed.screen << "\n---\n"
+                                             << bytes.screen;
   EXPECT_EQ(packed.scriptExists, bytes.scriptExists);
   // Compared whole but reported short: scripts can be large.
   EXPECT_TRUE(packed.script == bytes.script)
-      << "script differs (" << packed.script.size() << " and " << bytes.script.size()
-      << " bytes)";
+      << "script differs (" << packed.script.size() << " and " << bytes.script.size() << " bytes)";
   EXPECT_EQ(packed.diagnostics, bytes.diagnostics);
   return packed;
 }
@@ -64,8 +64,7 @@ Outcome ExpectSameBothWays(const std::string& bitmap, const std::string& answers
 // random bits set with `density`.
 std::string RandomBitmap(std::mt19937& random, int width, int height, int bitsPerPixel,
                          double density) {
-  std::string file =
-      testing::MakeBitmap({width, height, bitsPerPixel, [](int, int) { return 0; }});
+  std::string file = testing::MakeBitmap({width, height, bitsPerPixel, [](int, int) { return 0; }});
   const std::size_t offset = 14 + 40 + 4 * (std::size_t{1} << bitsPerPixel);
   std::bernoulli_distribution set(density);
   for (std::size_t i = offset; i < file.size(); ++i) {
@@ -78,8 +77,8 @@ std::string RandomBitmap(std::mt19937& random, int width, int height, int bitsPe
 
 // The dialog's answers after the path: scales (1/600 inch by "D600", free
 // factors by "S"), layer 16 and the filter in hex.
-const std::array<std::string, 6> kScales = {"SJ\n\n",        "D600\n",        "SJ-1.5\n0.25\n",
-                                            "SJ3\n-7\n",     "SJ0.1\n1e-3\n", "SJ123456.7\n\n"};
+const std::array<std::string, 6> kScales = {"SJ\n\n",    "D600\n",        "SJ-1.5\n0.25\n",
+                                            "SJ3\n-7\n", "SJ0.1\n1e-3\n", "SJ123456.7\n\n"};
 
 std::string Answers(std::size_t scale, const std::string& filter) {
   return kScales[scale % kScales.size()] + "16\n" + filter + "\n";
@@ -87,16 +86,18 @@ std::string Answers(std::size_t scale, const std::string& filter) {
 
 TEST(GridRoad, PackedMarksGiveTheSameBytesOnRandomPictures) {
   std::mt19937 random(20261224);
-  const std::array<int, 16> widths = {1, 2, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 128, 129, 192, 200};
+  const std::array<int, 16> widths = {1,  2,  7,  8,   9,   31,  32,  33,
+                                      63, 64, 65, 127, 128, 129, 192, 200};
   const std::array<double, 7> densities = {0.0, 0.02, 0.3, 0.5, 0.8, 0.98, 1.0};
   for (int round = 0; round < 240; ++round) {
     const int width = round < 160 ? widths[static_cast<std::size_t>(round) % widths.size()]
                                   : std::uniform_int_distribution<int>(1, 200)(random);
-    const int height = round % 9 == 0 ? 1 + round % 3 : std::uniform_int_distribution<int>(1, 70)(random);
+    const int height =
+        round % 9 == 0 ? 1 + round % 3 : std::uniform_int_distribution<int>(1, 70)(random);
     const double density = densities[static_cast<std::size_t>(round / 3) % densities.size()];
     const std::string filter = round % 2 ? "1" : "0";
     SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height
-                                    << ", density " << density << ", filter " << filter);
+                                      << ", density " << density << ", filter " << filter);
     const Outcome packed = ExpectSameBothWays(RandomBitmap(random, width, height, 1, density),
                                               Answers(static_cast<std::size_t>(round), filter));
     // The run went through to the report.
@@ -120,7 +121,8 @@ TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
   std::string noHeight = RandomBitmap(random, 30, 12, 1, 0.7);
   noHeight[22] = 0;  // height 0
   std::string longRows = RandomBitmap(random, 40, 20, 1, 0.4);
-  longRows[2] = static_cast<char>(static_cast<unsigned char>(longRows[2]) + 20 * 3);  // 3 bytes more a row
+  longRows[2] =
+      static_cast<char>(static_cast<unsigned char>(longRows[2]) + 20 * 3);  // 3 bytes more a row
   const std::string picture = RandomBitmap(random, 77, 30, 1, 0.5);
   const std::vector<Case> cases = {
       {"Filter5", picture, Answers(0, "5")},

@@ -1,10 +1,10 @@
 #include "app/line_by_line.h"
 
-#include "bitmap/unpack_row.h"
-#include "text/text_writer.h"
 #include "app/row_source_of.h"
+#include "bitmap/unpack_row.h"
 #include "model/run_state.h"
 #include "script/row_rects.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 

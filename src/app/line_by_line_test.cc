@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/whole_image.h"
 #include "model/run_state.h"
 #include "support/script_fixture.h"
-#include "app/whole_image.h"
 
 namespace pixtrace {
 namespace {

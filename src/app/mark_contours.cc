@@ -8,8 +8,7 @@ void MarkContours(RunState& state, WholeImageMarks& marks) {
   WriteText(state.console, "Ich ermittle Konturen! / Detecting contours (see Layer 199)",
             Separator::lineEnd);
   state.console.Flush();  // shown while the contour is worked out
-  marks.TraceContour(state.scriptFile, state.geometry.width, state.geometry.height,
-                     state.settings);
+  marks.TraceContour(state.scriptFile, state.geometry.width, state.geometry.height, state.settings);
 }
 
 }  // namespace pixtrace

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "model/run_state.h"
 #include "os/platform-fake.h"
 #include "support/error_of.h"
-#include "text/text_writer.h"
 #include "support/test_pictures.h"
-#include "model/run_state.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 namespace {
@@ -56,11 +56,21 @@ TEST_F(MarkContoursTest, BlockGivesItsRimAndTwelveCircles) {
   EXPECT_EQ(Values(state.markGrid, 6, 6),
             (Picture{"000000", "064460", "040040", "040040", "064460", "000000"}));
   std::string expected = kLayerLines;
-  for (auto [c, r] : {std::pair{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 2}, {2, 5},
-                      {3, 2}, {3, 5}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}) {
+  for (auto [c, r] : {std::pair{1, 2},
+                      {1, 3},
+                      {1, 4},
+                      {1, 5},
+                      {2, 2},
+                      {2, 5},
+                      {3, 2},
+                      {3, 5},
+                      {4, 2},
+                      {4, 3},
+                      {4, 4},
+                      {4, 5}}) {
     char line[80];
-    std::snprintf(line, sizeof line, "CIRCLE (%13.6f %13.6f) (%13.6f %13.6f);\r\n",
-                  double(c), double(r), double(c), r + 0.5);
+    std::snprintf(line, sizeof line, "CIRCLE (%13.6f %13.6f) (%13.6f %13.6f);\r\n", double(c),
+                  double(r), double(c), r + 0.5);
     expected += line;
   }
   EXPECT_EQ(Script(), expected);
@@ -99,7 +109,7 @@ TEST_F(MarkContoursTest, PictureLargerThanItsGridIsError9) {
 
 TEST_F(MarkContoursTest, WidthUpToTheLastGridColumnIsInside) {
   SetUpPicture({"###", "###"}, 0);  // columns 0..3
-  state.geometry.width = 4;           // column 3 is the grid's last column
+  state.geometry.width = 4;         // column 3 is the grid's last column
   state.markGrid.Set(1, 3, 1);
   ASSERT_EQ(Run(), std::nullopt);
   EXPECT_EQ(Values(state.markGrid, 4, 2), (Picture{"3220", "3223"}));

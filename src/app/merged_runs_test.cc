@@ -37,13 +37,17 @@ struct Picture {
 std::vector<Picture> Pictures() {
   return {
       {"Blocks", MakeBitmap({40, 30, 1, [](int c, int r) { return (c / 8 + r / 6) % 2; }})},
-      {"Ring", MakeBitmap({33, 33, 1, [](int c, int r) {
+      {"Ring", MakeBitmap({33, 33, 1,
+                           [](int c, int r) {
                              const int d = (c - 16) * (c - 16) + (r - 16) * (r - 16);
                              return d < 200 && d > 60;
                            }})},
-      {"Noise", MakeBitmap({37, 23, 1, [](int c, int r) { return ((c * 31 + r * 17) * 2654435761u >> 7) & 1; }})},
+      {"Noise",
+       MakeBitmap(
+           {37, 23, 1, [](int c, int r) { return ((c * 31 + r * 17) * 2654435761u >> 7) & 1; }})},
       {"StairsFourBits", MakeBitmap({30, 20, 4, [](int c, int r) { return (c + r / 4) % 16; }})},
-      {"ColumnsEightBits", MakeBitmap({25, 40, 8, [](int c, int r) { return c < 10 || (r > 30 && c < 20) ? 5 : 9; }})},
+      {"ColumnsEightBits",
+       MakeBitmap({25, 40, 8, [](int c, int r) { return c < 10 || (r > 30 && c < 20) ? 5 : 9; }})},
   };
 }
 

@@ -161,8 +161,9 @@ constexpr int32_t kLargestPreviewSide = 65535;
 
 Refusal TakePreviewSize(CommandLine& line, std::string_view value) {
   NumberAnswer answer = ParseSingleAnswer(value);
-  if (answer.status != AnswerStatus::ok || answer.value != static_cast<double>(static_cast<int64_t>(answer.value)) ||
-      answer.value < 1 || answer.value > kLargestPreviewSide)
+  if (answer.status != AnswerStatus::ok ||
+      answer.value != static_cast<double>(static_cast<int64_t>(answer.value)) || answer.value < 1 ||
+      answer.value > kLargestPreviewSide)
     return "a whole number of pixels 1..65535";
   line.previewSize = static_cast<int32_t>(answer.value);
   return kTaken;
@@ -180,10 +181,9 @@ Refusal TakeVersion(CommandLine& line, std::string_view) {
 
 constexpr OptionSpec kOptions[] = {
     {"dpi", 0, "N", "a resolution in dots per inch above 0 (default 600)", TakeDpi},
-    {"scale", 0, "X[,Y]",
-     "scale factors above 0, drawing units per pixel (Y defaults to X)", TakeScale},
-    {"unit", 0, "UNIT", "the grid unit of --scale: mic, mm, mil or inch (default Mil)",
-     TakeUnit},
+    {"scale", 0, "X[,Y]", "scale factors above 0, drawing units per pixel (Y defaults to X)",
+     TakeScale},
+    {"unit", 0, "UNIT", "the grid unit of --scale: mic, mm, mil or inch (default Mil)", TakeUnit},
     {"layer", 0, "N", "a layer number 1..255 except 199, the contour layer (default 198)",
      TakeLayer},
     {"value", 0, "V",
@@ -233,8 +233,7 @@ CommandLine UsageError(std::string message) {
 }
 
 std::string Refused(const OptionSpec& spec, std::string_view accepts, std::string_view value) {
-  return std::string("--") + spec.name + " takes " + std::string(accepts) + ", not " +
-         Shown(value);
+  return std::string("--") + spec.name + " takes " + std::string(accepts) + ", not " + Shown(value);
 }
 
 // The option of a getopt_long result: a short name or a row's number.
@@ -288,8 +287,7 @@ CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
     return UsageError("--unit is the unit of --scale and goes only with it (--dpi is in inch)");
   if (operands.empty())
     return UsageError("no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)");
-  if (operands.size() > 1)
-    return UsageError("one BITMAP only, not also " + Shown(operands[1]));
+  if (operands.size() > 1) return UsageError("one BITMAP only, not also " + Shown(operands[1]));
   if (operands[0].empty()) return UsageError("the BITMAP's name is empty");
   line.bitmapPath = operands[0];
   return line;
@@ -326,8 +324,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   opterr = 0;  // the messages are the program's own
   optind = 0;  // a fresh scan, also after an earlier one
   for (;;) {
-    const int found = getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(),
-                                  nullptr);
+    const int found =
+        getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
     if (found == -1) break;
     if (found == '?' || found == ':') {
       // A missing value, or a value given to a flag: optopt names the option.
@@ -364,8 +362,8 @@ CommandLine RefusePreviewOverFileInUse(Platform& platform, CommandLine line) {
     inUse = {{"the BITMAP", line.bitmapPath}, {"the script of --output", line.outputPath}};
   const std::optional<FileIdentity> preview = platform.IdentityOfPath(line.previewPath);
   for (const FileInUse& file : inUse) {
-    const bool same = file.path == line.previewPath ||
-                      (preview && platform.IdentityOfPath(file.path) == preview);
+    const bool same =
+        file.path == line.previewPath || (preview && platform.IdentityOfPath(file.path) == preview);
     if (same)
       return UsageError("--preview " + Shown(line.previewPath) + " is the same file as " +
                         file.role + " " + Shown(file.path) + ": the picture would replace it");

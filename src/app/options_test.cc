@@ -22,9 +22,9 @@ TEST(Options, NothingButTheBitmapTakesTheDefaults) {
 }
 
 TEST(Options, EveryOptionReachesItsField) {
-  const CommandLine line = ParseCommandLine(
-      {"--scale", "2.5,4", "--unit", "MM", "--layer=21", "--value", "ff", "-o", "out.scr", "-q",
-       "--merge", "pic.bmp"});
+  const CommandLine line =
+      ParseCommandLine({"--scale", "2.5,4", "--unit", "MM", "--layer=21", "--value", "ff", "-o",
+                        "out.scr", "-q", "--merge", "pic.bmp"});
   ASSERT_EQ(line.action, Action::convert) << line.usageError;
   EXPECT_EQ(*line.scaleX, 2.5f);
   EXPECT_EQ(*line.scaleY, 4.0f);
@@ -73,12 +73,12 @@ TEST(Options, ValuesByColourName) {
     uint32_t rgb;
     int32_t index;
   };
-  for (const Case& c : {Case{"black", ValueChoice::Kind::nearest, 0x000000, 0},
-                        Case{"WHITE", ValueChoice::Kind::nearest, 0xFFFFFF, 0},
-                        Case{"#12aBcD", ValueChoice::Kind::nearest, 0x12ABCD, 0},
-                        Case{"0", ValueChoice::Kind::index, 0, 0},
-                        Case{"0F", ValueChoice::Kind::index, 0, 15},
-                        Case{"b", ValueChoice::Kind::index, 0, 11}}) {
+  for (const Case& c :
+       {Case{"black", ValueChoice::Kind::nearest, 0x000000, 0},
+        Case{"WHITE", ValueChoice::Kind::nearest, 0xFFFFFF, 0},
+        Case{"#12aBcD", ValueChoice::Kind::nearest, 0x12ABCD, 0},
+        Case{"0", ValueChoice::Kind::index, 0, 0}, Case{"0F", ValueChoice::Kind::index, 0, 15},
+        Case{"b", ValueChoice::Kind::index, 0, 11}}) {
     const CommandLine line = ParseCommandLine({"--value", c.text, "p.bmp"});
     ASSERT_EQ(line.action, Action::convert) << c.text << ": " << line.usageError;
     EXPECT_EQ(line.value.kind, c.kind) << c.text;
@@ -122,45 +122,109 @@ const std::string kDpiAccepts = "a resolution in dots per inch above 0";
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageErrors,
     ::testing::Values(
-        UsageCase{"LayerZero", {"--layer", "0", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '0'"},
-        UsageCase{"Layer300", {"--layer", "300", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '300'"},
-        UsageCase{"LayerContour", {"--layer", "199", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '199'"},
-        UsageCase{"LayerText", {"--layer=top", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not 'top'"},
-        UsageCase{"LayerBeyond16Bits", {"--layer", "70000", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '70000'"},
-        UsageCase{"ValueG", {"--value", "G", "p.bmp"}, "--value takes " + kValueAccepts + ", not 'G'"},
-        UsageCase{"Value100", {"--value", "100", "p.bmp"}, "--value takes " + kValueAccepts + ", not '100'"},
-        UsageCase{"ValueNegative", {"--value", "-1", "p.bmp"}, "--value takes " + kValueAccepts + ", not '-1'"},
-        UsageCase{"ValueShortColour", {"--value", "#fff", "p.bmp"}, "--value takes " + kValueAccepts + ", not '#fff'"},
-        UsageCase{"ScaleZero", {"--scale", "0", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '0'"},
-        UsageCase{"ScaleYZero", {"--scale", "1,0", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '1,0'"},
-        UsageCase{"ScaleNegative", {"--scale=-2", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '-2'"},
-        UsageCase{"ScaleText", {"--scale", "x", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not 'x'"},
-        UsageCase{"DpiNegative", {"--dpi", "-300", "p.bmp"}, "--dpi takes " + kDpiAccepts + ", not '-300'"},
+        UsageCase{
+            "LayerZero", {"--layer", "0", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '0'"},
+        UsageCase{"Layer300",
+                  {"--layer", "300", "p.bmp"},
+                  "--layer takes " + kLayerAccepts + ", not '300'"},
+        UsageCase{"LayerContour",
+                  {"--layer", "199", "p.bmp"},
+                  "--layer takes " + kLayerAccepts + ", not '199'"},
+        UsageCase{"LayerText",
+                  {"--layer=top", "p.bmp"},
+                  "--layer takes " + kLayerAccepts + ", not 'top'"},
+        UsageCase{"LayerBeyond16Bits",
+                  {"--layer", "70000", "p.bmp"},
+                  "--layer takes " + kLayerAccepts + ", not '70000'"},
+        UsageCase{
+            "ValueG", {"--value", "G", "p.bmp"}, "--value takes " + kValueAccepts + ", not 'G'"},
+        UsageCase{"Value100",
+                  {"--value", "100", "p.bmp"},
+                  "--value takes " + kValueAccepts + ", not '100'"},
+        UsageCase{"ValueNegative",
+                  {"--value", "-1", "p.bmp"},
+                  "--value takes " + kValueAccepts + ", not '-1'"},
+        UsageCase{"ValueShortColour",
+                  {"--value", "#fff", "p.bmp"},
+                  "--value takes " + kValueAccepts + ", not '#fff'"},
+        UsageCase{
+            "ScaleZero", {"--scale", "0", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not '0'"},
+        UsageCase{"ScaleYZero",
+                  {"--scale", "1,0", "p.bmp"},
+                  "--scale takes " + kScaleAccepts + ", not '1,0'"},
+        UsageCase{"ScaleNegative",
+                  {"--scale=-2", "p.bmp"},
+                  "--scale takes " + kScaleAccepts + ", not '-2'"},
+        UsageCase{
+            "ScaleText", {"--scale", "x", "p.bmp"}, "--scale takes " + kScaleAccepts + ", not 'x'"},
+        UsageCase{"DpiNegative",
+                  {"--dpi", "-300", "p.bmp"},
+                  "--dpi takes " + kDpiAccepts + ", not '-300'"},
         UsageCase{"DpiZero", {"--dpi", "0", "p.bmp"}, "--dpi takes " + kDpiAccepts + ", not '0'"},
-        UsageCase{"DpiTooSmall", {"--dpi", "1e-39", "p.bmp"}, "--dpi takes a resolution whose inverse fits a single-precision number, not '1e-39'"},
-        UsageCase{"UnitUnknown", {"--scale", "1", "--unit", "furlong", "p.bmp"}, "--unit takes a grid unit: mic, mm, mil or inch, not 'furlong'"},
-        UsageCase{"UnitWithoutScale", {"--unit", "mm", "p.bmp"}, "--unit is the unit of --scale and goes only with it (--dpi is in inch)"},
-        UsageCase{"DpiAndScale", {"--dpi", "300", "--scale", "1", "p.bmp"}, "--dpi and --scale exclude each other: give one of them"},
-        UsageCase{"NoBitmap", {"--dpi", "300"}, "no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)"},
+        UsageCase{
+            "DpiTooSmall",
+            {"--dpi", "1e-39", "p.bmp"},
+            "--dpi takes a resolution whose inverse fits a single-precision number, not '1e-39'"},
+        UsageCase{"UnitUnknown",
+                  {"--scale", "1", "--unit", "furlong", "p.bmp"},
+                  "--unit takes a grid unit: mic, mm, mil or inch, not 'furlong'"},
+        UsageCase{"UnitWithoutScale",
+                  {"--unit", "mm", "p.bmp"},
+                  "--unit is the unit of --scale and goes only with it (--dpi is in inch)"},
+        UsageCase{"DpiAndScale",
+                  {"--dpi", "300", "--scale", "1", "p.bmp"},
+                  "--dpi and --scale exclude each other: give one of them"},
+        UsageCase{"NoBitmap",
+                  {"--dpi", "300"},
+                  "no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)"},
         UsageCase{"TwoBitmaps", {"a.bmp", "b.bmp"}, "one BITMAP only, not also 'b.bmp'"},
         UsageCase{"EmptyBitmap", {""}, "the BITMAP's name is empty"},
-        UsageCase{"EmptyOutput", {"--output=", "p.bmp"}, "--output takes a file name, or - for standard output, not ''"},
-        UsageCase{"UnknownLong", {"--colour", "1", "p.bmp"}, "unknown option '--colour' (see pixtrace --help)"},
-        UsageCase{"UnknownLongWithValue", {"--colour=1", "p.bmp"}, "unknown option '--colour' (see pixtrace --help)"},
+        UsageCase{"EmptyOutput",
+                  {"--output=", "p.bmp"},
+                  "--output takes a file name, or - for standard output, not ''"},
+        UsageCase{"UnknownLong",
+                  {"--colour", "1", "p.bmp"},
+                  "unknown option '--colour' (see pixtrace --help)"},
+        UsageCase{"UnknownLongWithValue",
+                  {"--colour=1", "p.bmp"},
+                  "unknown option '--colour' (see pixtrace --help)"},
         UsageCase{"UnknownShort", {"-x", "p.bmp"}, "unknown option '-x' (see pixtrace --help)"},
-        UsageCase{"MissingValue", {"p.bmp", "--layer"}, "--layer needs a value, N (see pixtrace --help)"},
-        UsageCase{"MissingShortValue", {"p.bmp", "-o"}, "--output needs a value, FILE (see pixtrace --help)"},
+        UsageCase{
+            "MissingValue", {"p.bmp", "--layer"}, "--layer needs a value, N (see pixtrace --help)"},
+        UsageCase{"MissingShortValue",
+                  {"p.bmp", "-o"},
+                  "--output needs a value, FILE (see pixtrace --help)"},
         UsageCase{"FlagWithValue", {"--quiet=yes", "p.bmp"}, "--quiet takes no value"},
-        UsageCase{"ControlBytesShownEscaped", {"--layer", "\x1b[2J", "p.bmp"}, "--layer takes " + kLayerAccepts + ", not '\\x1B[2J'"},
-        UsageCase{"PreviewNotAPicture", {"--preview", "p.jpg", "p.bmp"}, "--preview takes a picture's file name ending in .svg or .png, not 'p.jpg'"},
-        UsageCase{"PreviewOfStandardOutput", {"--preview", "p.svg", "-o", "-", "p.bmp"}, "--preview draws the script from its file: not with --output -"},
-        UsageCase{"PreviewSizeAlone", {"--preview-size", "100", "p.bmp"}, "--preview-size goes only with --preview"},
-        UsageCase{"PreviewSizeZero", {"--preview", "p.png", "--preview-size", "0", "p.bmp"}, "--preview-size takes a whole number of pixels 1..65535, not '0'"},
-        UsageCase{"PreviewSizeFraction", {"--preview", "p.png", "--preview-size", "10.5", "p.bmp"}, "--preview-size takes a whole number of pixels 1..65535, not '10.5'"},
-        UsageCase{"PreviewSizeHuge", {"--preview", "p.png", "--preview-size", "65536", "p.bmp"}, "--preview-size takes a whole number of pixels 1..65535, not '65536'"},
-        UsageCase{"ViewWithoutPreview", {"--view", "a.scr"}, "--view needs --preview FILE, the picture to write (.svg or .png)"},
-        UsageCase{"ViewWithABitmap", {"--view", "a.scr", "--preview", "a.svg", "p.bmp"}, "--view draws an existing script: no BITMAP with it, not 'p.bmp'"},
-        UsageCase{"ViewWithConversionOptions", {"--view", "a.scr", "--preview", "a.svg", "--dpi", "300"}, "--view draws an existing script: no conversion options with it"}));
+        UsageCase{"ControlBytesShownEscaped",
+                  {"--layer", "\x1b[2J", "p.bmp"},
+                  "--layer takes " + kLayerAccepts + ", not '\\x1B[2J'"},
+        UsageCase{"PreviewNotAPicture",
+                  {"--preview", "p.jpg", "p.bmp"},
+                  "--preview takes a picture's file name ending in .svg or .png, not 'p.jpg'"},
+        UsageCase{"PreviewOfStandardOutput",
+                  {"--preview", "p.svg", "-o", "-", "p.bmp"},
+                  "--preview draws the script from its file: not with --output -"},
+        UsageCase{"PreviewSizeAlone",
+                  {"--preview-size", "100", "p.bmp"},
+                  "--preview-size goes only with --preview"},
+        UsageCase{"PreviewSizeZero",
+                  {"--preview", "p.png", "--preview-size", "0", "p.bmp"},
+                  "--preview-size takes a whole number of pixels 1..65535, not '0'"},
+        UsageCase{"PreviewSizeFraction",
+                  {"--preview", "p.png", "--preview-size", "10.5", "p.bmp"},
+                  "--preview-size takes a whole number of pixels 1..65535, not '10.5'"},
+        UsageCase{"PreviewSizeHuge",
+                  {"--preview", "p.png", "--preview-size", "65536", "p.bmp"},
+                  "--preview-size takes a whole number of pixels 1..65535, not '65536'"},
+        UsageCase{"ViewWithoutPreview",
+                  {"--view", "a.scr"},
+                  "--view needs --preview FILE, the picture to write (.svg or .png)"},
+        UsageCase{"ViewWithABitmap",
+                  {"--view", "a.scr", "--preview", "a.svg", "p.bmp"},
+                  "--view draws an existing script: no BITMAP with it, not 'p.bmp'"},
+        UsageCase{"ViewWithConversionOptions",
+                  {"--view", "a.scr", "--preview", "a.svg", "--dpi", "300"},
+                  "--view draws an existing script: no conversion options with it"}));
 
 TEST(Options, PreviewAndView) {
   CommandLine line = ParseCommandLine({"--preview", "logo.SVG", "--dpi", "600", "logo.bmp"});
@@ -192,9 +256,9 @@ TEST(Options, AParseAfterAnotherStartsAfresh) {
 
 TEST(Options, TheHelpNamesEveryOption) {
   const std::string help = UsageText();
-  for (const char* name : {"--dpi N", "--scale X[,Y]", "--unit UNIT", "--layer N", "--value V",
-                           "-o, --output FILE", "--merge", "-q, --quiet", "-h, --help",
-                           "-V, --version"})
+  for (const char* name :
+       {"--dpi N", "--scale X[,Y]", "--unit UNIT", "--layer N", "--value V", "-o, --output FILE",
+        "--merge", "-q, --quiet", "-h, --help", "-V, --version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
   EXPECT_EQ(help.find('\t'), std::string::npos);
   for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)

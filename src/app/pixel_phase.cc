@@ -24,7 +24,9 @@ void WriteLine(Console& console, std::string_view text) {
 
 void ShowLineByLineNotices(Console& console) {
   console.SetColors(9, 0);
-  WriteLine(console, "Der freie DOS-Speicherplatz reicht NICHT f\x81" "r ein zweidimensionales Array!");
+  WriteLine(console,
+            "Der freie DOS-Speicherplatz reicht NICHT f\x81"
+            "r ein zweidimensionales Array!");
   WriteLine(console, "Not enough DOS-Memory for a 2-dim. array!");
   console.SetColors(10, 0);
   WriteLine(console, "Ich mach's zeilenweise, ohne Kontur-Layer (199)");
@@ -56,8 +58,7 @@ MemoryMode RunPixelPhase(RunState& state, const ScriptTarget& target, bool merge
   state.scriptFile.Open(target, state.bitmapFile);
   WritePreamble(state.scriptFile, state.settings, state.unitNames);
 
-  const bool wholeImage =
-      static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
+  const bool wholeImage = static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
   if (wholeImage && merge) {
     // Merging reads the rows' marks in the byte grid.
     state.markGrid.Create(geometry.height, geometry.rowPixels);

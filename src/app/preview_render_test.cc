@@ -42,14 +42,16 @@ std::vector<std::vector<Look>> Expected(const test::Indices& indices, int value)
   auto drawn = [&](int x, int y) {
     return indices.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == value;
   };
-  std::vector<std::vector<Look>> looks(static_cast<std::size_t>(h), std::vector<Look>(static_cast<std::size_t>(w)));
+  std::vector<std::vector<Look>> looks(static_cast<std::size_t>(h),
+                                       std::vector<Look>(static_cast<std::size_t>(w)));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       if (!drawn(x, y)) continue;
       bool outline = x == 0 || y == 0 || x == w - 1 || y == h - 1;
       for (int dy = -1; dy <= 1 && !outline; ++dy)
         for (int dx = -1; dx <= 1 && !outline; ++dx) outline = !drawn(x + dx, y + dy);
-      looks[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = outline ? Look::contour : Look::drawn;
+      looks[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+          outline ? Look::contour : Look::drawn;
     }
   }
   return looks;
@@ -60,7 +62,8 @@ std::vector<std::vector<Look>> Cropped(const std::vector<std::vector<Look>>& loo
   int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
   for (int y = 0; y < static_cast<int>(looks.size()); ++y) {
     for (int x = 0; x < static_cast<int>(looks[0].size()); ++x) {
-      if (looks[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == Look::background) continue;
+      if (looks[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == Look::background)
+        continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
@@ -69,7 +72,8 @@ std::vector<std::vector<Look>> Cropped(const std::vector<std::vector<Look>>& loo
   }
   std::vector<std::vector<Look>> box;
   for (int y = top; y <= bottom; ++y)
-    box.emplace_back(looks[static_cast<std::size_t>(y)].begin() + left, looks[static_cast<std::size_t>(y)].begin() + right + 1);
+    box.emplace_back(looks[static_cast<std::size_t>(y)].begin() + left,
+                     looks[static_cast<std::size_t>(y)].begin() + right + 1);
   return box;
 }
 
@@ -144,11 +148,13 @@ TEST_P(PreviewRender, ShowsTheBitmapsPixelsOfTheValue) {
     EXPECT_NE(at, std::string::npos) << attribute;
     const double millimetres = std::stod(text.substr(at + std::strlen(attribute)));
     char dpi[32];
-    std::snprintf(dpi, sizeof dpi, "%.12g", static_cast<double>(pixels) * 25.4 / millimetres * (1 - 1e-7));
+    std::snprintf(dpi, sizeof dpi, "%.12g",
+                  static_cast<double>(pixels) * 25.4 / millimetres * (1 - 1e-7));
     return std::string(dpi);
   };
   const std::string render = "rsvg-convert -d " + resolution(" width=\"", box[0].size()) + " -p " +
-                             resolution(" height=\"", box.size()) + " -o '" + rendered + "' '" + svg + "'";
+                             resolution(" height=\"", box.size()) + " -o '" + rendered + "' '" +
+                             svg + "'";
   ASSERT_EQ(std::system(render.c_str()), 0) << render;
   ExpectLooks(test::DecodePng(ReadFile(rendered)), box, 16, "SVG rendered by rsvg-convert");
   std::remove(svg.c_str());
@@ -157,13 +163,15 @@ TEST_P(PreviewRender, ShowsTheBitmapsPixelsOfTheValue) {
 
 // D600: 1/600 inch written with six decimals, so the rows' heights differ
 // in their last place; scale factors of 1 or 0.5 mm, or 2 mil, are exact.
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, PreviewRender,
-    ::testing::Values(RenderCase{"mono37x23_h40", 0, "D600\n"}, RenderCase{"mono37x23_h40", 1, "SN21\n1\n"},
-                      RenderCase{"pil_1bit_29x5_h40", 1, "D600\n"},
-                      RenderCase{"pal16_21x9_h108", 3, "D300\n"}, RenderCase{"pal16_21x9_h108", 0, "SN20.5\n0.5\n"},
-                      RenderCase{"pal256_19x11_h124", 7, "D1200\n"},
-                      RenderCase{"pil_p8_13x7_h40", 2, "D600\n"}, RenderCase{"pil_p8_13x7_h40", 0, "SJ2\n2\n"}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, PreviewRender,
+                         ::testing::Values(RenderCase{"mono37x23_h40", 0, "D600\n"},
+                                           RenderCase{"mono37x23_h40", 1, "SN21\n1\n"},
+                                           RenderCase{"pil_1bit_29x5_h40", 1, "D600\n"},
+                                           RenderCase{"pal16_21x9_h108", 3, "D300\n"},
+                                           RenderCase{"pal16_21x9_h108", 0, "SN20.5\n0.5\n"},
+                                           RenderCase{"pal256_19x11_h124", 7, "D1200\n"},
+                                           RenderCase{"pil_p8_13x7_h40", 2, "D600\n"},
+                                           RenderCase{"pil_p8_13x7_h40", 0, "SJ2\n2\n"}));
 
 }  // namespace
 }  // namespace pixtrace

@@ -1,8 +1,8 @@
 #include "app/recover.h"
 
-#include "text/text_writer.h"
 #include "base/message_table.h"
 #include "model/run_state.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 
@@ -22,10 +22,8 @@ bool IsFileError(ErrorNumber errorNumber) {
     case ErrorNumber::diskNotReady:
     case ErrorNumber::diskMediaError:
     case ErrorNumber::pathFileAccessError:
-    case ErrorNumber::pathNotFound:
-      return true;
-    default:
-      return false;
+    case ErrorNumber::pathNotFound: return true;
+    default: return false;
   }
 }
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "os/platform-fake.h"
-#include "text/text_writer.h"
 #include "model/run_state.h"
+#include "os/platform-fake.h"
 #include "support/terminal_transcript.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 namespace {
@@ -86,8 +86,7 @@ TEST_F(Recover, EmptyPathLeavesTheBlankAfterTheMessage) {
 TEST_F(Recover, OnlyTheFileErrorsReturnToTheFilePrompt) {
   const std::set<int> fileErrors = {52, 53, 55, 58, 61, 63, 64, 70, 71, 72, 75, 76};
   for (int number = 1; number <= 76; ++number) {
-    const Recovery expected =
-        fileErrors.count(number) ? Recovery::filePrompt : Recovery::endRun;
+    const Recovery expected = fileErrors.count(number) ? Recovery::filePrompt : Recovery::endRun;
     EXPECT_EQ(RecoverFromError(*state, static_cast<ErrorNumber>(number)), expected)
         << "error " << number;
   }

@@ -9,8 +9,8 @@ namespace pixtrace {
 // unpacking of the stored rows takes them; `decoded` gives the rows of a
 // run-length compressed bitmap.
 inline RowSource RowSourceOf(RunState& state, DecodedRows& decoded) {
-  return {state.bitmapFile,         state.geometry, state.masks, state.settings.colorFilter,
-          state.colorCounts, decoded.active() ? &decoded : nullptr};
+  return {state.bitmapFile,           state.geometry,    state.masks,
+          state.settings.colorFilter, state.colorCounts, decoded.active() ? &decoded : nullptr};
 }
 
 }  // namespace pixtrace

@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace pixtrace {
 
 namespace {
@@ -36,7 +35,8 @@ class CountsHistory {
   // The counts after the window's row `index` (from 0).
   ColorCounts After(std::size_t index) const {
     ColorCounts counts = start_;
-    for (std::size_t i = 0; i < rowEnds_[index]; ++i) counts.count[changes_[i].entry] = changes_[i].value;
+    for (std::size_t i = 0; i < rowEnds_[index]; ++i)
+      counts.count[changes_[i].entry] = changes_[i].value;
     return counts;
   }
 
@@ -124,8 +124,7 @@ void UnpackAndWriteRows(ScriptFile& out, ColorCounts& counts, int32_t height, in
     try {
       // One row at first; the threads' ranges grow with what the rows write.
       WriteInOrder(out, {first, last, 1, ThreadsFor(out, writerFor, first, last, threads)},
-                   writerFor,
-                   [&](int64_t row) { writing = row; });
+                   writerFor, [&](int64_t row) { writing = row; });
     } catch (...) {
       // As the rows after it were never unpacked.
       counts = history.After(static_cast<std::size_t>(writing - first));

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "app/pixel_phase.h"
+#include "app/recover.h"
+#include "base/run_error.h"
+#include "base/version.h"
 #include "bitmap/header_scan.h"
 #include "dialog/ask_settings.h"
 #include "keys/line_prompt.h"
-#include "base/run_error.h"
-#include "base/version.h"
-#include "text/text_writer.h"
-#include "report/color_report.h"
-#include "app/recover.h"
 #include "model/run_state.h"
-#include "app/pixel_phase.h"
+#include "report/color_report.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 
@@ -59,8 +59,8 @@ void WaitOneSecond(Platform& platform) {
     if (elapsed < 0) elapsed += kSecondsPerDay;
     if (elapsed >= 1 || slept >= kMostSleptPerWait) return;
     // A NaN elapsed (a clock gone wrong) sleeps the longest step.
-    const double step =
-        std::isnan(elapsed) ? kLongestSleep
+    const double step = std::isnan(elapsed)
+                            ? kLongestSleep
                             : std::clamp(1 - elapsed, kShortestSleep, kLongestSleep);
     platform.Sleep(step);
     slept += step;

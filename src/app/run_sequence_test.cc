@@ -9,10 +9,10 @@
 #include <numeric>
 #include <string>
 
-#include "support/bmp_writer.h"
 #include "model/pixel_masks.h"
-#include "os/platform-fake.h"
 #include "model/run_state.h"
+#include "os/platform-fake.h"
+#include "support/bmp_writer.h"
 #include "support/terminal_transcript.h"
 
 namespace pixtrace {
@@ -30,8 +30,7 @@ const std::string kBanner =
     "Version 1.2R  PIXTRACE for Linux, free to use\n"
     "Lesen Sie LIESMICH.TXT / please read README.TXT\n";
 
-const std::string kPrompt =
-    "\nPfad\\Dateiname der BMP-Datei :\npath\\filename of BMP-File    :";
+const std::string kPrompt = "\nPfad\\Dateiname der BMP-Datei :\npath\\filename of BMP-File    :";
 
 // The answers after the path: scale factors with the unit kept, both scales
 // 1, layer 16, filter 0.
@@ -39,12 +38,14 @@ const std::string kScaleAnswers = "SJ\n\n16\n0\n";
 
 // The dialog for a 2-colour picture of 100 x 100 answered with kScaleAnswers.
 std::string Dialog(const std::string& path, const std::string& unit) {
-  return path + "\n"
+  return path +
+         "\n"
          "ist eine 2 Farben Bitmap / is a 2  color bitmap.\n"
          "X = 100 : Y = 100  Pixel.\n"
          "\n"
          "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =S\n"
-         "Defaultwert [" + unit + "] f\x81r Grid benutzen / use [" + unit +
+         "Defaultwert [" +
+         unit + "] f\x81r Grid benutzen / use [" + unit +
          "] as default for grid [J]/N J\n"
          "Skalierungsfaktor X       / scale factor X = \n"
          "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =\n"
@@ -60,11 +61,13 @@ std::string Dialog(const std::string& path, const std::string& unit) {
 }
 
 const std::string kWholeImageLines =
-    "Bitte etwas Geduld, ich bin besch\x84" "ftigt! / Please be patient, I'm busy\n"
+    "Bitte etwas Geduld, ich bin besch\x84"
+    "ftigt! / Please be patient, I'm busy\n"
     "Ich ermittle Konturen! / Detecting contours (see Layer 199)\n";
 
 const std::string kLineByLineNotices =
-    "Der freie DOS-Speicherplatz reicht NICHT f\x81" "r ein zweidimensionales Array!\n"
+    "Der freie DOS-Speicherplatz reicht NICHT f\x81"
+    "r ein zweidimensionales Array!\n"
     "Not enough DOS-Memory for a 2-dim. array!\n"
     "Ich mach's zeilenweise, ohne Kontur-Layer (199)\n"
     "I'll do it line by line without contour layer (199)\n";
@@ -72,7 +75,9 @@ const std::string kLineByLineNotices =
 // The row counter of 100 rows: each number from column 10 on, over the one
 // before.
 std::string RowCounter() {
-  std::string counter = "Y= 100   " " 1 ";
+  std::string counter =
+      "Y= 100   "
+      " 1 ";
   for (int r = 2; r <= 100; ++r) counter += "\rY= 100    " + std::to_string(r) + " ";
   return counter;
 }
@@ -85,7 +90,9 @@ std::string Report(const std::string& cell0, const std::string& cell1) {
   return "\n"
          "Es wurde die Farbe $0 ausgefiltert / color $0 has been filtered.\n"
          " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F\n"
-         "0    -" + cell0 + cell1 + empty + "\n"
+         "0    -" +
+         cell0 + cell1 + empty +
+         "\n"
          "Benutzte Farben / used colors =   2.     *1~*10 ~*100 ~*1000 ~*10000\n"
          "Multiplizieren Sie die Zahlen der Farbe entsprechend.\n"
          "Multiply the numbers by the factor shown in the same color.\n"
@@ -103,9 +110,8 @@ const std::string kRoadReport = Report(" 290", " 990");
 // block of value 0 in stored rows 10..19 (grid rows 11..20), columns 5..14;
 // everything else 1.
 std::string RoadBitmap() {
-  return testing::MakeBitmap({100, 100, 1, [](int c, int r) {
-                                return c >= 5 && c <= 14 && r >= 10 && r <= 19 ? 0 : 1;
-                              }});
+  return testing::MakeBitmap(
+      {100, 100, 1, [](int c, int r) { return c >= 5 && c <= 14 && r >= 10 && r <= 19 ? 0 : 1; }});
 }
 
 std::string Field(double value) {
@@ -115,7 +121,8 @@ std::string Field(double value) {
 }
 
 std::string Preamble(const std::string& unit) {
-  return "Grid " + unit + ";\r\n"
+  return "Grid " + unit +
+         ";\r\n"
          "Grid      1.000000 ON;\r\n"
          "CHANGE WIDTH      0.250000;\r\n"
          "SET WIRE_STYLE 2;\r\n"
@@ -215,21 +222,19 @@ TEST_P(Estimates, AddOnePercentInSinglePrecisionAndRoundToEven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, Estimates,
-    ::testing::Values(
-        EstimateCase{128, 100, 52637},  // 129 x 101 x 4 x 1.01 = 52637.16
-        EstimateCase{0, 0, 4},          // 4.04
-        EstimateCase{7, 0, 32},         // 32.32
-        // 50 cells: 200 x 1.0099999904632568 = 201.99999809
-        EstimateCase{49, 0, 202},
-        // Ties go to the even neighbour: 2048 x 256 x 4 x 1.01 in single
-        // precision is 2118123.5 exactly, 6144 x 256 x 4 x 1.01 is 6354370.5.
-        EstimateCase{2047, 255, 2118124},
-        EstimateCase{6143, 255, 6354370},
-        // Beyond 32 bits: 65536 x 32768 x 4 = 2^33, judged by its real size.
-        EstimateCase{65535, 32767, 8675833856},
-        EstimateCase{2147483647, 0, 8675833856},
-        // A negative row length from a broken header stays negative.
-        EstimateCase{-2, 5, -24}));
+    ::testing::Values(EstimateCase{128, 100, 52637},  // 129 x 101 x 4 x 1.01 = 52637.16
+                      EstimateCase{0, 0, 4},          // 4.04
+                      EstimateCase{7, 0, 32},         // 32.32
+                      // 50 cells: 200 x 1.0099999904632568 = 201.99999809
+                      EstimateCase{49, 0, 202},
+                      // Ties go to the even neighbour: 2048 x 256 x 4 x 1.01 in single
+                      // precision is 2118123.5 exactly, 6144 x 256 x 4 x 1.01 is 6354370.5.
+                      EstimateCase{2047, 255, 2118124}, EstimateCase{6143, 255, 6354370},
+                      // Beyond 32 bits: 65536 x 32768 x 4 = 2^33, judged by its real size.
+                      EstimateCase{65535, 32767, 8675833856},
+                      EstimateCase{2147483647, 0, 8675833856},
+                      // A negative row length from a broken header stays negative.
+                      EstimateCase{-2, 5, -24}));
 
 // --- the pause ---------------------------------------------------------------
 
@@ -377,8 +382,7 @@ TEST_P(Modes, FollowTheEstimateAgainstTheFreeMemory) {
 INSTANTIATE_TEST_SUITE_P(Road, Modes,
                          ::testing::Values(ModeCase{52636, false},
                                            ModeCase{52637, false},  // equal: line by line
-                                           ModeCase{52638, true},
-                                           ModeCase{0, false},
+                                           ModeCase{52638, true}, ModeCase{0, false},
                                            ModeCase{1e12, true}));
 
 // --- the file prompt's errors and the ends of the run ------------------------
@@ -400,8 +404,8 @@ TEST_P(PromptErrors, ShowTheMessageAndGoOnAsTheyShould) {
   const auto filesBefore = fake.files;
   RunResult result = RunWith(fake, c.answer + "\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kBanner + kPrompt + c.answer + "\n" + c.shown +
-                            (c.backToPrompt ? kPrompt : ""));
+  EXPECT_EQ(result.out,
+            kBanner + kPrompt + c.answer + "\n" + c.shown + (c.backToPrompt ? kPrompt : ""));
   EXPECT_EQ(fake.diagnostics, c.backToPrompt ? "end of input\n" : "");
   // Nothing is created, emptied or changed; no script is begun.
   EXPECT_EQ(fake.files, filesBefore);
@@ -432,7 +436,11 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"EmptyFile", [](FakePlatform& f) { f.files["empty.bmp"] = ""; }, "empty.bmp",
                    "\nInput past end\n", false},
         PromptCase{"EndOfFileMark",
-                   [](FakePlatform& f) { f.files["eof.bmp"] = std::string("\x1a" "BM"); },
+                   [](FakePlatform& f) {
+                     f.files["eof.bmp"] = std::string(
+                         "\x1a"
+                         "BM");
+                   },
                    "eof.bmp", "\nInput past end\n", false},
         PromptCase{"EndsInsideTheHeader",
                    [](FakePlatform& f) { f.files["short.bmp"] = std::string("BM\x10\0", 4); },
@@ -511,8 +519,8 @@ TEST(Run, FullDiskInThePixelPhaseReturnsToThePrompt) {
       "Please be patient, I'm busy\n\nDisk full big.bmp\n\n" + kPrompt + "pic.bmp\n";
   const std::size_t at = result.out.find(failure);
   ASSERT_NE(at, std::string::npos);
-  const std::string second =
-      result.out.substr(at + failure.size(), Dialog("pic.bmp", "INCH").size() + kWholeImageLines.size());
+  const std::string second = result.out.substr(
+      at + failure.size(), Dialog("pic.bmp", "INCH").size() + kWholeImageLines.size());
   EXPECT_EQ(second, Dialog("pic.bmp", "INCH") + kWholeImageLines);
   EXPECT_EQ(CountOf(result.out, "PIXTRACE.EXE erzeugt"), 1);
   EXPECT_LE(TotalSlept(fake), 3.1);
@@ -544,10 +552,10 @@ TEST(Run, BitmapEndingInThePixelRowsEndsTheRun) {
   fake.files["pic.bmp"] = RoadBitmap().substr(0, 62 + 50 * 16);
   RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            kBanner + kPrompt + "pic.bmp\n" + Dialog("pic.bmp", "Mil ") +
-                "Bitte etwas Geduld, ich bin besch\x84" "ftigt! / Please be patient, I'm busy\n"
-                "\nIllegal function call ***\n");
+  EXPECT_EQ(result.out, kBanner + kPrompt + "pic.bmp\n" + Dialog("pic.bmp", "Mil ") +
+                            "Bitte etwas Geduld, ich bin besch\x84"
+                            "ftigt! / Please be patient, I'm busy\n"
+                            "\nIllegal function call ***\n");
   std::string lines = Preamble("Mil ");
   for (int row = 11; row <= 20; ++row) lines += BlockRect(row, true);
   EXPECT_EQ(fake.files["BMP.SCR"], lines);
@@ -581,9 +589,9 @@ TEST(Colours, BannerUntouchedPromptGreyMessageRed) {
   RunResult result = RunWith(fake, "\n");
   EXPECT_EQ(result.status, 0);
   const std::string prompt = "<7>" + kPrompt;
-  EXPECT_EQ(test::DecodeTerminal(result.out),
-            "<csi><csi>" + kBanner + prompt + "\n\n<12>Bad file number<7> \n\n" + kPrompt +
-                "<reset>");
+  EXPECT_EQ(
+      test::DecodeTerminal(result.out),
+      "<csi><csi>" + kBanner + prompt + "\n\n<12>Bad file number<7> \n\n" + kPrompt + "<reset>");
   EXPECT_EQ(fake.diagnostics, "end of input\n");
 }
 
@@ -596,7 +604,8 @@ TEST(Colours, LineByLineNoticesInBlueAndGreen) {
   RunResult result = RunWith(fake, "pic.bmp\n" + kScaleAnswers);
   EXPECT_EQ(result.status, 0);
   const std::string notices =
-      "=$0\n\n<9>Der freie DOS-Speicherplatz reicht NICHT f\x81" "r ein zweidimensionales Array!\n"
+      "=$0\n\n<9>Der freie DOS-Speicherplatz reicht NICHT f\x81"
+      "r ein zweidimensionales Array!\n"
       "Not enough DOS-Memory for a 2-dim. array!\n"
       "<10>Ich mach's zeilenweise, ohne Kontur-Layer (199)\n"
       "I'll do it line by line without contour layer (199)\n"

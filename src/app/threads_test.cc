@@ -62,11 +62,11 @@ void ExpectSameAtEveryThreadCount(const Picture& setup) {
     SCOPED_TRACE(::testing::Message() << threads << " threads");
     const Outcome together = Convert(setup, threads);
     EXPECT_TRUE(together.screen == alone.screen) << "screen differs:\n"
-                                                 << together.screen << "\n---\n" << alone.screen;
+                                                 << together.screen << "\n---\n"
+                                                 << alone.screen;
     EXPECT_EQ(together.scriptExists, alone.scriptExists);
-    EXPECT_TRUE(together.script == alone.script)
-        << "script differs (" << together.script.size() << " and " << alone.script.size()
-        << " bytes)";
+    EXPECT_TRUE(together.script == alone.script) << "script differs (" << together.script.size()
+                                                 << " and " << alone.script.size() << " bytes)";
     EXPECT_EQ(together.diagnostics, alone.diagnostics);
   }
 }
@@ -75,8 +75,7 @@ void ExpectSameAtEveryThreadCount(const Picture& setup) {
 // with `density`.
 std::string RandomBitmap(std::mt19937& random, int width, int height, int bitsPerPixel,
                          double density) {
-  std::string file =
-      testing::MakeBitmap({width, height, bitsPerPixel, [](int, int) { return 0; }});
+  std::string file = testing::MakeBitmap({width, height, bitsPerPixel, [](int, int) { return 0; }});
   const std::size_t offset = 14 + 40 + 4 * (std::size_t{1} << bitsPerPixel);
   std::bernoulli_distribution set(density);
   for (std::size_t i = offset; i < file.size(); ++i) {
@@ -115,7 +114,7 @@ TEST(Threads, RandomPicturesGiveTheSameBytes) {
     const double density = std::uniform_real_distribution<double>(0, 1)(random);
     const std::string filter = bits == 1 ? (round % 2 ? "1" : "0") : (bits == 4 ? "7" : "0");
     SCOPED_TRACE(::testing::Message() << "round " << round << ": " << bits << " bits, " << width
-                                    << " x " << height << ", density " << density);
+                                      << " x " << height << ", density " << density);
     ExpectSameEverywhere({RandomBitmap(random, width, height, bits, density),
                           Answers(static_cast<std::size_t>(round), filter)});
   }
@@ -127,7 +126,8 @@ TEST(Threads, FileEndingInsideThePixelsGivesTheSameBytes) {
   std::mt19937 random(17);
   const std::string picture = RandomBitmap(random, 333, 180, 1, 0.5);
   const std::string eight = RandomBitmap(random, 120, 90, 8, 0.5);
-  for (const std::size_t size : {62ul, 63ul, 1000ul, 4321ul, picture.size() / 2, picture.size() - 1}) {
+  for (const std::size_t size :
+       {62ul, 63ul, 1000ul, 4321ul, picture.size() / 2, picture.size() - 1}) {
     SCOPED_TRACE(size);
     ExpectSameEverywhere({picture.substr(0, size), Answers(size, "1")});
   }

@@ -44,9 +44,7 @@ std::optional<unsigned char> Cp850FromCodePoint(char32_t codePoint) {
   return std::nullopt;
 }
 
-void AppendCp850AsUtf8(std::string& out, unsigned char byte) {
-  AppendUtf8(out, kTable[byte]);
-}
+void AppendCp850AsUtf8(std::string& out, unsigned char byte) { AppendUtf8(out, kTable[byte]); }
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
 #include <set>
 #include <string>
 
@@ -43,22 +42,21 @@ TEST_P(Cp850Utf8, Transcodes) {
   EXPECT_EQ(out, GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, Cp850Utf8,
-    ::testing::Values(Utf8Case{0x81, "\xC3\xBC"},       // ü
-                      Utf8Case{0x84, "\xC3\xA4"},       // ä
-                      Utf8Case{0x94, "\xC3\xB6"},       // ö
-                      Utf8Case{0xE1, "\xC3\x9F"},       // ß
-                      Utf8Case{0x9A, "\xC3\x9C"},       // Ü
-                      Utf8Case{0x80, "\xC3\x87"},       // Ç
-                      Utf8Case{0x9F, "\xC6\x92"},       // ƒ
-                      Utf8Case{0xB0, "\xE2\x96\x91"},   // ░
-                      Utf8Case{0xC9, "\xE2\x95\x94"},   // ╔
-                      Utf8Case{0xD5, "\xC4\xB1"},       // ı
-                      Utf8Case{0xDB, "\xE2\x96\x88"},   // █
-                      Utf8Case{0xF2, "\xE2\x80\x97"},   // ‗
-                      Utf8Case{0xFE, "\xE2\x96\xA0"},   // ■
-                      Utf8Case{0xFF, "\xC2\xA0"}));     // no-break space
+INSTANTIATE_TEST_SUITE_P(Characters, Cp850Utf8,
+                         ::testing::Values(Utf8Case{0x81, "\xC3\xBC"},      // ü
+                                           Utf8Case{0x84, "\xC3\xA4"},      // ä
+                                           Utf8Case{0x94, "\xC3\xB6"},      // ö
+                                           Utf8Case{0xE1, "\xC3\x9F"},      // ß
+                                           Utf8Case{0x9A, "\xC3\x9C"},      // Ü
+                                           Utf8Case{0x80, "\xC3\x87"},      // Ç
+                                           Utf8Case{0x9F, "\xC6\x92"},      // ƒ
+                                           Utf8Case{0xB0, "\xE2\x96\x91"},  // ░
+                                           Utf8Case{0xC9, "\xE2\x95\x94"},  // ╔
+                                           Utf8Case{0xD5, "\xC4\xB1"},      // ı
+                                           Utf8Case{0xDB, "\xE2\x96\x88"},  // █
+                                           Utf8Case{0xF2, "\xE2\x80\x97"},  // ‗
+                                           Utf8Case{0xFE, "\xE2\x96\xA0"},  // ■
+                                           Utf8Case{0xFF, "\xC2\xA0"}));    // no-break space
 
 TEST(Cp850, CharactersOutsideTheCodePageHaveNoByte) {
   EXPECT_EQ(Cp850FromCodePoint(0x20AC), std::nullopt);  // €
@@ -81,15 +79,14 @@ TEST_P(Cp850FromUtf8Text, ConvertsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Cp850FromUtf8Text,
-    ::testing::Values(FromUtf8Case{"logo.bmp", "logo.bmp"},
-                      FromUtf8Case{"", ""},
+    ::testing::Values(FromUtf8Case{"logo.bmp", "logo.bmp"}, FromUtf8Case{"", ""},
                       FromUtf8Case{"f\xC3\xBCr \xE2\x96\x88", "f\x81r \xDB"},
                       FromUtf8Case{"\xE2\x82\xAC", std::nullopt},      // € is not in it
                       FromUtf8Case{"\xF0\x9F\x98\x80", std::nullopt},  // nor are emoji
                       FromUtf8Case{"\xC1\x81", std::nullopt},          // over-long "A"
-                      FromUtf8Case{"a\xC3", std::nullopt},              // cut short
-                      FromUtf8Case{"\xC3(", std::nullopt},              // no continuation
-                      FromUtf8Case{"\x81", std::nullopt}));             // a lone continuation
+                      FromUtf8Case{"a\xC3", std::nullopt},             // cut short
+                      FromUtf8Case{"\xC3(", std::nullopt},             // no continuation
+                      FromUtf8Case{"\x81", std::nullopt}));            // a lone continuation
 
 }  // namespace
 }  // namespace pixtrace

@@ -13,8 +13,8 @@ const std::array<std::string_view, 77>& MessageTable() {
       "Subscript out of range", "Duplicate definition",
       // 11..20
       "Division by zero", "Illegal direct", "type mismatch", "Out of string space",
-      "String to long", "String formula too complex", "Can't continue",
-      "Undefined user function", "No RESUME", "Resume without error",
+      "String to long", "String formula too complex", "Can't continue", "Undefined user function",
+      "No RESUME", "Resume without error",
       // 21..30
       "Unprintable error", "Missing operand", "Line buffer overflow", "Device timeout",
       "Device fault", "FOR without NEXT2", "Out of paper", "Unprintable error",
@@ -28,13 +28,13 @@ const std::array<std::string_view, 77>& MessageTable() {
       "Undefined user function", "Undefined user function", "Undefined user function",
       "Undefined user function",
       // 50..60
-      "Field overflow", "Internal error", "Bad file number", "File not found",
-      "Bad file mode", "File already open", "Unprintable error", "Device I/O error",
-      "File already exists", "Undefined user function", "Undefined user function",
+      "Field overflow", "Internal error", "Bad file number", "File not found", "Bad file mode",
+      "File already open", "Unprintable error", "Device I/O error", "File already exists",
+      "Undefined user function", "Undefined user function",
       // 61..70
-      "Disk full", "Input past end", "Bad record number", "Bad file name",
-      "Unprintable error", "Direct statement in file", "To many files",
-      "Device Unavailable", "Communication buffer overflow", "Disk write protected",
+      "Disk full", "Input past end", "Bad record number", "Bad file name", "Unprintable error",
+      "Direct statement in file", "To many files", "Device Unavailable",
+      "Communication buffer overflow", "Disk write protected",
       // 71..76
       "Disk not ready", "Disk media error", "Not defined", "Rename across disks",
       "Path/file access error", "Path not Found"};

@@ -23,8 +23,8 @@ ColorTable TableOf(const std::string& file, int32_t colorCount) {
 }
 
 TEST(ColorTable, ReadsTheEntriesAfterTheInformationHeader) {
-  const std::string file = testing::MakeBitmap(
-      {4, 1, 1, [](int, int) { return 0; }, {0xFFFFFF, 0x102030}});
+  const std::string file =
+      testing::MakeBitmap({4, 1, 1, [](int, int) { return 0; }, {0xFFFFFF, 0x102030}});
   const ColorTable table = TableOf(file, 2);
   EXPECT_EQ(table.colors, (std::vector<uint32_t>{0xFFFFFF, 0x102030}));
   EXPECT_EQ(DarkestColor(table), 1);
@@ -48,9 +48,9 @@ TEST(ColorTable, ReadsTheTableOfAFileFromAnotherTool) {
 
 TEST(ColorTable, TheOldCoreHeaderHasThreeBytesAnEntry) {
   std::string file = "BM" + std::string(8, '\0');
-  file += std::string("\x1a\0\0\0", 4);              // data offset 26 + 6
-  file += std::string("\x0c\0\0\0", 4);              // a 12-byte header
-  file += std::string(8, '\0');                      // its fields
+  file += std::string("\x1a\0\0\0", 4);                // data offset 26 + 6
+  file += std::string("\x0c\0\0\0", 4);                // a 12-byte header
+  file += std::string(8, '\0');                        // its fields
   file += std::string("\x00\x00\xff\xff\xff\xff", 6);  // red, white
   file[10] = 32;
   const ColorTable table = ReadColorTable(Bytes(file), 2, 32);

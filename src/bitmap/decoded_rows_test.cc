@@ -19,8 +19,7 @@ using bitmaptest::Rig;
 using bitmaptest::RowsOf;
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(PIXTRACE_SOURCE_DIR) + "/tests/fixtures/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(PIXTRACE_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   std::stringstream contents;
   contents << in.rdbuf();

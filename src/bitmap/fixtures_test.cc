@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "support/bitmap_test_support.h"
-#include "support/fixture_files.h"
 #include "bitmap/header_scan.h"
 #include "bitmap/unpack_row.h"
+#include "support/bitmap_test_support.h"
+#include "support/fixture_files.h"
 
 namespace pixtrace {
 namespace {
@@ -77,15 +77,17 @@ TEST_P(Fixture, MarksAndCountsMatchTheDecodedIndices) {
     ASSERT_EQ(g.width, indices.width);
     ASSERT_EQ(g.height, indices.height);
     rig.state->markGrid.Create(g.height, g.rowPixels);
-    for (int32_t r = 1; r <= g.height; ++r) UnpackRow(bitmaptest::RowsOf(*rig.state), rig.state->markGrid, r);
+    for (int32_t r = 1; r <= g.height; ++r)
+      UnpackRow(bitmaptest::RowsOf(*rig.state), rig.state->markGrid, r);
     EXPECT_EQ(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(file.size()));
     for (int32_t r = 0; r <= g.height; ++r) {
       for (int32_t c = 0; c <= g.rowPixels; ++c) {
         // Bottom-up: the first stored row is the picture's last.
         const bool inside = r >= 1 && c < g.width;
         const int expected =
-            inside && indices.rows[static_cast<std::size_t>(g.height - r)]
-                                  [static_cast<std::size_t>(c)] == filter;
+            inside &&
+            indices.rows[static_cast<std::size_t>(g.height - r)][static_cast<std::size_t>(c)] ==
+                filter;
         ASSERT_EQ(rig.state->markGrid.Get(r, c), expected) << "row " << r << " column " << c;
       }
     }
@@ -99,9 +101,8 @@ TEST_P(Fixture, MarksAndCountsMatchTheDecodedIndices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, Fixture,
-                         ::testing::Values("mono37x23_h40", "pil_1bit_29x5_h40",
-                                           "pal16_21x9_h108", "pal256_19x11_h124",
-                                           "pil_p8_13x7_h40"));
+                         ::testing::Values("mono37x23_h40", "pil_1bit_29x5_h40", "pal16_21x9_h108",
+                                           "pal256_19x11_h124", "pil_p8_13x7_h40"));
 
 }  // namespace
 }  // namespace pixtrace

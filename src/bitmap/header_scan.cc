@@ -45,7 +45,9 @@ void WriteQuotedPathLine(Console& console, std::string_view path, std::string_vi
 [[noreturn]] void RejectTooManyColors(BitmapFile& file, Console& console) {
   console.ClearScreen();
   WriteSeparator(console, Separator::lineEnd);
-  WriteText(console, "Die Anzahl der Farben in der BMP-Datei ist gr\x94\xE1" "er als 256.",
+  WriteText(console,
+            "Die Anzahl der Farben in der BMP-Datei ist gr\x94\xE1"
+            "er als 256.",
             Separator::lineEnd);
   WriteText(console, "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.",
             Separator::lineEnd);
@@ -89,15 +91,14 @@ void DropBytesBeforePixelData(BitmapFile& file, float dataOffset, uint32_t& comp
   }
 }
 
-void BitsPerPixelStep(BitmapFile& file, Console& console, BitmapGeometry& geometry,
-                      float byteCode, float heightSum) {
+void BitsPerPixelStep(BitmapFile& file, Console& console, BitmapGeometry& geometry, float byteCode,
+                      float heightSum) {
   geometry.bitsPerPixel = RoundToInt32(byteCode);
   if (byteCode > 8) RejectTooManyColors(file, console);
   geometry.height = RoundToInt32(heightSum);
   geometry.dataSize = geometry.fileSize - geometry.dataOffset;
   geometry.bytesPerRow = BytesPerRow(geometry.dataSize, geometry.height);
-  geometry.colorCount =
-      RoundToInt32(std::pow(2.0f, static_cast<float>(geometry.bitsPerPixel)));
+  geometry.colorCount = RoundToInt32(std::pow(2.0f, static_cast<float>(geometry.bitsPerPixel)));
   geometry.pixelsPerByte = PixelsPerByte(geometry.bitsPerPixel);
 }
 
@@ -113,8 +114,7 @@ struct CoreFields {
   float bitsPerPixel = 0;
 };
 
-void CoreHeaderByte(BitmapGeometry& geometry, CoreFields& core, int64_t byteIndex,
-                    float byteCode) {
+void CoreHeaderByte(BitmapGeometry& geometry, CoreFields& core, int64_t byteIndex, float byteCode) {
   switch (byteIndex) {
     case 19: core.width19 = byteCode; break;
     case 20: geometry.width = RoundToInt32(core.width19 + byteCode * 256.0f); break;
@@ -136,8 +136,8 @@ struct FieldSums {
 
 // One byte of the file header and of an info header before the bits per
 // pixel: the signature, the file size, the data offset, width and height.
-void HeaderByte(BitmapFile& file, Console& console, std::string_view path,
-                BitmapGeometry& geometry, FieldSums& sums, int64_t byteIndex, float byteCode) {
+void HeaderByte(BitmapFile& file, Console& console, std::string_view path, BitmapGeometry& geometry,
+                FieldSums& sums, int64_t byteIndex, float byteCode) {
   switch (byteIndex) {
     case 1:
       if (byteCode != 'B') RejectNotABitmap(file, console, path);
@@ -148,22 +148,18 @@ void HeaderByte(BitmapFile& file, Console& console, std::string_view path,
     case 3: sums.s3 = byteCode; break;
     case 4: sums.s4 = byteCode * 256.0f; break;
     case 5: sums.s5 = byteCode * 65536.0f; break;
-    case 6:
-      geometry.fileSize = sums.s3 + sums.s4 + sums.s5 + byteCode * 16777216.0f;
-      break;
+    case 6: geometry.fileSize = sums.s3 + sums.s4 + sums.s5 + byteCode * 16777216.0f; break;
     case 11: sums.o11 = byteCode; break;
     case 12: sums.o12 = byteCode * 256.0f; break;
     case 13: sums.o13 = byteCode * 65536.0f; break;
-    case 14:
-      geometry.dataOffset = sums.o11 + sums.o12 + sums.o13 + byteCode * 16777216.0f;
-      break;
+    case 14: geometry.dataOffset = sums.o11 + sums.o12 + sums.o13 + byteCode * 16777216.0f; break;
     case 19: sums.w19 = byteCode; break;
     case 20: sums.w20 = byteCode * 256.0f; break;
     case 21: sums.w21 = byteCode * 65536.0f; break;
     case 22:
       if (byteCode > 0) {
-        RejectTooManyPixels(
-            file, console, "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
+        RejectTooManyPixels(file, console,
+                            "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
       }
       geometry.width = RoundToInt32(sums.w19 + sums.w20 + sums.w21);
       break;
@@ -172,12 +168,11 @@ void HeaderByte(BitmapFile& file, Console& console, std::string_view path,
     case 25: sums.h25 = byteCode * 65536.0f; break;
     case 26:
       if (byteCode > 0) {
-        RejectTooManyPixels(
-            file, console, "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
+        RejectTooManyPixels(file, console,
+                            "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

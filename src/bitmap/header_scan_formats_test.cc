@@ -60,9 +60,10 @@ TEST_P(Compressions, RejectedWithItsNameAfterTheSettings) {
   EXPECT_EQ(rig.bytesAtSettings, 29);
   EXPECT_FALSE(rig.state->bitmapFile.isOpen());
   const std::string bits = std::to_string(c.bits);
-  EXPECT_EQ(rig.Screen(), "\"pic.bmp\" ist komprimiert (" + std::string(c.german) + ", " +
-                              bits + " Bit) und nicht lesbar.\n"
-                              "\"pic.bmp\" is compressed (" + c.english + ", " + bits +
+  EXPECT_EQ(rig.Screen(), "\"pic.bmp\" ist komprimiert (" + std::string(c.german) + ", " + bits +
+                              " Bit) und nicht lesbar.\n"
+                              "\"pic.bmp\" is compressed (" +
+                              c.english + ", " + bits +
                               " bits) and cannot be read.\n"
                               "Speichern Sie die BMP-Datei unkomprimiert / save the BMP file "
                               "uncompressed\n");

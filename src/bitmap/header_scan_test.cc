@@ -7,31 +7,30 @@
 #include <string>
 #include <vector>
 
-#include "support/bitmap_test_support.h"
 #include "base/run_error.h"
+#include "support/bitmap_test_support.h"
 #include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
 
 using bitmaptest::Patch;
-using bitmaptest::RoadBitmap;
 using bitmaptest::Rig;
+using bitmaptest::RoadBitmap;
 
-const std::string kNotABitmap =
-    "\"pic.bmp\" ist keine BMP Datei.\n\"pic.bmp\" is not a Bitmap.\n";
+const std::string kNotABitmap = "\"pic.bmp\" ist keine BMP Datei.\n\"pic.bmp\" is not a Bitmap.\n";
 const std::string kTooManyInX =
     "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X\n";
 const std::string kTooManyInY =
     "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y\n";
 const std::string kTooManyColors =
-    "\nDie Anzahl der Farben in der BMP-Datei ist gr\x94\xE1" "er als 256.\n"
+    "\nDie Anzahl der Farben in der BMP-Datei ist gr\x94\xE1"
+    "er als 256.\n"
     "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.\n"
     "BMP file contains more than 256 colors, reduce colors before use.\n\n";
 
 // 0-based offsets of the header fields.
-constexpr std::size_t kFileSizeAt = 2, kOffsetAt = 10, kWidthAt = 18, kHeightAt = 22,
-                      kBitsAt = 28;
+constexpr std::size_t kFileSizeAt = 2, kOffsetAt = 10, kWidthAt = 18, kHeightAt = 22, kBitsAt = 28;
 
 TEST(ScanHeader, RoadOfOneFile) {
   Rig rig;
@@ -67,8 +66,14 @@ TEST(ScanHeader, EachDepthGivesItsSlotsAndColours) {
   struct Depth {
     int bits, pixelsPerByte, colorCount;
   };
-  for (Depth d : std::vector<Depth>{{1, 8, 2}, {2, 4, 4}, {3, 3, 8}, {4, 2, 16},
-                                    {5, 2, 32}, {6, 1, 64}, {7, 1, 128}, {8, 1, 256}}) {
+  for (Depth d : std::vector<Depth>{{1, 8, 2},
+                                    {2, 4, 4},
+                                    {3, 3, 8},
+                                    {4, 2, 16},
+                                    {5, 2, 32},
+                                    {6, 1, 64},
+                                    {7, 1, 128},
+                                    {8, 1, 256}}) {
     SCOPED_TRACE(d.bits);
     Rig rig;
     std::string file = RoadBitmap();
@@ -143,17 +148,17 @@ TEST_P(ScanHeaderExit, PrintsItsLinesClosesTheFileAndEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScanHeader, ScanHeaderExit,
-    ::testing::Values(
-        ExitCase{"LowerCaseSignature", "bm" + RoadBitmap().substr(2), kNotABitmap, 1},
-        ExitCase{"SecondLetterWrong", "BA" + RoadBitmap().substr(2), kNotABitmap, 2},
-        ExitCase{"TextFile", "hello", kNotABitmap, 1},
-        ExitCase{"WidthOf2To24", WithByte(kWidthAt + 3, 1), kTooManyInX, 22},
-        ExitCase{"TopDown", WithByte(kHeightAt, static_cast<uint32_t>(-100), 4), kTooManyInY, 26},
-        ExitCase{"HeightOf2To24", WithByte(kHeightAt + 3, 1), kTooManyInY, 26},
-        ExitCase{"NineBits", WithByte(kBitsAt, 9), kTooManyColors, 29},
-        ExitCase{"SixteenBits", WithByte(kBitsAt, 16), kTooManyColors, 29},
-        ExitCase{"TwentyFourBits", WithByte(kBitsAt, 24), kTooManyColors, 29},
-        ExitCase{"ThirtyTwoBits", WithByte(kBitsAt, 32), kTooManyColors, 29}),
+    ::testing::Values(ExitCase{"LowerCaseSignature", "bm" + RoadBitmap().substr(2), kNotABitmap, 1},
+                      ExitCase{"SecondLetterWrong", "BA" + RoadBitmap().substr(2), kNotABitmap, 2},
+                      ExitCase{"TextFile", "hello", kNotABitmap, 1},
+                      ExitCase{"WidthOf2To24", WithByte(kWidthAt + 3, 1), kTooManyInX, 22},
+                      ExitCase{"TopDown", WithByte(kHeightAt, static_cast<uint32_t>(-100), 4),
+                               kTooManyInY, 26},
+                      ExitCase{"HeightOf2To24", WithByte(kHeightAt + 3, 1), kTooManyInY, 26},
+                      ExitCase{"NineBits", WithByte(kBitsAt, 9), kTooManyColors, 29},
+                      ExitCase{"SixteenBits", WithByte(kBitsAt, 16), kTooManyColors, 29},
+                      ExitCase{"TwentyFourBits", WithByte(kBitsAt, 24), kTooManyColors, 29},
+                      ExitCase{"ThirtyTwoBits", WithByte(kBitsAt, 32), kTooManyColors, 29}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ScanHeader, NotABitmapQuotesThePathAsTypedEachPieceFitted) {
@@ -162,8 +167,8 @@ TEST(ScanHeader, NotABitmapQuotesThePathAsTypedEachPieceFitted) {
   rig.Open("bm", path);
   EXPECT_THROW(rig.Scan(), RunEnded);
   // The sentences do not fit behind the long path and start a new line.
-  EXPECT_EQ(rig.Screen(), "\"" + path + "\"\n ist keine BMP Datei.\n\"" + path +
-                              "\"\n is not a Bitmap.\n");
+  EXPECT_EQ(rig.Screen(),
+            "\"" + path + "\"\n ist keine BMP Datei.\n\"" + path + "\"\n is not a Bitmap.\n");
 }
 
 TEST(ScanHeader, TooManyColoursClearsTheScreenFirst) {
@@ -222,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BytesPerRowBeyond32Bits", WithFields(0xFFFFFFFFu, 0, 1), kOverflow, false},
         // 4294967296 / 3 fits 32 bits, eight times that does not.
         ErrorCase{"RowPixelsBeyond32Bits", WithFields(0xFFFFFFFFu, 62, 3), kOverflow, true},
-        ErrorCase{"EndsBeforeThePixelData", WithFields(1662, 1000, 100).substr(0, 500),
-                  kEmptyRead, true},
+        ErrorCase{"EndsBeforeThePixelData", WithFields(1662, 1000, 100).substr(0, 500), kEmptyRead,
+                  true},
         ErrorCase{"HugeOffsetInTinyFile",
                   WithFields(0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFF).substr(0, 54), kEmptyRead, true}),
     [](const auto& test) { return std::string(test.param.name); });

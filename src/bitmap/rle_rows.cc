@@ -76,9 +76,7 @@ bool RleRows::Escape(ByteSource& in, std::span<unsigned char> row, int code) {
       ++streamRow_;
       streamColumn_ = 0;
       return true;
-    case kEndOfBitmap:
-      ended_ = true;
-      return true;
+    case kEndOfBitmap: ended_ = true; return true;
     case kDelta: {
       const int right = Take(in);
       const int up = Take(in);
@@ -88,9 +86,7 @@ bool RleRows::Escape(ByteSource& in, std::span<unsigned char> row, int code) {
       streamRow_ += up;
       return up > 0;
     }
-    default:
-      AbsoluteRun(in, row, code);
-      return false;
+    default: AbsoluteRun(in, row, code); return false;
   }
 }
 

@@ -51,7 +51,7 @@ class RleRows {
   RleFormat format_;
   int32_t width_;
   int32_t height_;
-  int32_t rowSlots_;  // the pixels of one stored row, fill slots included
+  int32_t rowSlots_;          // the pixels of one stored row, fill slots included
   int32_t rowsHanded_ = 0;    // rows written so far
   int32_t streamRow_ = 0;     // the stored row (from 0) the stream stands in
   int32_t streamColumn_ = 0;  // and its column

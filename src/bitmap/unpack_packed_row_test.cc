@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/unpack_row.h"
-#include "os/platform-fake.h"
-#include "support/error_of.h"
 #include "base/run_error.h"
+#include "bitmap/unpack_row.h"
 #include "io/files.h"
 #include "model/color_counts.h"
 #include "model/mark_grid.h"
 #include "model/pixel_masks.h"
+#include "os/platform-fake.h"
+#include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
@@ -96,11 +96,12 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
     for (int i = 0; i < bytesPerRow * height; ++i) rows.push_back(static_cast<char>(random()));
     if (trial % 4 == 0) rows.resize(random() % rows.size());
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ": width " << width << ", "
-                                    << bytesPerRow << " bytes a row, filter " << filter);
+                                      << bytesPerRow << " bytes a row, filter " << filter);
     OneBitRig packed(width, bytesPerRow, height, rows, filter);
     OneBitRig bytes(width, bytesPerRow, height, rows, filter);
     ASSERT_TRUE(FitsPackedMarks(packed.geometry, packed.masks, packed.colorFilter));
-    for (OneBitRig* rig : {&packed, &bytes}) rig->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
+    for (OneBitRig* rig : {&packed, &bytes})
+      rig->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
     PackedMarks marks;
     marks.Create(height, rowPixels);
     bytes.markGrid.Create(height, rowPixels);

@@ -97,9 +97,8 @@ MarkGrid::Cell* CheckedRow(const BitmapGeometry& geometry, MarkGrid& grid, int32
   if (geometry.rowPixels <= 0) return nullptr;
   // The groups fill whole bytes: the last column written is the end of the
   // last group, rowPixels - 1 when the slots fill the row.
-  const int64_t groups =
-      (static_cast<int64_t>(geometry.rowPixels) + geometry.pixelsPerByte - 1) /
-      geometry.pixelsPerByte;
+  const int64_t groups = (static_cast<int64_t>(geometry.rowPixels) + geometry.pixelsPerByte - 1) /
+                         geometry.pixelsPerByte;
   const int64_t lastColumn = groups * geometry.pixelsPerByte - 1;
   if (lastColumn > grid.lastColumn()) RaiseError(ErrorNumber::subscriptOutOfRange);
   return cells;

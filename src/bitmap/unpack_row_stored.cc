@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "base/run_error.h"
 #include "bitmap/row_pieces.h"
 #include "bitmap/unpack_row_counts.h"
-#include "base/run_error.h"
 
 namespace pixtrace {
 
@@ -48,7 +48,8 @@ void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t siz
   }
   for (; i < size; ++i) ++tables[0][bytes[i]];
   uint32_t ofByte[256];
-  for (int b = 0; b < 256; ++b) ofByte[b] = tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
+  for (int b = 0; b < 256; ++b)
+    ofByte[b] = tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
   if (bits == 8) {
     for (int v = 0; v < 256; ++v) AddCounts(counts[v], ofByte[v]);
     return;

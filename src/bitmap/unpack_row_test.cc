@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/bitmap_test_support.h"
-#include "bitmap/header_scan.h"
-#include "model/pixel_masks.h"
-#include "bitmap/unpack_row_slots.h"
 #include "base/run_error.h"
+#include "bitmap/header_scan.h"
+#include "bitmap/unpack_row_slots.h"
+#include "model/pixel_masks.h"
+#include "support/bitmap_test_support.h"
 #include "support/error_of.h"
 
 namespace pixtrace {
@@ -60,10 +60,10 @@ std::string Bytes(std::initializer_list<int> bytes) {
 // none) and the same marks.
 void UnpackTwoRowsBothWays(RowRig& fast, RowRig& slow) {
   for (int32_t r = 1; r <= 2; ++r) {
-    const std::optional<ErrorNumber> fastError = test::ErrorOf(
-        [&] { UnpackRow(RowsOf(*fast.state), fast.state->markGrid, r); });
-    const std::optional<ErrorNumber> slowError = test::ErrorOf(
-        [&] { UnpackRowSlotBySlot(RowsOf(*slow.state), slow.state->markGrid, r); });
+    const std::optional<ErrorNumber> fastError =
+        test::ErrorOf([&] { UnpackRow(RowsOf(*fast.state), fast.state->markGrid, r); });
+    const std::optional<ErrorNumber> slowError =
+        test::ErrorOf([&] { UnpackRowSlotBySlot(RowsOf(*slow.state), slow.state->markGrid, r); });
     EXPECT_EQ(fastError, slowError);
     EXPECT_EQ(fast.Marks(r), slow.Marks(r));
     if (fastError) break;
@@ -246,8 +246,8 @@ TEST(UnpackRow, OneBitFastRoadAgreesWithTheSlotRule) {
     for (int i = 0; i < 2 * bytesPerRow; ++i) rows.push_back(static_cast<char>(random()));
     // Some files end inside a row: error 5 after what was read.
     if (trial % 5 == 0) rows.resize(random() % rows.size());
-    SCOPED_TRACE(::testing::Message() << "trial " << trial << " width " << width << " filter "
-                                    << filter);
+    SCOPED_TRACE(::testing::Message()
+                 << "trial " << trial << " width " << width << " filter " << filter);
     RowRig fast(1, width, bytesPerRow, rows, filter, 2);
     RowRig slow(1, width, bytesPerRow, rows, filter, 2);
     for (RowRig* rig : {&fast, &slow}) {
@@ -287,8 +287,8 @@ TEST(UnpackRow, FourAndEightBitFastRoadsAgreeWithTheSlotRule) {
       rows.push_back(static_cast<char>(byte));
     }
     if (trial % 5 == 0) rows.resize(random() % rows.size());
-    SCOPED_TRACE(::testing::Message() << "trial " << trial << " bits " << bits << " width "
-                                    << width << " filter " << filter);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " bits " << bits << " width " << width
+                                      << " filter " << filter);
     RowRig fast(bits, width, bytesPerRow, rows, filter, 2);
     RowRig slow(bits, width, bytesPerRow, rows, filter, 2);
     for (RowRig* rig : {&fast, &slow}) {
@@ -299,8 +299,8 @@ TEST(UnpackRow, FourAndEightBitFastRoadsAgreeWithTheSlotRule) {
         }
       }
       for (int v = 0; v < 256; ++v) {
-        rig->state->colorCounts.count[v] = trial % 3 == 0 ? 16777216.0f - static_cast<float>(v % 7)
-                                                           : static_cast<float>(v % 5);
+        rig->state->colorCounts.count[v] =
+            trial % 3 == 0 ? 16777216.0f - static_cast<float>(v % 7) : static_cast<float>(v % 5);
       }
     }
     UnpackTwoRowsBothWays(fast, slow);

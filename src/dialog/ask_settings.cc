@@ -41,9 +41,7 @@ void ShowPicture(Console& console, std::string_view bitmapPath, const BitmapGeom
 // behind the first one and so starts a new line.
 char AskMode(Console& console, Keyboard& keyboard) {
   for (;;) {
-    WriteText(console,
-              "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =",
-              Separator::none);
+    WriteText(console, "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =", Separator::none);
     unsigned char key = keyboard.ReadKey();
     std::string letter = UpperCase(std::string(1, static_cast<char>(key)));
     if (key == kEnter) letter = "D";
@@ -54,8 +52,7 @@ char AskMode(Console& console, Keyboard& keyboard) {
   }
 }
 
-void AskResolution(Console& console, Keyboard& keyboard, RunSettings& settings,
-                   UnitNames& units) {
+void AskResolution(Console& console, Keyboard& keyboard, RunSettings& settings, UnitNames& units) {
   const float dpi = PromptSingle(console, keyboard, "DPI? =");
   if (!SetResolution(settings, units, dpi)) {
     WriteNumber(console, kDefaultResolution, Separator::lineEnd);
@@ -68,15 +65,14 @@ void AskUnit(Console& console, Keyboard& keyboard, UnitNames& units) {
     WriteText(console, " =", Separator::none);
     WriteNumber(console, i, Separator::lineEnd);
   }
-  WriteText(console, "Welches Grid soll es denn sein? / which grid do you want? =",
-            Separator::none);
+  WriteText(console,
+            "Welches Grid soll es denn sein? / which grid do you want? =", Separator::none);
   // Not upper-cased: only the digit keys name a unit.
   unsigned char key = keyboard.ReadKey();
   if (SetGridUnit(units, key - '0')) {
     WriteText(console, units.entry[0], Separator::lineEnd);
   } else {
-    WriteText(console, "Falscher Wert eingegeben! / false value!",
-              Separator::lineEnd);
+    WriteText(console, "Falscher Wert eingegeben! / false value!", Separator::lineEnd);
     WriteText(console, "setze Grid auf / set Grid to ", Separator::none);
     WriteText(console, units.entry[0], Separator::none);
     WriteText(console, ".", Separator::lineEnd);
@@ -98,11 +94,10 @@ void AskScaleFactors(Console& console, Keyboard& keyboard, RunSettings& settings
   WriteText(console, letter, Separator::lineEnd);
   if (letter == "N") AskUnit(console, keyboard, units);
 
-  const float scaleX = PromptSingle(console, keyboard,
-                                   "Skalierungsfaktor X       / scale factor X = ");
-  const float scaleY = PromptSingle(
-      console, keyboard,
-      "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =");
+  const float scaleX =
+      PromptSingle(console, keyboard, "Skalierungsfaktor X       / scale factor X = ");
+  const float scaleY =
+      PromptSingle(console, keyboard, "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =");
   SetScaleFactors(settings, scaleX, scaleY);
   WriteText(console, "X=", Separator::none);
   WriteNumber(console, settings.scaleX, Separator::zone);
@@ -111,12 +106,11 @@ void AskScaleFactors(Console& console, Keyboard& keyboard, RunSettings& settings
 }
 
 void AskLayer(Console& console, Keyboard& keyboard, RunSettings& settings) {
-  const int16_t layer = PromptInt16(console, keyboard,
-                                    "EAGLE-Ziel-Layer? / EAGLE destination layer? =");
+  const int16_t layer =
+      PromptInt16(console, keyboard, "EAGLE-Ziel-Layer? / EAGLE destination layer? =");
   if (!SetLayer(settings, layer)) {
     WriteText(console,
-              "Ung\x81ltige Layernummer / false layer number. Default layer =",
-              Separator::none);
+              "Ung\x81ltige Layernummer / false layer number. Default layer =", Separator::none);
     WriteNumber(console, int32_t{kDefaultLayer}, Separator::none);
     WriteText(console, " is set.", Separator::lineEnd);
   }
@@ -155,16 +149,14 @@ void ShowFilterHint(Console& console, int32_t colorCount) {
                 "possible.",
                 Separator::lineEnd);
       break;
-    default:
-      break;
+    default: break;
   }
   EndLine(console);
 }
 
 void AskFilter(Console& console, Keyboard& keyboard, RunSettings& settings) {
-  std::string answer = PromptText(
-      console, keyboard,
-      "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$");
+  std::string answer = PromptText(console, keyboard,
+                                  "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$");
   if (answer.empty()) answer = "0";
   if (!SetColorFilter(settings, HexValue(answer))) {
     WriteText(console,

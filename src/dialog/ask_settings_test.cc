@@ -5,16 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "os/platform-fake.h"
 #include "base/run_error.h"
+#include "os/platform-fake.h"
 #include "support/error_of.h"
 
 namespace pixtrace {
 namespace {
 
 // The screen of a stream: code page 850 bytes, "\n" for a line end.
-const std::string kModeQuestion =
-    "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =";
+const std::string kModeQuestion = "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =";
 const std::string kDefaultQuestionMil =
     "Defaultwert [Mil ] f\x81r Grid benutzen / use [Mil ] as default for grid "
     "[J]/N ";
@@ -26,8 +25,7 @@ const std::string kUnitList =
     "Welches Grid soll es denn sein? / which grid do you want? =";
 const std::string kFalseUnit = "Falscher Wert eingegeben! / false value!\n";
 const std::string kScaleXPrompt = "Skalierungsfaktor X       / scale factor X = ";
-const std::string kScaleYPrompt =
-    "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =";
+const std::string kScaleYPrompt = "Skalierungsfaktor Y = X?  / scale factor Y = X? [ENTER] =";
 const std::string kLayerPrompt = "EAGLE-Ziel-Layer? / EAGLE destination layer? =";
 const std::string kLayerMessage =
     "Ung\x81ltige Layernummer / false layer number. Default layer = 198  is "
@@ -36,8 +34,7 @@ const std::string kHint16 =
     "Bei 16 Farben darf der Filterwert zwischen $0 (schwarz) und $0F (weiss) "
     "sein.\n"
     "With 16 colors filter values from $0 (black) to $0F (white) possible.\n";
-const std::string kFilterPrompt =
-    "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$";
+const std::string kFilterPrompt = "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$";
 const std::string kFilterMessage =
     "Ung\x81ltiger Wert f\x81r Farbfilter / false value for color filter.\n"
     "Default =  0 \n";
@@ -93,8 +90,7 @@ TEST(AskSettings, ResolutionDialogByEnter) {
                 "DPI? =\n"
                 " 600 \n"
                 "\n" +
-                kLayerPrompt + "16\n" + "\n" + kHint16 + "\n" + kFilterPrompt +
-                "0\n" + "\n");
+                kLayerPrompt + "16\n" + "\n" + kHint16 + "\n" + kFilterPrompt + "0\n" + "\n");
   const RunSettings& settings = session.settings();
   EXPECT_EQ(settings.scaleX, static_cast<float>(1.0 / 600));
   EXPECT_EQ(settings.scaleY, static_cast<float>(1.0 / 600));
@@ -108,16 +104,18 @@ TEST(AskSettings, ResolutionDialogByEnter) {
 
 TEST(AskSettings, ScaleDialogWithUnitChoice) {
   Session session;
-  std::string screen = session.Run("Sn2" "0.5\n\n" "16\nff\n");
+  std::string screen = session.Run(
+      "Sn2"
+      "0.5\n\n"
+      "16\nff\n");
   EXPECT_EQ(screen,
             "logo.bmp\n"
             "ist eine 16 Farben Bitmap / is a 16  color bitmap.\n"
             "X = 100 : Y = 50  Pixel.\n"
             "\n" +
-                kModeQuestion + "S\n" + kDefaultQuestionMil + "N\n" + kUnitList +
-                "MM  \n" + "\n" + kScaleXPrompt + "0.5\n" + kScaleYPrompt +
-                "\n" + "X= .5         Y= .5 \n" + "\n" + kLayerPrompt + "16\n" +
-                "\n" + kHint16 + "\n" + kFilterPrompt + "ff\n" + "\n");
+                kModeQuestion + "S\n" + kDefaultQuestionMil + "N\n" + kUnitList + "MM  \n" + "\n" +
+                kScaleXPrompt + "0.5\n" + kScaleYPrompt + "\n" + "X= .5         Y= .5 \n" + "\n" +
+                kLayerPrompt + "16\n" + "\n" + kHint16 + "\n" + kFilterPrompt + "ff\n" + "\n");
   const RunSettings& settings = session.settings();
   EXPECT_EQ(settings.scaleX, 0.5f);
   EXPECT_EQ(settings.scaleY, 0.5f);
@@ -155,10 +153,10 @@ TEST(AskSettings, PictureLinesShowTheGeometry) {
 }
 
 struct ModeCase {
-  const char* keys;        // up to and including the accepted one
-  const char* answers;     // the rest of the dialog
-  std::string questions;   // the mode question's lines
-  bool scales;             // "S" taken
+  const char* keys;       // up to and including the accepted one
+  const char* answers;    // the rest of the dialog
+  std::string questions;  // the mode question's lines
+  bool scales;            // "S" taken
 };
 
 class ModeQuestion : public ::testing::TestWithParam<ModeCase> {};
@@ -179,21 +177,22 @@ TEST_P(ModeQuestion, AcceptsDAndSAndEnter) {
 const std::string kOneQuestion = kModeQuestion;
 INSTANTIATE_TEST_SUITE_P(
     Keys, ModeQuestion,
-    ::testing::Values(
-        ModeCase{"\n", "\n16\n0\n", kOneQuestion + "D\n", false},
-        ModeCase{"D", "\n16\n0\n", kOneQuestion + "D\n", false},
-        ModeCase{"d", "\n16\n0\n", kOneQuestion + "D\n", false},
-        ModeCase{"S", "J\n\n16\n0\n", kOneQuestion + "S\n", true},
-        ModeCase{"s", "J\n\n16\n0\n", kOneQuestion + "S\n", true},
-        // A refused key writes the question again, on a new line, since it
-        // does not fit behind the first one.
-        ModeCase{"xxs", "J\n\n16\n0\n",
-                 kOneQuestion + "\n" + kOneQuestion + "\n" + kOneQuestion + "S\n",
-                 true},
-        ModeCase{"j\x1b\x81" "d", "\n16\n0\n",
-                 kOneQuestion + "\n" + kOneQuestion + "\n" + kOneQuestion + "\n" +
-                     kOneQuestion + "D\n",
-                 false}));
+    ::testing::Values(ModeCase{"\n", "\n16\n0\n", kOneQuestion + "D\n", false},
+                      ModeCase{"D", "\n16\n0\n", kOneQuestion + "D\n", false},
+                      ModeCase{"d", "\n16\n0\n", kOneQuestion + "D\n", false},
+                      ModeCase{"S", "J\n\n16\n0\n", kOneQuestion + "S\n", true},
+                      ModeCase{"s", "J\n\n16\n0\n", kOneQuestion + "S\n", true},
+                      // A refused key writes the question again, on a new line, since it
+                      // does not fit behind the first one.
+                      ModeCase{"xxs", "J\n\n16\n0\n",
+                               kOneQuestion + "\n" + kOneQuestion + "\n" + kOneQuestion + "S\n",
+                               true},
+                      ModeCase{"j\x1b\x81"
+                               "d",
+                               "\n16\n0\n",
+                               kOneQuestion + "\n" + kOneQuestion + "\n" + kOneQuestion + "\n" +
+                                   kOneQuestion + "D\n",
+                               false}));
 
 struct ResolutionCase {
   const char* answer;
@@ -206,8 +205,7 @@ class Resolution : public ::testing::TestWithParam<ResolutionCase> {};
 TEST_P(Resolution, GivesBothScalesAndInch) {
   const ResolutionCase& c = GetParam();
   Session session;
-  std::string screen =
-      session.Run(std::string("D") + c.answer + "\n" + kRestAfterD);
+  std::string screen = session.Run(std::string("D") + c.answer + "\n" + kRestAfterD);
   size_t start = screen.find("DPI? =");
   size_t end = screen.find(kLayerPrompt);
   ASSERT_NE(start, std::string::npos);
@@ -221,17 +219,15 @@ TEST_P(Resolution, GivesBothScalesAndInch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Resolution,
-    ::testing::Values(
-        ResolutionCase{"", "DPI? =\n 600 \n\n", static_cast<float>(1.0 / 600)},
-        ResolutionCase{"0", "DPI? =0\n 600 \n\n", static_cast<float>(1.0 / 600)},
-        ResolutionCase{"300", "DPI? =300\n\n", static_cast<float>(1.0 / 300)},
-        ResolutionCase{"-300", "DPI? =-300\n\n",
-                       static_cast<float>(-1.0 / 300)},
-        ResolutionCase{"0.5", "DPI? =0.5\n\n", 2.0f},
-        // An answer the prompt cannot read is asked again.
-        ResolutionCase{"abc\n72",
-                       "DPI? =abc\n\nKorrigieren Sie die Eingabe\nDPI? =72\n\n",
-                       static_cast<float>(1.0 / 72)}));
+    ::testing::Values(ResolutionCase{"", "DPI? =\n 600 \n\n", static_cast<float>(1.0 / 600)},
+                      ResolutionCase{"0", "DPI? =0\n 600 \n\n", static_cast<float>(1.0 / 600)},
+                      ResolutionCase{"300", "DPI? =300\n\n", static_cast<float>(1.0 / 300)},
+                      ResolutionCase{"-300", "DPI? =-300\n\n", static_cast<float>(-1.0 / 300)},
+                      ResolutionCase{"0.5", "DPI? =0.5\n\n", 2.0f},
+                      // An answer the prompt cannot read is asked again.
+                      ResolutionCase{"abc\n72",
+                                     "DPI? =abc\n\nKorrigieren Sie die Eingabe\nDPI? =72\n\n",
+                                     static_cast<float>(1.0 / 72)}));
 
 // 1/dpi beyond the single range is an overflow.
 TEST(AskSettings, TinyResolutionIsOverflow) {
@@ -256,8 +252,7 @@ class UnitQuestion : public ::testing::TestWithParam<UnitCase> {};
 TEST_P(UnitQuestion, ChoosesOrKeepsTheGridUnit) {
   const UnitCase& c = GetParam();
   Session session;
-  std::string screen =
-      session.Run(std::string("S") + c.keys + "\n\n" + kRestAfterD);
+  std::string screen = session.Run(std::string("S") + c.keys + "\n\n" + kRestAfterD);
   size_t start = screen.find(kDefaultQuestionMil);
   size_t end = screen.find(kScaleXPrompt);
   ASSERT_NE(start, std::string::npos);
@@ -276,27 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"J", kDefaultQuestionMil + "J\n", "Mil "},
         UnitCase{"j", kDefaultQuestionMil + "J\n", "Mil "},
         UnitCase{"x", kDefaultQuestionMil + "X\n", "Mil "},
-        UnitCase{"N1", kDefaultQuestionMil + "N\n" + kUnitList + "MIC \n\n",
-                 "MIC "},
-        UnitCase{"n2", kDefaultQuestionMil + "N\n" + kUnitList + "MM  \n\n",
-                 "MM  "},
-        UnitCase{"N3", kDefaultQuestionMil + "N\n" + kUnitList + "MIL \n\n",
-                 "MIL "},
-        UnitCase{"N4", kDefaultQuestionMil + "N\n" + kUnitList + "INCH\n\n",
-                 "INCH"},
+        UnitCase{"N1", kDefaultQuestionMil + "N\n" + kUnitList + "MIC \n\n", "MIC "},
+        UnitCase{"n2", kDefaultQuestionMil + "N\n" + kUnitList + "MM  \n\n", "MM  "},
+        UnitCase{"N3", kDefaultQuestionMil + "N\n" + kUnitList + "MIL \n\n", "MIL "},
+        UnitCase{"N4", kDefaultQuestionMil + "N\n" + kUnitList + "INCH\n\n", "INCH"},
         // Only the keys 1 to 4 name a unit; the message starts a new line.
-        UnitCase{"N5", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept,
-                 "Mil "},
-        UnitCase{"Na", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept,
-                 "Mil "},
-        UnitCase{"N0", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept,
-                 "Mil "},
-        UnitCase{"N\n", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept,
-                 "Mil "},
-        UnitCase{"N ", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept,
-                 "Mil "},
-        UnitCase{"N+", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept,
-                 "Mil "}));
+        UnitCase{"N5", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept, "Mil "},
+        UnitCase{"Na", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept, "Mil "},
+        UnitCase{"N0", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept, "Mil "},
+        UnitCase{"N\n", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept, "Mil "},
+        UnitCase{"N ", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept, "Mil "},
+        UnitCase{"N+", kDefaultQuestionMil + "N\n" + kUnitList + "\n" + kMilKept, "Mil "}));
 
 struct ScaleCase {
   const char* answers;  // scale X and scale Y lines
@@ -320,18 +305,17 @@ TEST_P(ScaleFactors, AreTakenAndShown) {
   EXPECT_EQ(session.gridUnit(), "Mil ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ScaleFactors,
-    ::testing::Values(
-        ScaleCase{"\n\n", "X= 1          Y= 1 ", 1, 1},
-        ScaleCase{"0\n0\n", "X= 1          Y= 1 ", 1, 1},
-        ScaleCase{"0.5\n\n", "X= .5         Y= .5 ", 0.5f, 0.5f},
-        ScaleCase{"2\n3\n", "X= 2          Y= 3 ", 2, 3},
-        ScaleCase{"\n3\n", "X= 1          Y= 3 ", 1, 3},
-        // Negative scales are taken as they are.
-        ScaleCase{"-2\n\n", "X=-2          Y=-2 ", -2, -2},
-        ScaleCase{"0.0254\n12345678\n", "X= .0254      Y= 1.234568E+07 ",
-                  0.0254f, 12345678.0f}));
+INSTANTIATE_TEST_SUITE_P(Answers, ScaleFactors,
+                         ::testing::Values(ScaleCase{"\n\n", "X= 1          Y= 1 ", 1, 1},
+                                           ScaleCase{"0\n0\n", "X= 1          Y= 1 ", 1, 1},
+                                           ScaleCase{"0.5\n\n", "X= .5         Y= .5 ", 0.5f, 0.5f},
+                                           ScaleCase{"2\n3\n", "X= 2          Y= 3 ", 2, 3},
+                                           ScaleCase{"\n3\n", "X= 1          Y= 3 ", 1, 3},
+                                           // Negative scales are taken as they are.
+                                           ScaleCase{"-2\n\n", "X=-2          Y=-2 ", -2, -2},
+                                           ScaleCase{"0.0254\n12345678\n",
+                                                     "X= .0254      Y= 1.234568E+07 ", 0.0254f,
+                                                     12345678.0f}));
 
 struct LayerCase {
   const char* answer;
@@ -345,30 +329,28 @@ TEST_P(Layer, IsCheckedAndReplaced) {
   const LayerCase& c = GetParam();
   Session session;
   std::string screen = session.Run(std::string("D\n") + c.answer + "\n0\n");
-  std::string expected = kLayerPrompt + c.answer + "\n" +
-                         (c.message ? kLayerMessage : "") + "\n" + kHint16;
+  std::string expected =
+      kLayerPrompt + c.answer + "\n" + (c.message ? kLayerMessage : "") + "\n" + kHint16;
   EXPECT_NE(screen.find(expected), std::string::npos) << screen;
   EXPECT_EQ(session.settings().layer, c.layer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Layer,
-    ::testing::Values(LayerCase{"1", 1, false}, LayerCase{"100", 100, false},
-                      LayerCase{"198", 198, false}, LayerCase{"200", 200, false},
-                      LayerCase{"255", 255, false},
-                      // The contour layer is replaced without a word.
-                      LayerCase{"199", 200, false},
-                      LayerCase{"0", 198, true}, LayerCase{"", 198, true},
-                      LayerCase{"-1", 198, true}, LayerCase{"256", 198, true},
-                      LayerCase{"1000", 198, true},
-                      LayerCase{"32767", 198, true},
-                      LayerCase{"-32768", 198, true},
-                      LayerCase{"2.5", 2, false}));
+    ::testing::Values(
+        LayerCase{"1", 1, false}, LayerCase{"100", 100, false}, LayerCase{"198", 198, false},
+        LayerCase{"200", 200, false}, LayerCase{"255", 255, false},
+        // The contour layer is replaced without a word.
+        LayerCase{"199", 200, false}, LayerCase{"0", 198, true}, LayerCase{"", 198, true},
+        LayerCase{"-1", 198, true}, LayerCase{"256", 198, true}, LayerCase{"1000", 198, true},
+        LayerCase{"32767", 198, true}, LayerCase{"-32768", 198, true}, LayerCase{"2.5", 2, false}));
 
 TEST(AskSettings, LayerOverflowIsAskedAgain) {
   Session session;
   std::string screen = session.Run("D\n40000\n5\n0\n");
-  EXPECT_NE(screen.find(kLayerPrompt + "40000\n\n\x9A" "berlauf\n"
+  EXPECT_NE(screen.find(kLayerPrompt +
+                        "40000\n\n\x9A"
+                        "berlauf\n"
                         "Korrigieren Sie die Eingabe\n" +
                         kLayerPrompt + "5\n\n"),
             std::string::npos)
@@ -388,8 +370,7 @@ TEST_P(Filter, IsReadAsHex) {
   const FilterCase& c = GetParam();
   Session session;
   std::string screen = session.Run(std::string("D\n16\n") + c.answer + "\n");
-  std::string tail = kFilterPrompt + c.answer + "\n" +
-                     (c.message ? kFilterMessage : "\n");
+  std::string tail = kFilterPrompt + c.answer + "\n" + (c.message ? kFilterMessage : "\n");
   ASSERT_GE(screen.size(), tail.size());
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
   EXPECT_EQ(session.settings().colorFilter, c.filter);
@@ -401,12 +382,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"ff", 255, false}, FilterCase{"FF", 255, false},
                       FilterCase{"+FF", 255, false}, FilterCase{"1G", 1, false},
                       // The line prompt removes the leading blank.
-                      FilterCase{" 5", 5, false},
-                      FilterCase{"FF FF", 255, false},
+                      FilterCase{" 5", 5, false}, FilterCase{"FF FF", 255, false},
                       FilterCase{"100", 0, true}, FilterCase{"-1", 0, true},
                       FilterCase{"FFFF", 0, true}, FilterCase{"G", 0, true},
-                      FilterCase{"10000", 0, true},
-                      FilterCase{"123456789", 0, true}));
+                      FilterCase{"10000", 0, true}, FilterCase{"123456789", 0, true}));
 
 // The range check is the same for every colour count.
 TEST(AskSettings, FilterRangeIgnoresTheColourCount) {
@@ -438,19 +417,18 @@ TEST_P(FilterHint, FollowsTheColourCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, FilterHint,
-    ::testing::Values(
-        HintCase{2,
-                 "Bei 2 Farben darf der FIlterwert zwischen $0 (schwarz) und $1 "
-                 "(weiss) sein.\n"
-                 "With 2 colors filter values from $0 (black) or $1 (white) "
-                 "possible.\n"},
-        HintCase{16, kHint16},
-        HintCase{256,
-                 "Bei 256 Farben darf der Filterwert zwischen $0 (schwarz) und "
-                 "$FF (weiss) sein.\n"
-                 "With 256 colors filter values from $0 (black) to $FF (white) "
-                 "possible.\n"},
-        HintCase{4, ""}, HintCase{8, ""}, HintCase{32, ""}, HintCase{128, ""}));
+    ::testing::Values(HintCase{2,
+                               "Bei 2 Farben darf der FIlterwert zwischen $0 (schwarz) und $1 "
+                               "(weiss) sein.\n"
+                               "With 2 colors filter values from $0 (black) or $1 (white) "
+                               "possible.\n"},
+                      HintCase{16, kHint16},
+                      HintCase{256,
+                               "Bei 256 Farben darf der Filterwert zwischen $0 (schwarz) und "
+                               "$FF (weiss) sein.\n"
+                               "With 256 colors filter values from $0 (black) to $FF (white) "
+                               "possible.\n"},
+                      HintCase{4, ""}, HintCase{8, ""}, HintCase{32, ""}, HintCase{128, ""}));
 
 // A second dialog (after a return to the file prompt) starts from the
 // first one's answers: "D" left "INCH" as the grid unit.
@@ -459,16 +437,14 @@ TEST(AskSettings, SecondDialogKeepsInchFromResolution) {
   session.Run("D300\n16\n0\n");
   ASSERT_EQ(session.gridUnit(), "INCH");
   std::string screen = session.Run("SJ\n\n" + kRestAfterD);
-  EXPECT_NE(screen.find(kModeQuestion + "S\n" + kDefaultQuestionInch + "J\n" +
-                        kScaleXPrompt),
+  EXPECT_NE(screen.find(kModeQuestion + "S\n" + kDefaultQuestionInch + "J\n" + kScaleXPrompt),
             std::string::npos)
       << screen;
   EXPECT_EQ(session.gridUnit(), "INCH");
   EXPECT_EQ(session.settings().scaleX, 1);
 
   screen = session.Run("SN9\n\n" + kRestAfterD);
-  EXPECT_NE(screen.find(kFalseUnit + "setze Grid auf / set Grid to INCH.\n\n"),
-            std::string::npos)
+  EXPECT_NE(screen.find(kFalseUnit + "setze Grid auf / set Grid to INCH.\n\n"), std::string::npos)
       << screen;
   EXPECT_EQ(session.gridUnit(), "INCH");
 }
@@ -491,9 +467,8 @@ TEST_P(InputEnd, EndsTheDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, InputEnd,
-                         ::testing::Values("", "x", "D", "S", "SN", "S\n",
-                                           "SJ1\n", "D\n", "D\n16\n",
-                                           "D\n40000\n"));
+                         ::testing::Values("", "x", "D", "S", "SN", "S\n", "SJ1\n", "D\n",
+                                           "D\n16\n", "D\n40000\n"));
 
 // A last line without its line end still counts.
 TEST(AskSettings, LastLineWithoutLineEnd) {

@@ -60,9 +60,14 @@ TEST(SettingsRules, ReplacementsOfUnitScalesLayerAndFilter) {
     int16_t answer, layer;
     bool taken;
   };
-  for (Layer c : std::vector<Layer>{{1, 1, true}, {198, 198, true}, {199, 200, true},
-                                    {255, 255, true}, {0, 198, false}, {-1, 198, false},
-                                    {256, 198, false}, {1000, 198, false}}) {
+  for (Layer c : std::vector<Layer>{{1, 1, true},
+                                    {198, 198, true},
+                                    {199, 200, true},
+                                    {255, 255, true},
+                                    {0, 198, false},
+                                    {-1, 198, false},
+                                    {256, 198, false},
+                                    {1000, 198, false}}) {
     SCOPED_TRACE(c.answer);
     EXPECT_EQ(SetLayer(settings, c.answer), c.taken);
     EXPECT_EQ(settings.layer, c.layer);
@@ -73,8 +78,11 @@ TEST(SettingsRules, ReplacementsOfUnitScalesLayerAndFilter) {
     int32_t filter;
     bool taken;
   };
-  for (const Filter& c : std::vector<Filter>{{255, 255, true}, {0, 0, true}, {256, 0, false},
-                                             {-1, 0, false}, {std::nullopt, 0, false}}) {
+  for (const Filter& c : std::vector<Filter>{{255, 255, true},
+                                             {0, 0, true},
+                                             {256, 0, false},
+                                             {-1, 0, false},
+                                             {std::nullopt, 0, false}}) {
     settings.colorFilter = 7;
     EXPECT_EQ(SetColorFilter(settings, c.answer), c.taken);
     EXPECT_EQ(settings.colorFilter, c.filter);

@@ -24,12 +24,10 @@ void CheckPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) RaiseError(ErrorNumber::badFileName);
 }
 
-std::unique_ptr<InputFile> OpenOrRaise(Platform& platform,
-                                       const std::string& path) {
+std::unique_ptr<InputFile> OpenOrRaise(Platform& platform, const std::string& path) {
   CheckPath(path);
   ErrorNumber error = ErrorNumber::deviceIoError;  // should the platform name none
-  std::unique_ptr<InputFile> file =
-      platform.OpenInput(SystemPath(platform, path), error);
+  std::unique_ptr<InputFile> file = platform.OpenInput(SystemPath(platform, path), error);
   if (file == nullptr) RaiseError(error);
   return file;
 }
@@ -175,9 +173,7 @@ void ScriptFile::AppendLines(const char* data, std::size_t size) {
   }
 }
 
-void ScriptFile::Put(std::string_view text) {
-  Append(text.data(), text.size());
-}
+void ScriptFile::Put(std::string_view text) { Append(text.data(), text.size()); }
 
 void ScriptFile::LineEnd() {
   Append("\r\n", 2);

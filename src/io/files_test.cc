@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/run_error.h"
 #include "os/platform-fake.h"
 #include "support/error_of.h"
-#include "base/run_error.h"
 
 namespace pixtrace {
 namespace {
@@ -16,8 +16,7 @@ using test::ErrorOf;
 
 std::string Pattern(std::size_t size) {
   std::string data(size, '\0');
-  for (std::size_t i = 0; i < size; ++i)
-    data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return data;
 }
 
@@ -59,7 +58,10 @@ class BitmapProbe : public ::testing::TestWithParam<ProbeCase> {};
 TEST_P(BitmapProbe, RaisesTheFileError) {
   FakePlatform platform;
   platform.files["empty.bmp"] = "";
-  platform.files["eof.bmp"] = std::string("\x1a" "BM", 3);
+  platform.files["eof.bmp"] = std::string(
+      "\x1a"
+      "BM",
+      3);
   platform.files["good.bmp"] = "BM";
   platform.files["dir/good.bmp"] = "BM";
   platform.folders.insert("dir");
@@ -103,8 +105,12 @@ TEST(BitmapFileOpen, TerminalPathIsOpenedInTheLocalesEncoding) {
   };
   const Case cases[] = {
       {true, true, "f\xc3\xbcr \xc3\x84rger.bmp"},
-      {false, true, "f\x81r \x8e" "rger.bmp"},
-      {true, false, "f\x81r \x8e" "rger.bmp"},
+      {false, true,
+       "f\x81r \x8e"
+       "rger.bmp"},
+      {true, false,
+       "f\x81r \x8e"
+       "rger.bmp"},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
@@ -112,7 +118,9 @@ TEST(BitmapFileOpen, TerminalPathIsOpenedInTheLocalesEncoding) {
     platform.utf8 = c.utf8;
     platform.files[c.fileName] = "BM";
     BitmapFile file(platform);
-    const std::string typed = "f\x81r \x8e" "rger.bmp";
+    const std::string typed =
+        "f\x81r \x8e"
+        "rger.bmp";
     EXPECT_EQ(ErrorOf([&] { file.Probe(typed); }), std::nullopt) << c.terminal << c.utf8;
     EXPECT_EQ(ErrorOf([&] { file.Open(typed); }), std::nullopt) << c.terminal << c.utf8;
     EXPECT_EQ(file.ReadByte(), 'B');

@@ -134,7 +134,8 @@ TEST(WriteInOrder, AppendLinesGivesTheBlocksOfAppendLine) {
   std::string text;
   LineWriter lines(lineByLine, 128);
   for (int i = 0; i < 40000; ++i) {
-    const std::string line(static_cast<std::size_t>(1 + (i * 37) % 97), static_cast<char>('A' + i % 26));
+    const std::string line(static_cast<std::size_t>(1 + (i * 37) % 97),
+                           static_cast<char>('A' + i % 26));
     char* start = lines.Begin();
     std::memcpy(start, line.data(), line.size());
     lines.End(start + line.size());

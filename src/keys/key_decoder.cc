@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/run_error.h"
 #include "base/control_codes.h"
 #include "base/cp850.h"
+#include "base/run_error.h"
 
 namespace pixtrace {
 
@@ -25,8 +25,10 @@ Key KeyOfFinal(int final, const std::string& parameters) {
     case 'F': return {KeyKind::end};
     case '~':
       switch (std::atoi(parameters.c_str())) {
-        case 1: case 7: return {KeyKind::home};
-        case 4: case 8: return {KeyKind::end};
+        case 1:
+        case 7: return {KeyKind::home};
+        case 4:
+        case 8: return {KeyKind::end};
         case 3: return {KeyKind::del};
         default: return {KeyKind::ignored};
       }
@@ -36,8 +38,7 @@ Key KeyOfFinal(int final, const std::string& parameters) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(Platform& platform)
-    : platform_(platform), utf8_(platform.LocaleIsUtf8()) {}
+KeyDecoder::KeyDecoder(Platform& platform) : platform_(platform), utf8_(platform.LocaleIsUtf8()) {}
 
 int KeyDecoder::NextByte(int timeoutMs) {
   if (pushedBack_ >= 0) {
@@ -61,8 +62,10 @@ Key KeyDecoder::Next() {
 Key KeyDecoder::FromByte(unsigned char byte) {
   switch (byte) {
     case kEscape: return EscapeSequence();
-    case kEnter: case kLineFeed: return {KeyKind::enter, byte};
-    case kDelete: case kBackspace: return {KeyKind::backspace, byte};
+    case kEnter:
+    case kLineFeed: return {KeyKind::enter, byte};
+    case kDelete:
+    case kBackspace: return {KeyKind::backspace, byte};
     case 1: return {KeyKind::home, byte};   // Ctrl-A
     case 5: return {KeyKind::end, byte};    // Ctrl-E
     case 2: return {KeyKind::left, byte};   // Ctrl-B

@@ -20,9 +20,9 @@ enum class KeyKind {
   tab,
   escape,
   ctrlD,
-  resized,    // the terminal's size changed while waiting
-  refused,    // a character code page 850 does not have
-  ignored,    // a key without a character (a function key, Alt with a key)
+  resized,  // the terminal's size changed while waiting
+  refused,  // a character code page 850 does not have
+  ignored,  // a key without a character (a function key, Alt with a key)
 };
 
 struct Key {

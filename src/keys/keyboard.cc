@@ -123,9 +123,7 @@ unsigned char Keyboard::ReadTerminalKey() {
       case KeyKind::backspace: return kBackspace;  // as the PC keyboard gives it
       case KeyKind::escape: return kEscape;
       case KeyKind::ctrlD: EndInputAtKey();
-      case KeyKind::refused:
-        BeepOnTerminal(platform_, console_);
-        break;
+      case KeyKind::refused: BeepOnTerminal(platform_, console_); break;
       default:
         // Other control keys give their byte; keys without a character nothing.
         if (key.byte != 0) return key.byte;
@@ -205,8 +203,8 @@ std::string Keyboard::EditLine(const LineQuestion& question) {
 }
 
 // Enter, or Ctrl-D on an empty line (the end of input).
-std::string Keyboard::FinishLine(LineView& view, const LineEdit& line,
-                                 const LineQuestion& question, bool ended) {
+std::string Keyboard::FinishLine(LineView& view, const LineEdit& line, const LineQuestion& question,
+                                 bool ended) {
   if (console_.isTerminal()) {
     view.Finish(line);
     console_.NoteLineEndShown();

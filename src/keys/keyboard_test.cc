@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "os/platform-fake.h"
 #include "base/run_error.h"
+#include "os/platform-fake.h"
 
 namespace pixtrace {
 namespace {
@@ -62,18 +62,15 @@ TEST_P(KeyboardStreamLine, ReadsAndEchoesOneLine) {
   EXPECT_EQ(s.console.column(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, KeyboardStreamLine,
-    ::testing::Values(
-        LineCase{"logo.bmp\nD600\n", "logo.bmp", "logo.bmp\n"},
-        LineCase{"logo.bmp\r\nrest", "logo.bmp", "logo.bmp\n"},
-        LineCase{"\n", "", "\n"},
-        LineCase{"\r\n", "", "\n"},
-        LineCase{"last", "last", "last\n"},
-        LineCase{"last\r", "last", "last\n"},
-        LineCase{"a\rb\n", "a\rb", "a\nb\n"},
-        LineCase{"\r\r\n", "\r", "\n\n"},
-        LineCase{"f\x81r\n", "f\x81r", "f\x81r\n"}));
+INSTANTIATE_TEST_SUITE_P(Lines, KeyboardStreamLine,
+                         ::testing::Values(LineCase{"logo.bmp\nD600\n", "logo.bmp", "logo.bmp\n"},
+                                           LineCase{"logo.bmp\r\nrest", "logo.bmp", "logo.bmp\n"},
+                                           LineCase{"\n", "", "\n"}, LineCase{"\r\n", "", "\n"},
+                                           LineCase{"last", "last", "last\n"},
+                                           LineCase{"last\r", "last", "last\n"},
+                                           LineCase{"a\rb\n", "a\rb", "a\nb\n"},
+                                           LineCase{"\r\r\n", "\r", "\n\n"},
+                                           LineCase{"f\x81r\n", "f\x81r", "f\x81r\n"}));
 
 TEST(KeyboardStream, LineOf255CharactersBeforeCarriageReturnIsNotTooLong) {
   StreamKeys s;
@@ -157,8 +154,7 @@ class CountingPlatform : public FakePlatform {
 };
 
 struct TerminalKeys {
-  explicit TerminalKeys(bool output = true, bool utf8 = false)
-      : platform(Terminal(output, utf8)) {}
+  explicit TerminalKeys(bool output = true, bool utf8 = false) : platform(Terminal(output, utf8)) {}
   CountingPlatform platform;
   Console console{platform};
   Keyboard keyboard{platform, console};
@@ -207,23 +203,26 @@ TEST_P(KeyboardTerminalKeys, GivesTheCharactersOfTheKeys) {
   EXPECT_FALSE(t.platform.rawMode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyboardTerminalKeys,
-    ::testing::Values(
-        KeyCase{{"\r\n"}, {kEnter, kEnter}},
-        KeyCase{{kUp + kLeft + "x"}, {'x'}},
-        KeyCase{{"\x1bOA\x1bOPy"}, {'y'}},              // SS3 arrows and F1
-        KeyCase{{"\x1b[15~\x1b[1;5Dz"}, {'z'}},         // F5, Ctrl-Left
-        KeyCase{{"\x1b[[Aq"}, {'q'}},                   // the Linux console's F1
-        KeyCase{{"\x1b", "x"}, {kEscape, 'x'}},         // a lone Escape
-        KeyCase{{"\x1b\x1b[Dk"}, {kEscape, 'k'}},
-        KeyCase{{"\x1b" "b", "c"}, {'c'}},              // Alt-b
-        KeyCase{{"\xC3\xA4\xC3\x9C"}, {0x84, 0x9A}},    // ä Ü
-        KeyCase{{"\x7f\x08"}, {kBackspace, kBackspace}}));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardTerminalKeys,
+                         ::testing::Values(KeyCase{{"\r\n"}, {kEnter, kEnter}},
+                                           KeyCase{{kUp + kLeft + "x"}, {'x'}},
+                                           KeyCase{{"\x1bOA\x1bOPy"}, {'y'}},  // SS3 arrows and F1
+                                           KeyCase{{"\x1b[15~\x1b[1;5Dz"}, {'z'}},  // F5, Ctrl-Left
+                                           KeyCase{{"\x1b[[Aq"}, {'q'}},  // the Linux console's F1
+                                           KeyCase{{"\x1b", "x"}, {kEscape, 'x'}},  // a lone Escape
+                                           KeyCase{{"\x1b\x1b[Dk"}, {kEscape, 'k'}},
+                                           KeyCase{{"\x1b"
+                                                    "b",
+                                                    "c"},
+                                                   {'c'}},                               // Alt-b
+                                           KeyCase{{"\xC3\xA4\xC3\x9C"}, {0x84, 0x9A}},  // ä Ü
+                                           KeyCase{{"\x7f\x08"}, {kBackspace, kBackspace}}));
 
 TEST(KeyboardTerminal, CharacterOutsideCodePage850IsRefusedWithABeep) {
   TerminalKeys t(true, true);
-  t.Type({"\xE2\x82\xAC" "a"});  // €
+  t.Type(
+      {"\xE2\x82\xAC"
+       "a"});  // €
   EXPECT_EQ(t.keyboard.ReadKey(), 'a');
   EXPECT_EQ(t.platform.output, "\a");
 }
@@ -265,27 +264,32 @@ TEST_P(KeyboardTerminalEdit, EditsTheLineAndShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardTerminalEdit,
-    ::testing::Values(
-        EditCase{{"abc\r"}, "abc"},
-        EditCase{{"abc\n"}, "abc"},
-        EditCase{{"\r"}, ""},
-        EditCase{{"abc" + kLeft + kLeft + "X\r"}, "aXbc"},
-        EditCase{{"abc" + kLeft + kLeft + kRight + "X\r"}, "abXc"},
-        EditCase{{"abc" + kHome + "X" + kEnd + "Y\r"}, "XabcY"},
-        EditCase{{"abc\x1bOH" "X\x1bOF" "Y\r"}, "XabcY"},
-        EditCase{{"abc\x1b[1~X\x1b[4~Y\r"}, "XabcY"},
-        EditCase{{"abc\x1b[7~X\x1b[8~Y\r"}, "XabcY"},
-        EditCase{{"abc\x1bOD\x1bOD\x1bOC" "X\r"}, "abXc"},
-        EditCase{{"abc\x01X\x05Y\x02Z\x06W\r"}, "XabcZYW"},  // Ctrl-A, E, B, F
-        EditCase{{"abc" + kHome + kDelete + "\r"}, "bc"},
-        EditCase{{"abc" + kDelete + "\r"}, "abc"},
-        EditCase{{"abcd\x7f\x08\r"}, "ab"},
-        EditCase{{"abc" + kHome + "\x7f\r"}, "abc"},
-        EditCase{{"abc" + kLeft + "\x7f\r"}, "ac"},
-        EditCase{{"abc\x1b", "de\r"}, "de"},         // Escape clears the line
-        EditCase{{"a\tb\x04" "c\r"}, "abc"},         // other control keys do nothing
-        EditCase{{"x" + kUp + kDown + "\r"}, "x"},   // no earlier answers yet
-        EditCase{{"ab\x1b[15~" "c\r"}, "abc"}));
+    ::testing::Values(EditCase{{"abc\r"}, "abc"}, EditCase{{"abc\n"}, "abc"}, EditCase{{"\r"}, ""},
+                      EditCase{{"abc" + kLeft + kLeft + "X\r"}, "aXbc"},
+                      EditCase{{"abc" + kLeft + kLeft + kRight + "X\r"}, "abXc"},
+                      EditCase{{"abc" + kHome + "X" + kEnd + "Y\r"}, "XabcY"},
+                      EditCase{{"abc\x1bOH"
+                                "X\x1bOF"
+                                "Y\r"},
+                               "XabcY"},
+                      EditCase{{"abc\x1b[1~X\x1b[4~Y\r"}, "XabcY"},
+                      EditCase{{"abc\x1b[7~X\x1b[8~Y\r"}, "XabcY"},
+                      EditCase{{"abc\x1bOD\x1bOD\x1bOC"
+                                "X\r"},
+                               "abXc"},
+                      EditCase{{"abc\x01X\x05Y\x02Z\x06W\r"}, "XabcZYW"},  // Ctrl-A, E, B, F
+                      EditCase{{"abc" + kHome + kDelete + "\r"}, "bc"},
+                      EditCase{{"abc" + kDelete + "\r"}, "abc"}, EditCase{{"abcd\x7f\x08\r"}, "ab"},
+                      EditCase{{"abc" + kHome + "\x7f\r"}, "abc"},
+                      EditCase{{"abc" + kLeft + "\x7f\r"}, "ac"},
+                      EditCase{{"abc\x1b", "de\r"}, "de"},  // Escape clears the line
+                      EditCase{{"a\tb\x04"
+                                "c\r"},
+                               "abc"},                            // other control keys do nothing
+                      EditCase{{"x" + kUp + kDown + "\r"}, "x"},  // no earlier answers yet
+                      EditCase{{"ab\x1b[15~"
+                                "c\r"},
+                               "abc"}));
 
 TEST(KeyboardTerminal, LineOf255CharactersRefusesMoreWithABeep) {
   TerminalKeys t;
@@ -357,7 +361,10 @@ TEST(KeyboardTerminal, RecalledAnswerRewritesFromTheFirstDifferenceRowsBelow) {
 
 TEST(KeyboardTerminal, StreamOutputGetsTheFinishedLineOnly) {
   TerminalKeys t(false);
-  t.Type({"ab\x7f" "c" + kLeft + "X\r"});
+  t.Type(
+      {"ab\x7f"
+       "c" +
+       kLeft + "X\r"});
   t.console.Put("P:");
   EXPECT_EQ(t.keyboard.ReadLine(), "aXc");
   EXPECT_EQ(t.platform.output, "P:aXc\n");
@@ -400,7 +407,9 @@ TEST(KeyboardTerminal, CursorAfterColumn80StaysOnItsRow) {
   const std::string prompt(30, 'p');
   // 50 characters end in column 80; one more goes to the next row, and
   // Backspace brings the cursor back behind the 80th.
-  t.Type({std::string(50, 'x') + "y\x7f" "\x7f" "z\r"});
+  t.Type({std::string(50, 'x') + "y\x7f"
+                                 "\x7f"
+                                 "z\r"});
   t.console.Put(prompt);
   EXPECT_EQ(t.keyboard.ReadLine(), std::string(49, 'x') + "z");
   t.console.Put("next");
@@ -416,15 +425,17 @@ TEST(KeyboardTerminal, PromptFillingItsRowStartsTheLineOnTheNext) {
   t.console.Put(std::string(80, 'q'));
   EXPECT_EQ(t.keyboard.ReadLine(), "");
   t.console.Put("next");
-  EXPECT_EQ(t.ScreenLines(), (std::vector<std::string>{std::string(80, 'p'), "ab",
-                                                        std::string(80, 'q'), "next"}));
+  EXPECT_EQ(t.ScreenLines(),
+            (std::vector<std::string>{std::string(80, 'p'), "ab", std::string(80, 'q'), "next"}));
 }
 
 // Ctrl-D on an empty line is the end of input, as on any Unix prompt; the
 // terminal goes back to its settings and the cursor to a fresh line.
 TEST(KeyboardTerminal, CtrlDOnAnEmptyLineEndsTheInput) {
   TerminalKeys t;
-  t.Type({"ab\x7f\x7f\x04" "never\r"});
+  t.Type(
+      {"ab\x7f\x7f\x04"
+       "never\r"});
   t.console.Put("P:");
   EXPECT_THROW(t.keyboard.ReadLine(), InputEnded);
   EXPECT_FALSE(t.platform.rawMode);
@@ -434,7 +445,9 @@ TEST(KeyboardTerminal, CtrlDOnAnEmptyLineEndsTheInput) {
 
 TEST(KeyboardTerminal, CtrlDInALineDeletesTheCharacterUnderTheCursor) {
   TerminalKeys t;
-  t.Type({"abc" + kLeft + kLeft + "\x04\x04\x04" "d\r"});
+  t.Type({"abc" + kLeft + kLeft +
+          "\x04\x04\x04"
+          "d\r"});
   EXPECT_EQ(t.keyboard.ReadLine(), "ad");
 }
 
@@ -451,7 +464,11 @@ TEST(KeyboardTerminal, CtrlDAtAKeyQuestionEndsTheInput) {
 // the terminal while it is typed, the transcript gets the stream's echo.
 TEST(KeyboardTerminal, TypingShowsOnTheTerminalWhenOutputIsAPipe) {
   TerminalKeys t(false);
-  t.Type({"abX\x7f" "c" + kLeft, "\r"});
+  t.Type(
+      {"abX\x7f"
+       "c" +
+           kLeft,
+       "\r"});
   t.console.Put("P:");
   EXPECT_EQ(t.keyboard.ReadLine(), "abc");
   EXPECT_EQ(t.platform.output, "P:abc\n");
@@ -555,11 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"Folder", {"pic\t\r"}, "pics/", {"P:pics/", ""}, 0},
         CompletionCase{"InAFolder", {"pics/bol\t\r"}, "pics/bolt.bmp", {"P:pics/bolt.bmp", ""}, 0},
         CompletionCase{"CommonPart", {"pics/b\t\r"}, "pics/bo", {"P:pics/bo", ""}, 0},
-        CompletionCase{"SecondTabLists",
-                       {"l\t\tx\r"},
-                       "lx",
-                       {"P:l", "lines.bmp  logo.bmp", "P:lx", ""},
-                       1},
+        CompletionCase{
+            "SecondTabLists", {"l\t\tx\r"}, "lx", {"P:l", "lines.bmp  logo.bmp", "P:lx", ""}, 1},
         CompletionCase{"SecondTabListsAfterTheCommonPart",
                        {"su\t\tx\r"},
                        "subx",

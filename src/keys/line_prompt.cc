@@ -10,7 +10,9 @@ namespace {
 void Reject(Console& console, bool overflow) {
   console.LineEnd();
   if (overflow) {
-    console.Put("\x9A" "berlauf");
+    console.Put(
+        "\x9A"
+        "berlauf");
     console.LineEnd();
   }
   console.Put("Korrigieren Sie die Eingabe");
@@ -46,13 +48,11 @@ std::string PromptPath(Console& console, Keyboard& keyboard) {
   return AskText(console, keyboard, "", {"path", true});
 }
 
-int16_t PromptInt16(Console& console, Keyboard& keyboard,
-                    std::string_view prompt) {
+int16_t PromptInt16(Console& console, Keyboard& keyboard, std::string_view prompt) {
   return static_cast<int16_t>(PromptNumber(console, keyboard, prompt, ParseInt16Answer));
 }
 
-float PromptSingle(Console& console, Keyboard& keyboard,
-                   std::string_view prompt) {
+float PromptSingle(Console& console, Keyboard& keyboard, std::string_view prompt) {
   return static_cast<float>(PromptNumber(console, keyboard, prompt, ParseSingleAnswer));
 }
 

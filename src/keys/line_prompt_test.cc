@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "os/platform-fake.h"
 #include "base/run_error.h"
+#include "os/platform-fake.h"
 
 namespace pixtrace {
 namespace {
@@ -21,7 +21,9 @@ struct Prompting {
 };
 
 const std::string kInvalid = "\nKorrigieren Sie die Eingabe\n";
-const std::string kOverflow = "\n\x9A" "berlauf\nKorrigieren Sie die Eingabe\n";
+const std::string kOverflow =
+    "\n\x9A"
+    "berlauf\nKorrigieren Sie die Eingabe\n";
 
 TEST(PromptText, ShowsThePromptUnchangedAndTakesTheText) {
   Prompting p;
@@ -60,15 +62,13 @@ TEST_P(PromptInt16Cases, ReadsOrAsksAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PromptInt16Cases,
-    ::testing::Values(
-        Int16Case{"16\n", 16, "Layer: 16\n"},
-        Int16Case{"\n", 0, "Layer: \n"},
-        Int16Case{"2.5\n", 2, "Layer: 2.5\n"},
-        Int16Case{"3.5\n", 4, "Layer: 3.5\n"},
-        Int16Case{"1,5\n7\n", 7, "Layer: 1,5\n" + kInvalid + "Layer: 7\n"},
-        Int16Case{"12abc\nabc\n-3\n", -3,
-                  "Layer: 12abc\n" + kInvalid + "Layer: abc\n" + kInvalid + "Layer: -3\n"},
-        Int16Case{"40000\n7\n", 7, "Layer: 40000\n" + kOverflow + "Layer: 7\n"}));
+    ::testing::Values(Int16Case{"16\n", 16, "Layer: 16\n"}, Int16Case{"\n", 0, "Layer: \n"},
+                      Int16Case{"2.5\n", 2, "Layer: 2.5\n"}, Int16Case{"3.5\n", 4, "Layer: 3.5\n"},
+                      Int16Case{"1,5\n7\n", 7, "Layer: 1,5\n" + kInvalid + "Layer: 7\n"},
+                      Int16Case{
+                          "12abc\nabc\n-3\n", -3,
+                          "Layer: 12abc\n" + kInvalid + "Layer: abc\n" + kInvalid + "Layer: -3\n"},
+                      Int16Case{"40000\n7\n", 7, "Layer: 40000\n" + kOverflow + "Layer: 7\n"}));
 
 TEST(PromptSingle, ReadsASingleAndReportsOverflow) {
   Prompting p;

@@ -66,8 +66,8 @@ TEST_P(LineViewWidth, WhatIsTypedIsWhatIsShown) {
   Terminal t(width);
   std::string tail;
   for (int i = 0; i < 140; ++i) tail += static_cast<char>('a' + i % 26);
-  t.platform.Type("abcdefghijklmnop" + std::string(10, '\x7f') + kHome + "X" + kEnd + tail +
-                  kLeft + kLeft + "Y" + kEnd + "\r");
+  t.platform.Type("abcdefghijklmnop" + std::string(10, '\x7f') + kHome + "X" + kEnd + tail + kLeft +
+                  kLeft + "Y" + kEnd + "\r");
   t.console.Put(kPrompt);
   std::string line = t.keyboard.ReadLine();
   std::string expected = "Xabcdef" + tail.substr(0, 138) + "Y" + tail.substr(138);
@@ -146,7 +146,9 @@ TEST(LineView, EachRefreshIsOneWriteAtAnyWidth) {
   platform.terminalWidth = 20;
   Console console(platform);
   Keyboard keyboard(platform, console);
-  platform.Type(std::string(30, 'q') + kHome + "\x7f" "\x1b[3~\r");
+  platform.Type(std::string(30, 'q') + kHome +
+                "\x7f"
+                "\x1b[3~\r");
   console.Put("P:");
   keyboard.ReadLine();
   // The prompt, 30 characters, Home, Delete (Backspace at the start changes

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "io/files.h"
 #include "base/cp850.h"
+#include "io/files.h"
 
 namespace pixtrace {
 

@@ -12,11 +12,11 @@ struct BitmapGeometry {
   int32_t height = 0;    // bytes 23..25
   int32_t bitsPerPixel = 0;
   int32_t colorCount = 0;
-  float dataSize = 0;          // fileSize - dataOffset
-  int32_t bytesPerRow = 0;     // round(dataSize / height), row fill included
-  int32_t pixelsPerByte = 0;   // round(8 / bitsPerPixel)
-  int32_t rowPixels = 0;       // bytesPerRow * pixelsPerByte
-  uint32_t headerSize = 0;     // bytes 15..18: 12 for an OS/2 core header
+  float dataSize = 0;         // fileSize - dataOffset
+  int32_t bytesPerRow = 0;    // round(dataSize / height), row fill included
+  int32_t pixelsPerByte = 0;  // round(8 / bitsPerPixel)
+  int32_t rowPixels = 0;      // bytesPerRow * pixelsPerByte
+  uint32_t headerSize = 0;    // bytes 15..18: 12 for an OS/2 core header
   // Bytes 31..34 where the header holds them, else 0: 1 RLE8, 2 RLE4.
   uint32_t compression = 0;
 };

@@ -1,7 +1,6 @@
 #include "model/mark_grid.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -101,8 +100,8 @@ TEST(MarkGrid, MemoryThatCannotBeHadIsError7) {
         std::ifstream("/proc/self/statm") >> pages;
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                         (256u << 20);
+        limit.rlim_cur =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
         setrlimit(RLIMIT_AS, &limit);
         MarkGrid grid;
         int number = 0;

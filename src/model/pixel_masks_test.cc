@@ -12,10 +12,10 @@ TEST(PixelMasks, StoredListsForOneFourAndEightBits) {
     int bits;
     std::vector<int32_t> masks, divisors;
   };
-  for (const Case& c : std::vector<Case>{
-           {1, {128, 64, 32, 16, 8, 4, 2, 1}, {128, 64, 32, 16, 8, 4, 2, 1}},
-           {4, {240, 15}, {16, 1}},
-           {8, {255}, {1}}}) {
+  for (const Case& c :
+       std::vector<Case>{{1, {128, 64, 32, 16, 8, 4, 2, 1}, {128, 64, 32, 16, 8, 4, 2, 1}},
+                         {4, {240, 15}, {16, 1}},
+                         {8, {255}, {1}}}) {
     SCOPED_TRACE(c.bits);
     const StoredSlotList* list = FindStoredSlotList(c.bits);
     ASSERT_NE(list, nullptr);
@@ -65,15 +65,22 @@ TEST(PixelMasks, RuleIsDecidedWhenTheListsAreSelected) {
     int bits;
     SlotRule rule;
   };
-  for (const Case& c : std::vector<Case>{
-           {0, 1, SlotRule::oneBit},      {0, 4, SlotRule::fourBits},
-           {0, 8, SlotRule::eightBits},   {0, 2, SlotRule::slotBySlot},
-           {0, 5, SlotRule::slotBySlot},  {0, 7, SlotRule::slotBySlot},
-           {4, 5, SlotRule::fourBits},    {8, 6, SlotRule::eightBits},
-           {8, 7, SlotRule::eightBits},   {1, 2, SlotRule::slotBySlot},
-           {1, 3, SlotRule::slotBySlot},  {4, 8, SlotRule::eightBits},
-           {8, 1, SlotRule::oneBit},      {1, 6, SlotRule::slotBySlot},
-           {4, 1, SlotRule::oneBit},      {1, 5, SlotRule::slotBySlot}}) {
+  for (const Case& c : std::vector<Case>{{0, 1, SlotRule::oneBit},
+                                         {0, 4, SlotRule::fourBits},
+                                         {0, 8, SlotRule::eightBits},
+                                         {0, 2, SlotRule::slotBySlot},
+                                         {0, 5, SlotRule::slotBySlot},
+                                         {0, 7, SlotRule::slotBySlot},
+                                         {4, 5, SlotRule::fourBits},
+                                         {8, 6, SlotRule::eightBits},
+                                         {8, 7, SlotRule::eightBits},
+                                         {1, 2, SlotRule::slotBySlot},
+                                         {1, 3, SlotRule::slotBySlot},
+                                         {4, 8, SlotRule::eightBits},
+                                         {8, 1, SlotRule::oneBit},
+                                         {1, 6, SlotRule::slotBySlot},
+                                         {4, 1, SlotRule::oneBit},
+                                         {1, 5, SlotRule::slotBySlot}}) {
     SCOPED_TRACE(::testing::Message() << c.earlierBits << " then " << c.bits);
     PixelMasks masks;
     BitmapGeometry geometry;

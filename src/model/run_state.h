@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "io/files.h"
+#include "keys/keyboard.h"
 #include "model/bitmap_geometry.h"
 #include "model/color_counts.h"
 #include "model/grid_road.h"
 #include "model/mark_grid.h"
 #include "model/pixel_masks.h"
-#include "text/console.h"
-#include "io/files.h"
-#include "keys/keyboard.h"
-#include "os/platform.h"
 #include "model/run_settings.h"
+#include "os/platform.h"
+#include "text/console.h"
 
 namespace pixtrace {
 

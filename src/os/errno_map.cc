@@ -6,14 +6,11 @@ namespace pixtrace {
 
 ErrorNumber ErrorNumberForErrno(int err, bool folderExists) {
   switch (err) {
-    case ENOENT:
-      return folderExists ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
-    case ENOTDIR:
-      return ErrorNumber::pathNotFound;
+    case ENOENT: return folderExists ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
+    case ENOTDIR: return ErrorNumber::pathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return ErrorNumber::pathFileAccessError;
+    case EISDIR: return ErrorNumber::pathFileAccessError;
     case EROFS:
     case ETXTBSY:
     case EBUSY:
@@ -21,24 +18,18 @@ ErrorNumber ErrorNumberForErrno(int err, bool folderExists) {
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case EDEADLK:
-      return ErrorNumber::diskWriteProtected;
+    case EDEADLK: return ErrorNumber::diskWriteProtected;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return ErrorNumber::diskFull;
+    case EFBIG: return ErrorNumber::diskFull;
     case ENAMETOOLONG:
     case ELOOP:
-    case EILSEQ:
-      return ErrorNumber::badFileName;
+    case EILSEQ: return ErrorNumber::badFileName;
     case EMFILE:
-    case ENFILE:
-      return ErrorNumber::tooManyFiles;
+    case ENFILE: return ErrorNumber::tooManyFiles;
     case ENXIO:
-    case ENODEV:
-      return ErrorNumber::deviceUnavailable;
-    default:
-      return ErrorNumber::deviceIoError;
+    case ENODEV: return ErrorNumber::deviceUnavailable;
+    default: return ErrorNumber::deviceIoError;
   }
 }
 

@@ -38,8 +38,7 @@ std::string Unescape(std::string_view field) {
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size()) {
       const char* d = field.data() + i + 1;
-      if (d[0] >= '0' && d[0] <= '7' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' &&
-          d[2] <= '7') {
+      if (d[0] >= '0' && d[0] <= '7' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' && d[2] <= '7') {
         out.push_back(static_cast<char>((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0')));
         i += 3;
         continue;
@@ -167,8 +166,8 @@ double FreeMemoryFrom(const ReadTextFile& read, const ProcessLimits& limits) {
     std::optional<double> limit;
     const char* usedField;
   };
-  for (ProcessLimit process : {ProcessLimit{limits.addressSpace, "VmSize"},
-                               ProcessLimit{limits.data, "VmData"}}) {
+  for (ProcessLimit process :
+       {ProcessLimit{limits.addressSpace, "VmSize"}, ProcessLimit{limits.data, "VmData"}}) {
     if (!process.limit) continue;
     std::optional<double> used = status ? KibField(*status, process.usedField) : std::nullopt;
     consider(*process.limit - used.value_or(0));

@@ -58,19 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
         // files; the huge "unlimited" value of v1 is no smaller room.
         FreeMemoryCase{"CgroupV1Hybrid", "v1_hybrid", {}, 1073741824.0 - 73741824},
         // No meminfo: the system call's figure.
-        FreeMemoryCase{"NoMeminfo", "no_meminfo", {123456789.0, std::nullopt, std::nullopt},
-                       123456789.0},
+        FreeMemoryCase{
+            "NoMeminfo", "no_meminfo", {123456789.0, std::nullopt, std::nullopt}, 123456789.0},
         FreeMemoryCase{"NothingKnown", "no_meminfo", {}, 0},
         // Each process limit less what the process uses of it.
-        FreeMemoryCase{"AddressSpaceLimit", "process_limits", {std::nullopt, 1e9, std::nullopt},
+        FreeMemoryCase{"AddressSpaceLimit",
+                       "process_limits",
+                       {std::nullopt, 1e9, std::nullopt},
                        1e9 - 100000.0 * 1024},
-        FreeMemoryCase{"DataLimit", "process_limits", {std::nullopt, 1e9, 5e8},
-                       5e8 - 200000.0 * 1024},
-        FreeMemoryCase{"LimitAboveAvailable", "process_limits", {std::nullopt, 1e12, std::nullopt},
+        FreeMemoryCase{
+            "DataLimit", "process_limits", {std::nullopt, 1e9, 5e8}, 5e8 - 200000.0 * 1024},
+        FreeMemoryCase{"LimitAboveAvailable",
+                       "process_limits",
+                       {std::nullopt, 1e12, std::nullopt},
                        kMemAvailable},
         // Without /proc/self/status the whole limit is counted as room.
-        FreeMemoryCase{"LimitWithoutStatus", "v2_no_limit", {std::nullopt, 1e9, std::nullopt},
-                       1e9}),
+        FreeMemoryCase{
+            "LimitWithoutStatus", "v2_no_limit", {std::nullopt, 1e9, std::nullopt}, 1e9}),
     [](const ::testing::TestParamInfo<FreeMemoryCase>& test) { return test.param.name; });
 
 TEST(CgroupRoom, IsNoneWithoutAGroupOfThatVersion) {

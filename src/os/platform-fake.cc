@@ -104,9 +104,7 @@ void FakePlatform::Type(const std::string& text) {
 
 void FakePlatform::WriteOutput(std::string_view bytes) { output.append(bytes); }
 
-void FakePlatform::WriteDiagnostic(std::string_view text) {
-  diagnostics.append(text);
-}
+void FakePlatform::WriteDiagnostic(std::string_view text) { diagnostics.append(text); }
 
 int FakePlatform::ReadInputByte(int timeoutMs) {
   while (!input.empty()) {

@@ -34,8 +34,8 @@ class FakePlatform : public Platform {
   std::deque<int> newWidths;
   // Whether /dev/tty can be opened (a terminal as input but not as output).
   bool controllingTerminal = true;
-  std::map<std::string, std::string> files;      // path -> contents
-  std::set<std::string> folders = {"", "."};     // folders that exist
+  std::map<std::string, std::string> files;       // path -> contents
+  std::set<std::string> folders = {"", "."};      // folders that exist
   std::map<std::string, ErrorNumber> openErrors;  // path -> error on any open
   // The script's writes fail with `writeError` once this many bytes were
   // written to `failingOutputPath` (-1: never; "-" is standard output).
@@ -46,14 +46,14 @@ class FakePlatform : public Platform {
   // Called at the start of every OpenInput, e.g. to make a file vanish
   // between the probe and the byte-wise open.
   std::function<void(const std::string& path)> onOpenInput;
-  double clock = 0;    // seconds since midnight
+  double clock = 0;  // seconds since midnight
   double freeMemory = 1e9;
   int threads = 1;  // the threads a picture's work may run on
 
   // --- what the program did ---
-  std::string output;       // standard output
-  std::string diagnostics;  // standard error
-  std::string terminal;     // what went to /dev/tty
+  std::string output;                  // standard output
+  std::string diagnostics;             // standard error
+  std::string terminal;                // what went to /dev/tty
   std::vector<std::size_t> resizedAt;  // the size of `output` at each resize
   std::string farewell;
   std::vector<double> sleeps;
@@ -83,8 +83,7 @@ class FakePlatform : public Platform {
                                            ErrorNumber& error) override;
   // Where a replacement is written until it is closed.
   static std::string TemporaryOf(const std::string& path);
-  std::unique_ptr<OutputFile> CreateReplacement(const std::string& path,
-                                                const InputFile* openInput,
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
                                                 ErrorNumber& error) override;
   // The script on standard output goes to `output`; failures go by "-".
   std::unique_ptr<OutputFile> OpenStandardOutput(ErrorNumber& error) override;

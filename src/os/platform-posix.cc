@@ -22,8 +22,8 @@
 #include "os/posix_clock.h"
 #include "os/posix_files.h"
 #include "os/posix_memory.h"
-#include "os/thread_count.h"
 #include "os/posix_replacement.h"
+#include "os/thread_count.h"
 
 namespace pixtrace {
 
@@ -126,8 +126,7 @@ void InstallHandlersOnce() {
 class PosixPlatform : public Platform {
  public:
   PosixPlatform()
-      : inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-        outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
+      : inputIsTerminal_(isatty(STDIN_FILENO) == 1), outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
     if (outputIsTerminal_) {
       editorTerminal_ = STDOUT_FILENO;
     } else if (inputIsTerminal_) {
@@ -222,7 +221,9 @@ class PosixPlatform : public Platform {
         continue;
       }
       if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        struct pollfd wait {STDIN_FILENO, POLLIN, 0};
+        struct pollfd wait {
+          STDIN_FILENO, POLLIN, 0
+        };
         if (poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
       }
       // The end of the input, or an input that cannot be read any more.
@@ -279,7 +280,9 @@ class PosixPlatform : public Platform {
     struct timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-      struct pollfd wait {STDIN_FILENO, POLLIN, 0};
+      struct pollfd wait {
+        STDIN_FILENO, POLLIN, 0
+      };
       int ready = poll(&wait, 1, left);
       if (ready > 0) return true;  // data, or an end that read will find
       if (ready == 0) return false;

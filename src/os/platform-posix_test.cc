@@ -3,12 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <optional>
-#include <algorithm>
-#include <sys/ioctl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -401,7 +400,8 @@ TEST(StandardStreams, InputBytesThenTheEndForGood) {
   {
     Redirect redirect(STDIN_FILENO, fd);
     auto platform = MakePosixPlatform();
-    for (int byte; (byte = platform->ReadInputByte()) >= 0;) read.push_back(static_cast<char>(byte));
+    for (int byte; (byte = platform->ReadInputByte()) >= 0;)
+      read.push_back(static_cast<char>(byte));
     end1 = platform->ReadInputByte();
     end2 = platform->ReadInputByte(0);
   }
@@ -477,7 +477,9 @@ class PseudoTerminal {
   std::string Drain() const {
     std::string text;
     char block[256];
-    struct pollfd wait {master_, POLLIN, 0};
+    struct pollfd wait {
+      master_, POLLIN, 0
+    };
     while (poll(&wait, 1, 200) > 0 && (wait.revents & POLLIN)) {
       ssize_t count = read(master_, block, sizeof block);
       if (count <= 0) break;
@@ -543,7 +545,9 @@ TEST_P(TerminalSignal, RestoresResetsColoursAndEndsAsTheSignal) {
   if (current.sa_handler == SIG_IGN) GTEST_SKIP() << "the signal is ignored by this test run";
   int result = RunInChild([&] {
     terminal.Attach();
-    struct rlimit noCore {0, 0};
+    struct rlimit noCore {
+      0, 0
+    };
     setrlimit(RLIMIT_CORE, &noCore);
     auto platform = MakePosixPlatform();
     platform->SetTerminalFarewell("\x1b[0m\r\n");
@@ -680,7 +684,8 @@ TEST(Folders, ListsNamesAndTellsFoldersApart) {
   auto entries = platform->ListFolder(folder.path());
   ASSERT_TRUE(entries);
   std::vector<std::string> names;
-  for (const FolderEntry& entry : *entries) names.push_back(entry.name + (entry.isFolder ? "/" : ""));
+  for (const FolderEntry& entry : *entries)
+    names.push_back(entry.name + (entry.isFolder ? "/" : ""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden", "link/", "logo.bmp", "pics/"}));
   EXPECT_FALSE(platform->ListFolder(folder / "missing"));

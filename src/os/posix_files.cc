@@ -120,7 +120,9 @@ int WriteAll(int fd, const char* data, std::size_t size) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // Someone made the descriptor non-blocking: wait until it takes more.
-        struct pollfd wait {fd, POLLOUT, 0};
+        struct pollfd wait {
+          fd, POLLOUT, 0
+        };
         if (poll(&wait, 1, -1) < 0 && errno != EINTR) return errno;
         continue;
       }

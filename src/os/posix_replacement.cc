@@ -138,8 +138,7 @@ std::string LinkTarget(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> CreateReplacementFile(const std::string& target,
-                                                  const struct stat* existing,
-                                                  ErrorNumber& error) {
+                                                  const struct stat* existing, ErrorNumber& error) {
   std::string name = target.substr(FolderOf(target).size());
   std::string pattern = FolderOf(target) + "." + name + ".XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);

@@ -19,8 +19,7 @@ std::string LinkTarget(const std::string& path);
 // null when there is none yet: 0666 less the umask). Dropped without Close,
 // or when Close fails, the temporary is removed and `target` stays as it was.
 std::unique_ptr<OutputFile> CreateReplacementFile(const std::string& target,
-                                                  const struct stat* existing,
-                                                  ErrorNumber& error);
+                                                  const struct stat* existing, ErrorNumber& error);
 
 // For the signal handlers: removes the temporary of a replacement not yet
 // finished. Only async-signal-safe calls.

@@ -46,8 +46,7 @@ class ScreenlessPlatform : public Platform {
                                            ErrorNumber& error) override {
     return wrapped_.CreateOutput(path, openInput, error);
   }
-  std::unique_ptr<OutputFile> CreateReplacement(const std::string& path,
-                                                const InputFile* openInput,
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const InputFile* openInput,
                                                 ErrorNumber& error) override {
     return wrapped_.CreateReplacement(path, openInput, error);
   }

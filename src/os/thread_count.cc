@@ -53,7 +53,8 @@ int ThreadCount() {
     size = read(file, text, sizeof text - 1);
     close(file);
   }
-  return ThreadsForIdleCores(cores, std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0));
+  return ThreadsForIdleCores(cores,
+                             std::string_view(text, size > 0 ? static_cast<std::size_t>(size) : 0));
 }
 
 }  // namespace posix

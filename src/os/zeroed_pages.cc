@@ -55,7 +55,8 @@ ZeroedPages ZeroedPages::Allocate(std::size_t size) {
   const auto address = reinterpret_cast<std::uintptr_t>(start);
   unsigned char* aligned = start + (RoundUp(address, kHugePage) - address);
   if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
-  const std::size_t after = static_cast<std::size_t>(start + length + kHugePage - (aligned + length));
+  const std::size_t after =
+      static_cast<std::size_t>(start + length + kHugePage - (aligned + length));
   if (after > 0) munmap(aligned + length, after);
 #ifdef MADV_HUGEPAGE
   // Only advice: where the kernel has no huge pages the table has small ones.

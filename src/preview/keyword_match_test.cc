@@ -8,7 +8,8 @@
 namespace pixtrace {
 namespace {
 
-constexpr std::array<std::string_view, 6> kNames = {"GRID", "GROUP", "RECT", "REDO", "MIL", "MILLING"};
+constexpr std::array<std::string_view, 6> kNames = {"GRID", "GROUP", "RECT",
+                                                    "REDO", "MIL",   "MILLING"};
 
 TEST(MatchKeyword, TakesAnyCaseAndUniqueBeginnings) {
   struct Case {
@@ -16,11 +17,20 @@ TEST(MatchKeyword, TakesAnyCaseAndUniqueBeginnings) {
     int expected;
   };
   const Case cases[] = {
-      {"GRID", 0},   {"grid", 0},   {"Gri", 0},    {"GRO", 1},
-      {"G", kAmbiguousKeyword},     {"GR", kAmbiguousKeyword},
-      {"REC", 2},    {"red", 3},    {"RE", kAmbiguousKeyword},
-      {"MIL", 4},    {"MILL", 5},   {"GRIDS", kNoKeyword},
-      {"", kNoKeyword},             {"X", kNoKeyword},
+      {"GRID", 0},
+      {"grid", 0},
+      {"Gri", 0},
+      {"GRO", 1},
+      {"G", kAmbiguousKeyword},
+      {"GR", kAmbiguousKeyword},
+      {"REC", 2},
+      {"red", 3},
+      {"RE", kAmbiguousKeyword},
+      {"MIL", 4},
+      {"MILL", 5},
+      {"GRIDS", kNoKeyword},
+      {"", kNoKeyword},
+      {"X", kNoKeyword},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchKeyword(c.word, kNames), c.expected) << c.word;
 }

@@ -11,8 +11,8 @@ namespace pixtrace {
 namespace {
 
 [[noreturn]] void LineTooLong(int64_t line) {
-  throw ScriptFault{line, "the line is longer than " + std::to_string(LineReader::kLongestLine) +
-                              " characters"};
+  throw ScriptFault{
+      line, "the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters"};
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ class RepeatingFile : public InputFile {
   RepeatingFile(std::string text, long long size, std::size_t step)
       : text_(std::move(text)), left_(size), step_(step) {}
   ReadResult Read(unsigned char* buffer, std::size_t size) override {
-    const auto count = static_cast<std::size_t>(std::min<long long>(left_, static_cast<long long>(std::min(size, step_))));
-    for (std::size_t i = 0; i < count; ++i) buffer[i] = static_cast<unsigned char>(text_[(given_ + i) % text_.size()]);
+    const auto count = static_cast<std::size_t>(
+        std::min<long long>(left_, static_cast<long long>(std::min(size, step_))));
+    for (std::size_t i = 0; i < count; ++i)
+      buffer[i] = static_cast<unsigned char>(text_[(given_ + i) % text_.size()]);
     given_ += count;
     left_ -= static_cast<long long>(count);
     return {count, std::nullopt};

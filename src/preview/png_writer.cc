@@ -46,7 +46,8 @@ bool WriteImage(png_structp png, png_infop info, const Raster& raster, const png
                BitDepthFor(static_cast<std::size_t>(colors)), PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, colors);
-  if (pixelsPerMetre > 0) png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
+  if (pixelsPerMetre > 0)
+    png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
   png_set_text(png, info, texts, textCount);
   // Filters do not help palette images; without them, and at zlib's
   // fastest level, a large preview takes a fraction of its reading time.
@@ -65,7 +66,7 @@ bool WriteImage(png_structp png, png_infop info, const Raster& raster, const png
 }  // namespace
 
 FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
-             const std::vector<std::pair<std::string, std::string>>& text) {
+                   const std::vector<std::pair<std::string, std::string>>& text) {
   const std::vector<Rgb>& colors = raster.MakePalette();
   std::vector<png_color> palette;
   for (const Rgb& color : colors) palette.push_back({color.r, color.g, color.b});
@@ -92,9 +93,9 @@ FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
     return ErrorNumber::outOfMemory;
   }
   png_set_write_fn(png, &sink, WriteBytes, Flush);
-  const bool written = WriteImage(png, info, raster, palette.data(), static_cast<int>(palette.size()),
-                                  pixelsPerMetre, texts.data(), static_cast<int>(texts.size()),
-                                  row.data());
+  const bool written =
+      WriteImage(png, info, raster, palette.data(), static_cast<int>(palette.size()),
+                 pixelsPerMetre, texts.data(), static_cast<int>(texts.size()), row.data());
   png_destroy_write_struct(&png, &info);
   if (!written) return sink.error ? sink.error : FileError(ErrorNumber::deviceIoError);
   return std::nullopt;

@@ -14,6 +14,6 @@ namespace pixtrace {
 // and `text` as tEXt chunks (keyword, ASCII text). Returns the error of
 // the failed write, if one failed.
 FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
-             const std::vector<std::pair<std::string, std::string>>& text);
+                   const std::vector<std::pair<std::string, std::string>>& text);
 
 }  // namespace pixtrace

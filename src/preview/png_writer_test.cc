@@ -32,8 +32,9 @@ TEST(WritePng, WritesAPaletteImageWithTextAndPixelSize) {
   FakePlatform fake;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.PNG", nullptr, error);
-  ASSERT_EQ(WritePng(*out, *picture.raster, 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
-            std::nullopt);
+  ASSERT_EQ(
+      WritePng(*out, *picture.raster, 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
+      std::nullopt);
   out->Close();
   const test::DecodedPng png = test::DecodePng(fake.files["P.PNG"]);
   ASSERT_TRUE(png.ok);

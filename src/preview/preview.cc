@@ -66,8 +66,9 @@ class Previewer {
     } catch (const PreviewFailed&) {
       return 1;
     } catch (const std::bad_alloc&) {
-      platform_.WriteDiagnostic("pixtrace: " + request_.previewPath +
-                                ": not enough memory for the picture (a smaller --preview-size helps)\n");
+      platform_.WriteDiagnostic(
+          "pixtrace: " + request_.previewPath +
+          ": not enough memory for the picture (a smaller --preview-size helps)\n");
       return 1;
     }
   }
@@ -104,13 +105,14 @@ class Previewer {
     PictureBounds bounds;
     const ScriptTally tally = Read(bounds);
     const std::string skipped = SkippedCommandsLine(tally);
-    if (!skipped.empty()) platform_.WriteDiagnostic("pixtrace: " + request_.scriptPath + ": " + skipped + "\n");
+    if (!skipped.empty())
+      platform_.WriteDiagnostic("pixtrace: " + request_.scriptPath + ": " + skipped + "\n");
     const double millimetres = MillimetresPerUnit(tally.unit);
     const int64_t shapes = bounds.Rects() + bounds.Circles();
     if (format == PreviewFormat::svg && shapes > request_.mostSvgShapes)
-      Fail(request_.previewPath, Count(shapes, "shape", "shapes") + " are too many for an SVG (at most " +
-                                     std::to_string(request_.mostSvgShapes) +
-                                     "); write a .png preview instead");
+      Fail(request_.previewPath,
+           Count(shapes, "shape", "shapes") + " are too many for an SVG (at most " +
+               std::to_string(request_.mostSvgShapes) + "); write a .png preview instead");
     const std::string description = Description(bounds, millimetres);
     const std::string title = "Preview of " + request_.scriptPath;
     std::string pixels;
@@ -129,7 +131,8 @@ class Previewer {
       Raster raster(geometry, bounds.Layers());
       Reread(raster, tally);
       pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";
-      if (geometry.reduction > 1) pixels += " (reduced " + std::to_string(geometry.reduction) + ":1)";
+      if (geometry.reduction > 1)
+        pixels += " (reduced " + std::to_string(geometry.reduction) + ":1)";
       return WritePng(out, raster, geometry.pixelHeight * millimetres,
                       {{"Title", title}, {"Description", description}, {"Software", "pixtrace"}});
     });
@@ -149,7 +152,8 @@ class Previewer {
   template <typename Draw>
   void Write(Draw draw) {
     ErrorNumber created{};
-    std::unique_ptr<OutputFile> out = platform_.CreateReplacement(request_.previewPath, nullptr, created);
+    std::unique_ptr<OutputFile> out =
+        platform_.CreateReplacement(request_.previewPath, nullptr, created);
     if (out == nullptr) Fail(request_.previewPath, FileMessage(created));
     FileError error;
     try {
@@ -174,7 +178,8 @@ class Previewer {
 PreviewFormat PreviewFormatOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return PreviewFormat::none;
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return PreviewFormat::none;
   const std::string_view extension = std::string_view(path).substr(dot + 1);
   if (EqualsIgnoringCase(extension, "svg")) return PreviewFormat::svg;
   if (EqualsIgnoringCase(extension, "png")) return PreviewFormat::png;

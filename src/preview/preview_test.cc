@@ -26,7 +26,8 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome Preview(FakePlatform& fake, const std::string& preview, int64_t mostSvgShapes = kMostSvgShapes) {
+Outcome Preview(FakePlatform& fake, const std::string& preview,
+                int64_t mostSvgShapes = kMostSvgShapes) {
   PreviewRequest request;
   request.scriptPath = "T.SCR";
   request.previewPath = preview;
@@ -41,8 +42,9 @@ TEST(WritePreview, SvgWithItsSummary) {
   const Outcome run = Preview(fake, "t.svg");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            "t.svg: 0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; layer 199: 1 circle\n");
+  EXPECT_EQ(
+      run.out,
+      "t.svg: 0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; layer 199: 1 circle\n");
   EXPECT_NE(fake.files["t.svg"].find("<desc>0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 "
                                      "rectangles; layer 199: 1 circle</desc>"),
             std::string::npos);
@@ -54,8 +56,9 @@ TEST(WritePreview, PngWithItsPixelsInTheSummary) {
   fake.files["T.SCR"] = kScript;
   const Outcome run = Preview(fake, "t.PNG");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "t.PNG: 4 x 2 pixels, 0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; "
-                     "layer 199: 1 circle\n");
+  EXPECT_EQ(run.out,
+            "t.PNG: 4 x 2 pixels, 0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; "
+            "layer 199: 1 circle\n");
   const test::DecodedPng png = test::DecodePng(fake.files["t.PNG"]);
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.width, 4u);
@@ -66,7 +69,8 @@ TEST(WritePreview, PngWithItsPixelsInTheSummary) {
 
 TEST(WritePreview, NamesTheSkippedCommandsInOneLine) {
   FakePlatform fake;
-  fake.files["T.SCR"] = std::string(kScript) + "MOVE (0 0) (1 1);\nADD R1 (1 1);\nMOVE (0 0) (1 1);\n";
+  fake.files["T.SCR"] =
+      std::string(kScript) + "MOVE (0 0) (1 1);\nADD R1 (1 1);\nMOVE (0 0) (1 1);\n";
   const Outcome run = Preview(fake, "t.png");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "pixtrace: T.SCR: skipped 3 commands that draw nothing here: MOVE 2, ADD 1\n");
@@ -96,9 +100,12 @@ TEST(WritePreview, FailuresLeaveThePreviewAsItWas) {
       {"a bad line", "Grid Mil ;\r\nRECT (1 1) (2 2)\r\n", "old.svg",
        "pixtrace: T.SCR:2: the command has no ';' at its end\n"},
       {"an empty script", "", "old.png", "pixtrace: T.SCR:1: the script is empty\n"},
-      {"not a picture format", kScript, "old.jpg", "pixtrace: old.jpg: a preview is a .svg or a .png file\n"},
+      {"not a picture format", kScript, "old.jpg",
+       "pixtrace: old.jpg: a preview is a .svg or a .png file\n"},
       {"too many shapes for an SVG", kScript, "old.svg",
-       "pixtrace: old.svg: 3 shapes are too many for an SVG (at most 2); write a .png preview instead\n", 2},
+       "pixtrace: old.svg: 3 shapes are too many for an SVG (at most 2); write a .png preview "
+       "instead\n",
+       2},
   };
   for (const Case& c : cases) {
     FakePlatform fake;
@@ -135,7 +142,9 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
   fake.freeMemory = 15;  // the picture needs 4 x 2 pixels for each of two layers
   const Outcome run = Preview(fake, "t.png");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "pixtrace: t.png: not enough memory for the picture (a smaller --preview-size helps)\n");
+  EXPECT_EQ(
+      run.err,
+      "pixtrace: t.png: not enough memory for the picture (a smaller --preview-size helps)\n");
   EXPECT_EQ(fake.files["t.png"], "old");
   EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("t.png")), 0u);
   fake.freeMemory = 16;
@@ -155,8 +164,9 @@ TEST(WritePreview, AScriptThatChangesBetweenTheReadingsIsRefused) {
     };
     const Outcome run = Preview(fake, "t.png");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "pixtrace: T.SCR: the script changed, or cannot be read twice (a pipe?), while "
-                       "the preview was drawn\n");
+    EXPECT_EQ(run.err,
+              "pixtrace: T.SCR: the script changed, or cannot be read twice (a pipe?), while "
+              "the preview was drawn\n");
     EXPECT_EQ(fake.files.count("t.png"), 0u);
   }
 }

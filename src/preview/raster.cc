@@ -40,7 +40,8 @@ RasterGeometry PlanRaster(const PictureBounds& bounds, int32_t longestSide) {
   const double pitch = bounds.Pitch();
   const double across = PixelsOver(bounds.Width(), pitch);
   const double down = PixelsOver(bounds.Height(), pitch);
-  const double reduction = std::max(1.0, std::ceil(std::max(across, down) / std::max(1, longestSide)));
+  const double reduction =
+      std::max(1.0, std::ceil(std::max(across, down) / std::max(1, longestSide)));
   geometry.left = bounds.Left();
   geometry.top = bounds.Top();
   geometry.width = static_cast<int32_t>(std::ceil(across / reduction));
@@ -68,9 +69,11 @@ Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& l
       inks_.push_back(ink);
       found = inks_.end() - 1;
     }
-    planeOfLayer_[static_cast<std::size_t>(shapes.layer)] = static_cast<int8_t>(found - inks_.begin());
+    planeOfLayer_[static_cast<std::size_t>(shapes.layer)] =
+        static_cast<int8_t>(found - inks_.begin());
   }
-  const auto pixels = static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height);
+  const auto pixels =
+      static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height);
   planes_.assign(inks_.size(), std::vector<uint8_t>(pixels, 0));
 }
 
@@ -78,8 +81,9 @@ Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& l
 void Raster::AddSpan(int plane, int64_t sampleRow, int64_t firstColumn, int64_t endColumn) {
   if (plane < 0 || firstColumn >= endColumn) return;
   const int64_t s = geometry_.samples;
-  uint8_t* row = planes_[static_cast<std::size_t>(plane)].data() +
-                 static_cast<std::size_t>(sampleRow / s) * static_cast<std::size_t>(geometry_.width);
+  uint8_t* row =
+      planes_[static_cast<std::size_t>(plane)].data() +
+      static_cast<std::size_t>(sampleRow / s) * static_cast<std::size_t>(geometry_.width);
   for (int64_t column = firstColumn / s; column <= (endColumn - 1) / s; ++column) {
     const int64_t count = std::min(endColumn, (column + 1) * s) - std::max(firstColumn, column * s);
     uint8_t& cell = row[column];
@@ -122,9 +126,12 @@ void Raster::Circle(const ScriptCircle& circle) {
   const double inner = circle.width > 0 ? std::max(0.0, circle.radius - circle.width / 2) : 0.0;
   const int64_t first = SampleIndex((geometry_.top - (circle.y + outer)) * samplesPerUnitY_, down_);
   const int64_t end = SampleIndex((geometry_.top - (circle.y - outer)) * samplesPerUnitY_, down_);
-  auto column = [&](double x) { return SampleIndex((x - geometry_.left) * samplesPerUnitX_, across_); };
+  auto column = [&](double x) {
+    return SampleIndex((x - geometry_.left) * samplesPerUnitX_, across_);
+  };
   for (int64_t row = first; row < end; ++row) {
-    const double dy = geometry_.top - (static_cast<double>(row) + 0.5) / samplesPerUnitY_ - circle.y;
+    const double dy =
+        geometry_.top - (static_cast<double>(row) + 0.5) / samplesPerUnitY_ - circle.y;
     if (std::fabs(dy) > outer) continue;
     const double half = std::sqrt(outer * outer - dy * dy);
     if (std::fabs(dy) < inner) {
@@ -159,7 +166,8 @@ Rgb Raster::Compose(uint64_t key, int levels) const {
 }
 
 const std::vector<Rgb>& Raster::MakePalette() {
-  const std::size_t pixels = static_cast<std::size_t>(geometry_.width) * static_cast<std::size_t>(geometry_.height);
+  const std::size_t pixels =
+      static_cast<std::size_t>(geometry_.width) * static_cast<std::size_t>(geometry_.height);
   // Fewer coverage levels until the colours fit; with two levels each pixel
   // has the colour of its topmost ink, so that always fits.
   for (int levels = full_ + 1;; levels = std::max(2, (levels + 1) / 2)) {
@@ -167,11 +175,13 @@ const std::vector<Rgb>& Raster::MakePalette() {
     if (bitsPerPlane_ * static_cast<int>(planes_.size()) > 64 && levels > 2) continue;
     levels_ = levels;
     for (int count = 0; count <= full_; ++count)
-      levelOf_[static_cast<std::size_t>(count)] = static_cast<uint8_t>((count * (levels - 1) + full_ / 2) / full_);
+      levelOf_[static_cast<std::size_t>(count)] =
+          static_cast<uint8_t>((count * (levels - 1) + full_ / 2) / full_);
     // The background and the pure inks first, in the planes' order.
     palette_.assign(1, kBackground);
     for (const Rgb& ink : inks_)
-      if (std::find(palette_.begin(), palette_.end(), ink) == palette_.end()) palette_.push_back(ink);
+      if (std::find(palette_.begin(), palette_.end(), ink) == palette_.end())
+        palette_.push_back(ink);
     indexOfKey_.clear();
     indexOfKey_[0] = 0;
     bool fits = true;
@@ -195,7 +205,8 @@ const std::vector<Rgb>& Raster::MakePalette() {
 }
 
 void Raster::IndexRow(int32_t row, uint8_t* indices) const {
-  const std::size_t start = static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.width);
+  const std::size_t start =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.width);
   uint64_t lastKey = 0;
   uint8_t lastIndex = 0;
   for (int32_t column = 0; column < geometry_.width; ++column) {

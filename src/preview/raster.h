@@ -15,11 +15,11 @@ inline constexpr int32_t kDefaultLongestSide = 8192;
 
 // How the picture's bounding box maps onto pixels.
 struct RasterGeometry {
-  double left = 0, top = 0;                  // the box's left and top edge
-  double pixelWidth = 1, pixelHeight = 1;    // drawing units per pixel
-  int32_t width = 1, height = 1;             // pixels
-  int32_t reduction = 1;                     // picture pixels per pixel, along a side
-  int samples = 1;                           // samples per pixel along a side
+  double left = 0, top = 0;                // the box's left and top edge
+  double pixelWidth = 1, pixelHeight = 1;  // drawing units per pixel
+  int32_t width = 1, height = 1;           // pixels
+  int32_t reduction = 1;                   // picture pixels per pixel, along a side
+  int samples = 1;                         // samples per pixel along a side
 };
 
 // One pixel per picture pixel (the bounds' pitch); a picture longer than
@@ -51,7 +51,7 @@ class Raster : public ScriptSink {
   Rgb Compose(uint64_t key, int levels) const;
 
   RasterGeometry geometry_;
-  int full_;  // samples per pixel
+  int full_;               // samples per pixel
   int64_t across_, down_;  // samples along a row, a column
   double samplesPerUnitX_, samplesPerUnitY_;
   std::vector<Rgb> inks_;

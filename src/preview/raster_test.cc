@@ -23,7 +23,8 @@ void DrawRows(Sink& sink, const std::vector<std::string>& rows, int layer) {
       }
       std::size_t end = c;
       while (end < row.size() && row[end] == '#') ++end;
-      sink.Rect({static_cast<double>(c) - 0.5, r - 0.5, static_cast<double>(end) - 0.5, r + 0.5, layer});
+      sink.Rect(
+          {static_cast<double>(c) - 0.5, r - 0.5, static_cast<double>(end) - 0.5, r + 0.5, layer});
       c = end;
     }
   }
@@ -108,8 +109,9 @@ TEST(Raster, ReducesByAreaAveraging) {
   ASSERT_EQ(indices[0].size(), 3u);
   auto color = [&](int x, int y) { return palette[static_cast<std::size_t>(indices[y][x] - '0')]; };
   const Rgb red = LayerColor(1);
-  EXPECT_EQ(color(0, 0), (Rgb{static_cast<uint8_t>((red.r + 1) / 2), static_cast<uint8_t>((red.g + 1) / 2),
-                             static_cast<uint8_t>((red.b + 1) / 2)}));
+  EXPECT_EQ(color(0, 0),
+            (Rgb{static_cast<uint8_t>((red.r + 1) / 2), static_cast<uint8_t>((red.g + 1) / 2),
+                 static_cast<uint8_t>((red.b + 1) / 2)}));
   EXPECT_EQ(color(0, 0), color(1, 0));
   EXPECT_EQ(color(2, 0), red);
   EXPECT_EQ(color(0, 1), (Rgb{50, 13, 13}));  // a quarter

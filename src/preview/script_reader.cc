@@ -20,26 +20,26 @@ namespace {
 // The layout editor's commands, so that an abbreviation means what it means
 // there and a misspelt word is found.
 constexpr std::array<std::string_view, 83> kCommands = {
-    "ADD",       "ARC",        "ASSIGN",    "ATTRIBUTE", "AUTO",     "BOARD",    "BUS",
-    "CHANGE",    "CIRCLE",     "CLASS",     "CLOSE",     "CONNECT",  "COPY",     "CUT",
-    "DELETE",    "DESCRIPTION", "DIMENSION", "DISPLAY",  "DRC",      "EDIT",     "ERC",
-    "ERRORS",    "EXPORT",     "FRAME",     "GATESWAP",  "GRID",     "GROUP",    "HELP",
-    "HOLE",      "INFO",       "INVOKE",    "JUNCTION",  "LABEL",    "LAYER",    "LOCK",
-    "MARK",      "MEANDER",    "MENU",      "MIRROR",    "MITER",    "MODULE",   "MOVE",
-    "NAME",      "NET",        "OPEN",      "OPTIMIZE",  "PACKAGE",  "PAD",      "PASTE",
-    "PIN",       "PINSWAP",    "POLYGON",   "PORT",      "PRINT",    "QUIT",     "RATSNEST",
-    "RECT",      "REDO",       "REMOVE",    "RENAME",    "REPLACE",  "RIPUP",    "ROTATE",
-    "ROUTE",     "RUN",        "SCRIPT",    "SET",       "SHOW",     "SIGNAL",   "SLICE",
-    "SMASH",     "SMD",        "SPLIT",     "TECHNOLOGY", "TEXT",    "UNDO",     "UPDATE",
-    "USE",       "VALUE",      "VIA",       "WINDOW",    "WIRE",     "WRITE"};
+    "ADD",    "ARC",         "ASSIGN",    "ATTRIBUTE",  "AUTO",    "BOARD",  "BUS",
+    "CHANGE", "CIRCLE",      "CLASS",     "CLOSE",      "CONNECT", "COPY",   "CUT",
+    "DELETE", "DESCRIPTION", "DIMENSION", "DISPLAY",    "DRC",     "EDIT",   "ERC",
+    "ERRORS", "EXPORT",      "FRAME",     "GATESWAP",   "GRID",    "GROUP",  "HELP",
+    "HOLE",   "INFO",        "INVOKE",    "JUNCTION",   "LABEL",   "LAYER",  "LOCK",
+    "MARK",   "MEANDER",     "MENU",      "MIRROR",     "MITER",   "MODULE", "MOVE",
+    "NAME",   "NET",         "OPEN",      "OPTIMIZE",   "PACKAGE", "PAD",    "PASTE",
+    "PIN",    "PINSWAP",     "POLYGON",   "PORT",       "PRINT",   "QUIT",   "RATSNEST",
+    "RECT",   "REDO",        "REMOVE",    "RENAME",     "REPLACE", "RIPUP",  "ROTATE",
+    "ROUTE",  "RUN",         "SCRIPT",    "SET",        "SHOW",    "SIGNAL", "SLICE",
+    "SMASH",  "SMD",         "SPLIT",     "TECHNOLOGY", "TEXT",    "UNDO",   "UPDATE",
+    "USE",    "VALUE",       "VIA",       "WINDOW",     "WIRE",    "WRITE"};
 
 // What CHANGE can change.
 constexpr std::array<std::string_view, 34> kChangeProperties = {
-    "ALIGN",   "CAP",      "CLASS",     "DIAMETER", "DIRECTION",   "DISPLAY",  "DRILL",
-    "EXTENT",  "FLAG",     "FONT",      "FUNCTION", "ISOLATE",     "KEEPOUT",  "LAYER",
-    "LENGTH",  "NAME",     "ORIENTATION", "ORPHANS", "PACKAGE",    "POUR",     "RANK",
-    "RATIO",   "ROUNDNESS", "SHAPE",    "SIZE",     "SMD",         "SPACING",  "STOP",
-    "STYLE",   "SWAPLEVEL", "TECHNOLOGY", "TEXT",   "THERMALS",    "WIDTH"};
+    "ALIGN",  "CAP",       "CLASS",       "DIAMETER", "DIRECTION", "DISPLAY", "DRILL",
+    "EXTENT", "FLAG",      "FONT",        "FUNCTION", "ISOLATE",   "KEEPOUT", "LAYER",
+    "LENGTH", "NAME",      "ORIENTATION", "ORPHANS",  "PACKAGE",   "POUR",    "RANK",
+    "RATIO",  "ROUNDNESS", "SHAPE",       "SIZE",     "SMD",       "SPACING", "STOP",
+    "STYLE",  "SWAPLEVEL", "TECHNOLOGY",  "TEXT",     "THERMALS",  "WIDTH"};
 
 // What GRID takes besides numbers: the units (first, in GridUnit's order)
 // and its switches.
@@ -100,7 +100,9 @@ class Cursor {
  public:
   Cursor(std::string_view line, int64_t number) : line_(line), number_(number) {}
 
-  [[noreturn]] void Fault(std::string message) const { throw ScriptFault{number_, std::move(message)}; }
+  [[noreturn]] void Fault(std::string message) const {
+    throw ScriptFault{number_, std::move(message)};
+  }
 
   // Skips blanks; true when something other than the line's end follows.
   bool More() {
@@ -120,7 +122,9 @@ class Cursor {
     const char c = line_[at_];
     if (c == '(' || c == ')' || c == ';') {
       ++at_;
-      return {c == '(' ? TokenKind::open : c == ')' ? TokenKind::close : TokenKind::semicolon,
+      return {c == '('   ? TokenKind::open
+              : c == ')' ? TokenKind::close
+                         : TokenKind::semicolon,
               line_.substr(at_ - 1, 1)};
     }
     if (c == '\'') return QuotedText();
@@ -135,7 +139,9 @@ class Cursor {
   }
 
  private:
-  static bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F; }
+  static bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
+  }
   [[noreturn]] void NotText(unsigned char c) const {
     Fault("byte " + ByteText(c) + " is not text of a script (is this a script?)");
   }
@@ -309,7 +315,8 @@ class ScriptParser {
     } else if (line.size() == 67 && line.starts_with(kCircleStart)) {
       rect = false;
       y1 = 22, x2 = 38, y2 = 52;
-      if (p[21] != ' ' || p[35] != ')' || p[36] != ' ' || p[37] != '(' || p[51] != ' ') return false;
+      if (p[21] != ' ' || p[35] != ')' || p[36] != ' ' || p[37] != '(' || p[51] != ' ')
+        return false;
     } else {
       return false;
     }
@@ -330,8 +337,8 @@ class ScriptParser {
     } else {
       const double dx = values[2] - values[0];
       const double dy = values[3] - values[1];
-      sink_.Circle({values[0], values[1], std::sqrt(dx * dx + dy * dy),
-                    ToDrawing(widthInUnit_), layer_});
+      sink_.Circle(
+          {values[0], values[1], std::sqrt(dx * dx + dy * dy), ToDrawing(widthInUnit_), layer_});
     }
     return true;
   }
@@ -507,7 +514,8 @@ class ScriptParser {
       if (token.kind == TokenKind::semicolon) return;
       if (token.kind == TokenKind::end) MissingEnd(cursor);
       if (token.kind == TokenKind::word && DecimalValue(token.text)) continue;  // a grid size
-      const int word = token.kind == TokenKind::word ? MatchKeyword(token.text, kGridWords) : kNoKeyword;
+      const int word =
+          token.kind == TokenKind::word ? MatchKeyword(token.text, kGridWords) : kNoKeyword;
       if (word < 0) cursor.Fault("GRID does not take " + Quoted(token.text));
       if (word < 4) SetUnit(static_cast<GridUnit>(word));
     }
@@ -528,7 +536,8 @@ class ScriptParser {
       token = cursor.Next();
     }
     if (token.kind == TokenKind::end) MissingEnd(cursor);
-    if (token.kind != TokenKind::semicolon) cursor.Fault("LAYER does not take " + Quoted(token.text));
+    if (token.kind != TokenKind::semicolon)
+      cursor.Fault("LAYER does not take " + Quoted(token.text));
     layer_ = layer;
   }
 
@@ -566,8 +575,8 @@ class ScriptParser {
   // Figures of the current unit, kept for the program's shape lines.
   double rangeInUnit_ = kEditorRangeMm / MillimetresPerUnit(GridUnit::inch);
   double widthInUnit_ = 0;
-  int layer_ = 1;        // a new board's current layer
-  double widthMm_ = 0;   // the line width, kept in mm across unit changes
+  int layer_ = 1;       // a new board's current layer
+  double widthMm_ = 0;  // the line width, kept in mm across unit changes
   LayerNames layerNames_;
 };
 

@@ -20,8 +20,8 @@ class Shapes : public ScriptSink {
                     " " + N(r.y2));
   }
   void Circle(const ScriptCircle& c) override {
-    drawn.push_back("C" + std::to_string(c.layer) + " " + N(c.x) + " " + N(c.y) + " r" + N(c.radius) +
-                    " w" + N(c.width));
+    drawn.push_back("C" + std::to_string(c.layer) + " " + N(c.x) + " " + N(c.y) + " r" +
+                    N(c.radius) + " w" + N(c.width));
   }
   std::vector<std::string> drawn;
 
@@ -92,27 +92,37 @@ TEST(ReadScript, ReadsTheEditorsSpellings) {
     std::vector<std::string> drawn;
   };
   const Case cases[] = {
-      {"any case, abbreviated", "grid mm;\ncha lay 16;\nrec (0 0) (2 1);\ncirc (1 1) (1 2);\n",
+      {"any case, abbreviated",
+       "grid mm;\ncha lay 16;\nrec (0 0) (2 1);\ncirc (1 1) (1 2);\n",
        {"R16 0 0 2 1", "C16 1 1 r1 w0"}},
       {"several commands on a line, ; at the end or not needed twice",
-       "GRID MM; RECT (0 0)(1 1);RECT (1 0) (2 1); ;\n", {"R1 0 0 1 1", "R1 1 0 2 1"}},
-      {"LF and CR LF alike, last line without its end", "GRID MM;\r\nRECT (0 0) (1 1);\nRECT (1 1) (2 2);",
+       "GRID MM; RECT (0 0)(1 1);RECT (1 0) (2 1); ;\n",
+       {"R1 0 0 1 1", "R1 1 0 2 1"}},
+      {"LF and CR LF alike, last line without its end",
+       "GRID MM;\r\nRECT (0 0) (1 1);\nRECT (1 1) (2 2);",
        {"R1 0 0 1 1", "R1 1 1 2 2"}},
-      {"comments and blank lines", "# made by hand\n\n   # indented\nGRID MM;\n\t\nRECT (0 0) (1 1);\n",
+      {"comments and blank lines",
+       "# made by hand\n\n   # indented\nGRID MM;\n\t\nRECT (0 0) (1 1);\n",
        {"R1 0 0 1 1"}},
       {"corners in any order", "GRID MM;\nRECT (3 4) (1 2);\n", {"R1 1 2 3 4"}},
-      {"signs and points in numbers", "GRID MM;\nRECT (-.5 +1.) (0.25 -2);\n", {"R1 -0.5 -2 0.25 1"}},
-      {"a later unit is converted into the first shape's", "GRID INCH;\nRECT (0 0) (1 1);\nGRID MIL;\nRECT (0 0) (500 1000);\n",
+      {"signs and points in numbers",
+       "GRID MM;\nRECT (-.5 +1.) (0.25 -2);\n",
+       {"R1 -0.5 -2 0.25 1"}},
+      {"a later unit is converted into the first shape's",
+       "GRID INCH;\nRECT (0 0) (1 1);\nGRID MIL;\nRECT (0 0) (500 1000);\n",
        {"R1 0 0 1 1", "R1 0 0 0.5 1"}},
       {"no GRID: a new board's inch", "RECT (0 0) (1 1);\n", {"R1 0 0 1 1"}},
-      {"layers by number and by name", "GRID MM;\nLAYER 120 Logo;\nRECT (0 0) (1 1);\nLAYER Top;\n"
+      {"layers by number and by name",
+       "GRID MM;\nLAYER 120 Logo;\nRECT (0 0) (1 1);\nLAYER Top;\n"
        "RECT (0 0) (1 1);\nCHANGE LAYER logo;\nRECT (0 0) (1 1);\nLAYER 21;\nRECT (0 0) (1 1);\n",
        {"R120 0 0 1 1", "R1 0 0 1 1", "R120 0 0 1 1", "R21 0 0 1 1"}},
       {"circle widths: CHANGE WIDTH, or given, kept across units",
-       "GRID MM;\nCHANGE WIDTH 0.5;\nCIRCLE (0 0) (3 4);\nCIRCLE 1 (0 0) (1 0);\nGRID MIC;\nRECT (0 0) (1 1);\n"
+       "GRID MM;\nCHANGE WIDTH 0.5;\nCIRCLE (0 0) (3 4);\nCIRCLE 1 (0 0) (1 0);\nGRID MIC;\nRECT "
+       "(0 0) (1 1);\n"
        "CIRCLE (0 0) (1000 0);\n",
        {"C1 0 0 r5 w0.5", "C1 0 0 r1 w1", "R1 0 0 0.001 0.001", "C1 0 0 r1 w0.5"}},
-      {"other settings change nothing drawn", "GRID MM 0.5 2 ON DOTS;\nSET FILL_LAYER 1 10;\nCHANGE FONT VECTOR;\n"
+      {"other settings change nothing drawn",
+       "GRID MM 0.5 2 ON DOTS;\nSET FILL_LAYER 1 10;\nCHANGE FONT VECTOR;\n"
        "WINDOW (0 0) (5 5);\nDISPLAY NONE 1 -21;\nLAYER ?? 16;\nLAYER -120;\nRECT (0 0) (1 1);\n",
        {"R16 0 0 1 1"}},
   };
@@ -149,12 +159,15 @@ TEST(ReadScript, FixedFieldLinesDrawAsTheSameLinesByHand) {
   EXPECT_EQ(a.drawn, b.drawn);
   // Fields that are not the program's form are still read, or refused, the
   // general way.
-  EXPECT_EQ(FaultOf("RECT (%1234567.500000      0.500000) (     1.500000       1.500000);\n").message,
-            "'%1234567.500000' is a number too wide for its field, not a coordinate");
-  EXPECT_EQ(FaultOf("RECT (     1 2.500000      0.500000) (     1.500000       1.500000);\n").message,
-            "RECT wants a point of two numbers (x y)");
-  EXPECT_EQ(FaultOf("RECT (     1-2.500000      0.500000) (     1.500000       1.500000);\n").message,
-            "'1-2.500000' is not a number");
+  EXPECT_EQ(
+      FaultOf("RECT (%1234567.500000      0.500000) (     1.500000       1.500000);\n").message,
+      "'%1234567.500000' is a number too wide for its field, not a coordinate");
+  EXPECT_EQ(
+      FaultOf("RECT (     1 2.500000      0.500000) (     1.500000       1.500000);\n").message,
+      "RECT wants a point of two numbers (x y)");
+  EXPECT_EQ(
+      FaultOf("RECT (     1-2.500000      0.500000) (     1.500000       1.500000);\n").message,
+      "'1-2.500000' is not a number");
   EXPECT_EQ(FaultOf("RECT (     1.500000123456.500000)(     4.500000      2.500000);\n").message,
             "'1.500000123456.500000' is not a number");
   EXPECT_EQ(FaultOf("RECT (  9000.000000      0.500000) (     1.500000       1.500000);\n").message,
@@ -164,20 +177,23 @@ TEST(ReadScript, FixedFieldLinesDrawAsTheSameLinesByHand) {
 TEST(ReadScript, CountsAndNamesTheCommandsItSkips) {
   Shapes shapes;
   const ScriptTally tally =
-      Read("GRID MM;\nMOVE (1 1) (2 2);\nTEXT 'a;b' (1 1);\nmov (0 0) (1 1);\nRECT (0 0) (1 1);\n", shapes);
+      Read("GRID MM;\nMOVE (1 1) (2 2);\nTEXT 'a;b' (1 1);\nmov (0 0) (1 1);\nRECT (0 0) (1 1);\n",
+           shapes);
   EXPECT_EQ(shapes.drawn.size(), 1u);
   EXPECT_EQ(tally.commands, 5);
-  EXPECT_EQ(SkippedCommandsLine(tally), "skipped 3 commands that draw nothing here: MOVE 2, TEXT 1");
+  EXPECT_EQ(SkippedCommandsLine(tally),
+            "skipped 3 commands that draw nothing here: MOVE 2, TEXT 1");
   Shapes one;
-  EXPECT_EQ(SkippedCommandsLine(Read("FOO;\n", one)), "skipped 1 command that draws nothing here: FOO 1");
+  EXPECT_EQ(SkippedCommandsLine(Read("FOO;\n", one)),
+            "skipped 1 command that draws nothing here: FOO 1");
 }
 
 // A command word the reader does not know is skipped and counted under its
 // name in upper case, whatever its case.
 TEST(ReadScript, SkipsCommandsItDoesNotKnow) {
   Shapes shapes;
-  const ScriptTally tally =
-      Read("GRID MM;\nFOO (1 1);\nRECT (0 0) (1 1); Frob 'x;y'; foo;\n# FOO\nMOVE (0 0);\n", shapes);
+  const ScriptTally tally = Read(
+      "GRID MM;\nFOO (1 1);\nRECT (0 0) (1 1); Frob 'x;y'; foo;\n# FOO\nMOVE (0 0);\n", shapes);
   EXPECT_EQ(shapes.drawn.size(), 1u);
   EXPECT_EQ(tally.commands, 6);
   EXPECT_EQ(SkippedCommandsLine(tally),
@@ -213,16 +229,21 @@ TEST(ReadScript, RefusesBadScriptsNamingTheLine) {
       {"", 1, "the script is empty"},
       {"GRID MM;\nRECT (0 0) (1 1)\n", 2, "the command has no ';' at its end"},
       {"RECT (0 0)\n(1 1);\n", 1, "the command has no ';' at its end"},
-      {std::string("BM\x36\x00\x00\x00", 6), 1, "byte 0x00 is not text of a script (is this a script?)"},
-      {"GRID MM;\nRECT (\x7f 0) (1 1);\n", 2, "byte 0x7F is not text of a script (is this a script?)"},
-      {"GRID MM;\nRECT (\xc3\xa4 0) (1 1);\n", 2, "byte 0xC3 is not text of a script (is this a script?)"},
-      {"RECT (%1e+06 0) (1 1);\n", 1, "'%1e+06' is a number too wide for its field, not a coordinate"},
+      {std::string("BM\x36\x00\x00\x00", 6), 1,
+       "byte 0x00 is not text of a script (is this a script?)"},
+      {"GRID MM;\nRECT (\x7f 0) (1 1);\n", 2,
+       "byte 0x7F is not text of a script (is this a script?)"},
+      {"GRID MM;\nRECT (\xc3\xa4 0) (1 1);\n", 2,
+       "byte 0xC3 is not text of a script (is this a script?)"},
+      {"RECT (%1e+06 0) (1 1);\n", 1,
+       "'%1e+06' is a number too wide for its field, not a coordinate"},
       {"RECT (1e+06 0) (1 1);\n", 1, "'1e+06' is not a number"},
       {"RECT (1.2.3 0) (1 1);\n", 1, "'1.2.3' is not a number"},
       {"RECT (- 0) (1 1);\n", 1, "'-' is not a number"},
       {"RECT (nan 0) (1 1);\n", 1, "'nan' is not a number"},
       {"RECT (9000 0) (1 1);\n", 1, "'9000' inch is beyond the editor's range of 214748 mm"},
-      {"GRID MIC;\nRECT (0 -214748001) (1 1);\n", 2, "'-214748001' mic is beyond the editor's range of 214748 mm"},
+      {"GRID MIC;\nRECT (0 -214748001) (1 1);\n", 2,
+       "'-214748001' mic is beyond the editor's range of 214748 mm"},
       {"FOO_BAR (1 1);\n", 1, "unknown command 'FOO_BAR'"},
       {"FOO2 (1 1);\n", 1, "unknown command 'FOO2'"},
       {std::string(33, 'X') + ";\n", 1, "unknown command '" + std::string(33, 'X') + "'"},
@@ -246,7 +267,8 @@ TEST(ReadScript, RefusesBadScriptsNamingTheLine) {
       {"CIRCLE (0 0);\n", 1, "CIRCLE wants a point (x y), not ';'"},
       {"TEXT 'open;\n", 1, "a text in quotes is not closed on its line"},
       {"GRID MM;\n\n# fine\nRECT (0 0);\n", 4, "RECT wants a point (x y), not ';'"},
-      {std::string(LineReader::kLongestLine + 1, ' ') + ";\n", 1, "the line is longer than 65536 characters"},
+      {std::string(LineReader::kLongestLine + 1, ' ') + ";\n", 1,
+       "the line is longer than 65536 characters"},
   };
   for (const Case& c : cases) {
     const ScriptFault fault = FaultOf(c.script);

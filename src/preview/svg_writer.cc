@@ -53,12 +53,12 @@ SvgWriter::SvgWriter(OutputFile& out, const PictureBounds& bounds, double millim
   top *= scale_;
   width *= scale_;
   height *= scale_;
-  std::string view = Decimal(left) + " " + Decimal(-top) + " " + Decimal(width) + " " + Decimal(height);
+  std::string view =
+      Decimal(left) + " " + Decimal(-top) + " " + Decimal(width) + " " + Decimal(height);
   Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   Put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
       Decimal(width / scale_ * millimetresPerUnit) + "mm\" height=\"" +
-      Decimal(height / scale_ * millimetresPerUnit) +
-      "mm\" viewBox=\"" + view + "\">\n");
+      Decimal(height / scale_ * millimetresPerUnit) + "mm\" viewBox=\"" + view + "\">\n");
   Put("<title>" + XmlText(title) + "</title>\n");
   Put("<desc>" + XmlText(description + units) + "</desc>\n");
   Put("<rect x=\"" + Decimal(left) + "\" y=\"" + Decimal(-top) + "\" width=\"" + Decimal(width) +
@@ -86,7 +86,8 @@ void SvgWriter::PutNumber(int64_t microUnits) {
   char text[32];
   char* p = text + sizeof text;
   const bool negative = microUnits < 0;
-  uint64_t value = negative ? 0 - static_cast<uint64_t>(microUnits) : static_cast<uint64_t>(microUnits);
+  uint64_t value =
+      negative ? 0 - static_cast<uint64_t>(microUnits) : static_cast<uint64_t>(microUnits);
   int64_t fraction = static_cast<int64_t>(value % 1000000);
   value /= 1000000;
   int decimals = 6;

@@ -29,8 +29,9 @@ std::string Svg(const std::vector<ScriptRect>& rects, const std::vector<ScriptCi
 }
 
 TEST(SvgWriter, WritesTrueSizeRelativeSubpathsAndCircleGroups) {
-  const std::string svg = Svg({{-0.5, 0.5, 1.5, 1.5, 16}, {2.5, 0.5, 3.5, 1.5, 16}, {-0.5, 1.5, 3.5, 2.5, 16}},
-                              {{0, 1, 0.5, 0, 199}, {0, 2, 0.5, 0, 199}});
+  const std::string svg =
+      Svg({{-0.5, 0.5, 1.5, 1.5, 16}, {2.5, 0.5, 3.5, 1.5, 16}, {-0.5, 1.5, 3.5, 2.5, 16}},
+          {{0, 1, 0.5, 0, 199}, {0, 2, 0.5, 0, 199}});
   EXPECT_EQ(svg,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"0.1016mm\" "
@@ -50,9 +51,10 @@ TEST(SvgWriter, WritesTrueSizeRelativeSubpathsAndCircleGroups) {
 
 TEST(SvgWriter, StrokesCirclesWithALineWidth) {
   const std::string svg = Svg({}, {{0, 0, 2, 0.25, 21}});
-  EXPECT_NE(svg.find("<g class=\"circles\" fill=\"none\" stroke=\"#c8c8c8\" stroke-width=\"0.25\">\n"
-                     "<circle cx=\"0\" cy=\"0\" r=\"2\"/>\n</g>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      svg.find("<g class=\"circles\" fill=\"none\" stroke=\"#c8c8c8\" stroke-width=\"0.25\">\n"
+               "<circle cx=\"0\" cy=\"0\" r=\"2\"/>\n</g>\n"),
+      std::string::npos)
       << svg;
   EXPECT_NE(svg.find("viewBox=\"-2.125 -2.125 4.25 4.25\""), std::string::npos) << svg;
 }
@@ -73,7 +75,8 @@ TEST(SvgWriter, SplitsLongPathsAndIsWellFormed) {
   }
   const std::string svg = Svg(rects, {{3, 4, 0.5, 0, 199}});
   std::size_t paths = 0;
-  for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
+  for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1))
+    ++paths;
   EXPECT_EQ(paths, 2u);
   const std::string path = testing::TempDir() + "/split.svg";
   std::ofstream(path, std::ios::binary) << svg;
@@ -91,10 +94,12 @@ namespace {
 // smaller than one unit is written in thousandths, at the same true size.
 TEST(SvgWriter, WritesASmallDrawingInThousandthsOfItsUnit) {
   const std::string svg = Svg({{0.000833, 0.0075, 0.0025, 0.009167, 16}}, {}, 25.4);
-  EXPECT_NE(svg.find("width=\"0.042342mm\" height=\"0.042342mm\" viewBox=\"0.833 -9.167 1.667 1.667\""),
-            std::string::npos)
+  EXPECT_NE(
+      svg.find("width=\"0.042342mm\" height=\"0.042342mm\" viewBox=\"0.833 -9.167 1.667 1.667\""),
+      std::string::npos)
       << svg;
-  EXPECT_NE(svg.find("<desc>d?sc; SVG units of 1/1000 of the script's unit</desc>"), std::string::npos);
+  EXPECT_NE(svg.find("<desc>d?sc; SVG units of 1/1000 of the script's unit</desc>"),
+            std::string::npos);
   EXPECT_NE(svg.find("<path d=\"M0.833-9.167h1.667v1.667h-1.667z\"/>"), std::string::npos);
 }
 

@@ -40,8 +40,7 @@ void WriteCell(Console& console, float count, int blink) {
   WriteFormatted(console, " ###", static_cast<double>(count), Separator::none);
 }
 
-void WriteColored(Console& console, int color, const std::string& text,
-                  Separator separator) {
+void WriteColored(Console& console, int color, const std::string& text, Separator separator) {
   console.SetColors(color, 0);
   WriteText(console, text, separator);
 }
@@ -61,8 +60,7 @@ void ShowColorReport(Console& console, const ColorCounts& counts, int32_t colorC
   WriteColored(console, 7, " has been filtered.", Separator::lineEnd);
 
   int32_t usedColors = 0;
-  WriteText(console,
-            " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F",
+  WriteText(console, " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F",
             Separator::lineEnd);
   // The counters hold values 0..255 only, so no row starts beyond 240.
   const int64_t lastValue = std::min<int64_t>(int64_t{colorCount} - 1, 255);
@@ -78,8 +76,8 @@ void ShowColorReport(Console& console, const ColorCounts& counts, int32_t colorC
     WriteSeparator(console, Separator::lineEnd);
   }
 
-  WriteFormatted(console, "Benutzte Farben / used colors = ###",
-                 static_cast<double>(usedColors), Separator::none);
+  WriteFormatted(console, "Benutzte Farben / used colors = ###", static_cast<double>(usedColors),
+                 Separator::none);
   WriteText(console, ".     *1", Separator::none);
   WriteColored(console, 4, "~*10", Separator::none);
   WriteColored(console, 7, " ", Separator::none);
@@ -90,12 +88,10 @@ void ShowColorReport(Console& console, const ColorCounts& counts, int32_t colorC
   WriteColored(console, 5, "~*10000", Separator::lineEnd);
   console.SetColors(7, 0);
 
-  WriteText(console, "Multiplizieren Sie die Zahlen der Farbe entsprechend.",
-            Separator::lineEnd);
+  WriteText(console, "Multiplizieren Sie die Zahlen der Farbe entsprechend.", Separator::lineEnd);
   WriteText(console, "Multiply the numbers by the factor shown in the same color.",
             Separator::lineEnd);
-  WriteText(console, "Starten Sie EAGLE und lesen Sie das Script BMP.SCR ein.",
-            Separator::lineEnd);
+  WriteText(console, "Starten Sie EAGLE und lesen Sie das Script BMP.SCR ein.", Separator::lineEnd);
   WriteText(console, "Start Eagle and read the BMP.SCR file with SCRIPT-Command.",
             Separator::lineEnd);
 }

@@ -54,7 +54,8 @@ std::vector<ShownLine> Decode(const std::string& output) {
         std::size_t start = 0;
         while (true) {
           std::size_t semi = params.find(';', start);
-          std::string part = params.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+          std::string part =
+              params.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
           codes.push_back(part.empty() ? 0 : std::stoi(part));
           if (semi == std::string::npos) break;
           start = semi + 1;
@@ -155,7 +156,10 @@ TEST_F(ColorReportTest, WorkedExampleTexts) {
       kHeading,
       "0    - 100 123" + Dots(14),
       "Benutzte Farben / used colors =   2.     *1~*10 ~*100 ~*1000 ~*10000",
-      kClosing[0], kClosing[1], kClosing[2], kClosing[3]};
+      kClosing[0],
+      kClosing[1],
+      kClosing[2],
+      kClosing[3]};
   EXPECT_EQ(StreamLines(), expected);
   EXPECT_EQ(fake.output.back(), '\n');
   EXPECT_EQ(expected[3].size(), 70u);
@@ -173,8 +177,7 @@ TEST_F(ColorReportTest, WorkedExampleColours) {
                                     {"$0", 31},
                                     {" has been filtered.", 7}}));
   EXPECT_EQ(RunsOf(lines[2]), (Runs{{kHeading, 7}}));
-  EXPECT_EQ(RunsOf(lines[3]),
-            (Runs{{"0    -", 7}, {" 100", 23}, {" 123", 3}, {Dots(14), 7}}));
+  EXPECT_EQ(RunsOf(lines[3]), (Runs{{"0    -", 7}, {" 100", 23}, {" 123", 3}, {Dots(14), 7}}));
   EXPECT_EQ(RunsOf(lines[4]), (Runs{{"Benutzte Farben / used colors =   2.     *1", 7},
                                     {"~*10", 4},
                                     {" ", 7},
@@ -193,12 +196,11 @@ TEST_F(ColorReportTest, CellsByThreshold) {
     int color;
   };
   const Case cases[] = {
-      {1, "   1", 7},          {999, " 999", 7},        {1000, " 100", 4},
-      {1005, " 101", 4},       {9994, " 999", 4},       {9995, " %1000", 4},
-      {9999, " %1000", 4},     {10000, " 100", 3},      {12345, " 123", 3},
-      {10050, " 101", 3},      {99950, " %1000", 3},    {99999, " %1000", 3},
-      {100000, " 100", 2},     {999500, " %1000", 2},   {999999, " %1000", 2},
-      {1000000, " 100", 5},    {9995000, " %1000", 5},  {16777216, " %1678", 5},
+      {1, "   1", 7},         {999, " 999", 7},        {1000, " 100", 4},     {1005, " 101", 4},
+      {9994, " 999", 4},      {9995, " %1000", 4},     {9999, " %1000", 4},   {10000, " 100", 3},
+      {12345, " 123", 3},     {10050, " 101", 3},      {99950, " %1000", 3},  {99999, " %1000", 3},
+      {100000, " 100", 2},    {999500, " %1000", 2},   {999999, " %1000", 2}, {1000000, " 100", 5},
+      {9995000, " %1000", 5}, {16777216, " %1678", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -226,8 +228,7 @@ TEST_F(ColorReportTest, FilterCellBlinksInItsScaleColour) {
   std::vector<ShownLine> lines = TerminalLines();
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(RunsOf(lines[1])[1], (std::pair<std::string, int>{"$1", 31}));
-  EXPECT_EQ(RunsOf(lines[3]),
-            (Runs{{"0    -   5", 7}, {" 123", 19}, {Dots(14), 7}}));
+  EXPECT_EQ(RunsOf(lines[3]), (Runs{{"0    -   5", 7}, {" 123", 19}, {Dots(14), 7}}));
 }
 
 TEST_F(ColorReportTest, SixteenColoursShowOneRowAndCountOnlyIt) {
@@ -239,8 +240,7 @@ TEST_F(ColorReportTest, SixteenColoursShowOneRowAndCountOnlyIt) {
   std::vector<std::string> lines = StreamLines();
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[1], "Es wurde die Farbe $F ausgefiltert / color $F has been filtered.");
-  EXPECT_EQ(lines[3],
-            "0    -   1   .   .   4   .   .   7   .   .  10   .   .  13   .   .  16");
+  EXPECT_EQ(lines[3], "0    -   1   .   .   4   .   .   7   .   .  10   .   .  13   .   .  16");
   EXPECT_EQ(lines[4].substr(0, 36), "Benutzte Farben / used colors =   6.");
 }
 
@@ -259,7 +259,8 @@ TEST_F(ColorReportTest, TwoHundredFiftySixColoursShowSixteenRows) {
     EXPECT_EQ(lines[3 + static_cast<std::size_t>(row)].size(), 70u);
   }
   EXPECT_EQ(lines[3], "0    -   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16");
-  EXPECT_EQ(lines[18].substr(6), " 241 242 243 244 245 246 247 248 249 250 251 252 253 254 255 256");
+  EXPECT_EQ(lines[18].substr(6),
+            " 241 242 243 244 245 246 247 248 249 250 251 252 253 254 255 256");
   EXPECT_EQ(lines[19], "Benutzte Farben / used colors = 256.     *1~*10 ~*100 ~*1000 ~*10000");
 
   fake.output.clear();

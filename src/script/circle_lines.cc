@@ -13,9 +13,7 @@ namespace {
 double RowY(int32_t row, float scale) {
   return static_cast<double>(row) * static_cast<double>(scale);
 }
-double RowY2(int32_t row, float scale) {
-  return RowY(row, scale) + static_cast<double>(scale) / 2;
-}
+double RowY2(int32_t row, float scale) { return RowY(row, scale) + static_cast<double>(scale) / 2; }
 
 }  // namespace
 

@@ -19,9 +19,10 @@ namespace {
 // random, each row asked for again so that it comes from the table.
 TEST(CircleLines, MatchTheFormattedWrites) {
   const std::vector<float> scales = {
-      1.0f,  1.0f / 600, 0.0254f, 0.25f, -1.0f / 600, -3.75f, 123.456f, 1e6f,
-      -1e7f, 1e30f,      FLT_MAX, 1e-9f, 3e-7f,       -4e-7f, std::numeric_limits<float>::denorm_min(),
-      0.0f,  -0.0f};
+      1.0f,    1.0f / 600, 0.0254f, 0.25f,  -1.0f / 600,
+      -3.75f,  123.456f,   1e6f,    -1e7f,  1e30f,
+      FLT_MAX, 1e-9f,      3e-7f,   -4e-7f, std::numeric_limits<float>::denorm_min(),
+      0.0f,    -0.0f};
   FakePlatform fake;
   BitmapFile bitmap(fake);
   ScriptFile lines(fake);

@@ -36,8 +36,7 @@ bool AllZero(const Cell* cells, int count) {
 
 // The columns 0..columns-1, whose rows 1..height all lie inside the grid.
 // The range is checked once; the rows are then reached by their stride.
-void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height,
-                CircleLines& lines) {
+void WriteBands(const MarkGrid& grid, int32_t columns, int32_t height, CircleLines& lines) {
   if (height > grid.lastRow() || columns - 1 > grid.lastColumn()) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }

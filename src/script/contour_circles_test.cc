@@ -6,14 +6,14 @@
 #include <array>
 #include <random>
 
-#include "os/platform-fake.h"
-#include "support/error_of.h"
-#include "text/text_writer.h"
-#include "support/test_pictures.h"
 #include "io/files.h"
 #include "model/bitmap_geometry.h"
 #include "model/mark_grid.h"
 #include "model/run_settings.h"
+#include "os/platform-fake.h"
+#include "support/error_of.h"
+#include "support/test_pictures.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 namespace {
@@ -37,8 +37,7 @@ constexpr const char* kLayerLines =
 
 // The same lines through the general formatted write, cell by cell in
 // column order, for the columns and rows given.
-std::string ReferenceScript(FakePlatform& platform, CircleRun& run, int32_t columns,
-                            int32_t rows) {
+std::string ReferenceScript(FakePlatform& platform, CircleRun& run, int32_t columns, int32_t rows) {
   ScriptFile reference(platform);
   reference.Open("REF.SCR", run.bitmapFile);
   const double scaleX = run.settings.scaleX;
@@ -49,8 +48,7 @@ std::string ReferenceScript(FakePlatform& platform, CircleRun& run, int32_t colu
       WriteFormatted(reference, "CIRCLE (######.###### ", c * scaleX, Separator::none);
       WriteFormatted(reference, "######.######) ", r * scaleY, Separator::none);
       WriteFormatted(reference, "(######.###### ", c * scaleX, Separator::none);
-      WriteFormatted(reference, "######.######);", r * scaleY + scaleY / 2,
-                     Separator::lineEnd);
+      WriteFormatted(reference, "######.######);", r * scaleY + scaleY / 2, Separator::lineEnd);
     }
   }
   reference.Close();
@@ -92,13 +90,10 @@ TEST_F(ContourCirclesTest, WorkedExampleLines) {
   };
   const Case cases[] = {
       {1, 1, 5, 3, "CIRCLE (     3.000000      5.000000) (     3.000000      5.500000);"},
-      {0.5f, 0.25f, 8, 10,
-       "CIRCLE (     5.000000      2.000000) (     5.000000      2.125000);"},
+      {0.5f, 0.25f, 8, 10, "CIRCLE (     5.000000      2.000000) (     5.000000      2.125000);"},
       {1, 1, 1, 0, "CIRCLE (     0.000000      1.000000) (     0.000000      1.500000);"},
-      {2000, 1, 3, 600,
-       "CIRCLE (%1200000.000000      3.000000) (%1200000.000000      3.500000);"},
-      {1, -0.5f, 2, 1,
-       "CIRCLE (     1.000000     -1.000000) (     1.000000     -1.250000);"},
+      {2000, 1, 3, 600, "CIRCLE (%1200000.000000      3.000000) (%1200000.000000      3.500000);"},
+      {1, -0.5f, 2, 1, "CIRCLE (     1.000000     -1.000000) (     1.000000     -1.250000);"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -111,7 +106,8 @@ TEST_F(ContourCirclesTest, WorkedExampleLines) {
     run.settings.scaleX = c.scaleX;
     run.settings.scaleY = c.scaleY;
     run.scriptFile.Open("BMP.SCR", run.bitmapFile);
-    WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height, run.settings);
+    WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height,
+                        run.settings);
     run.scriptFile.Close();
     EXPECT_EQ(platform.files["BMP.SCR"], std::string(kLayerLines) + c.line + "\r\n");
   }
@@ -123,11 +119,21 @@ TEST_F(ContourCirclesTest, BlockRimComesColumnByColumn) {
   Draw(state.markGrid, {"000000", "064460", "040040", "040040", "064460", "000000"});
   ASSERT_EQ(Run(), std::nullopt);
   std::string expected = kLayerLines;
-  for (auto [c, r] : {std::pair{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 2}, {2, 5},
-                      {3, 2}, {3, 5}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}) {
+  for (auto [c, r] : {std::pair{1, 2},
+                      {1, 3},
+                      {1, 4},
+                      {1, 5},
+                      {2, 2},
+                      {2, 5},
+                      {3, 2},
+                      {3, 5},
+                      {4, 2},
+                      {4, 3},
+                      {4, 4},
+                      {4, 5}}) {
     expected += "CIRCLE (     " + std::to_string(c) + ".000000      " + std::to_string(r) +
-                ".000000) (     " + std::to_string(c) + ".000000      " +
-                std::to_string(r) + ".500000);\r\n";
+                ".000000) (     " + std::to_string(c) + ".000000      " + std::to_string(r) +
+                ".500000);\r\n";
   }
   EXPECT_EQ(Script(), expected);
 }
@@ -148,9 +154,9 @@ TEST_F(ContourCirclesTest, RowZeroAndFillColumnsAreNotDrawn) {
 
 TEST_F(ContourCirclesTest, SameBytesAsTheFormattedWritesOnRandomGrids) {
   std::mt19937 random(1224);
-  const float scales[][2] = {{1, 1},      {0.5f, 0.25f}, {1.0f / 600, 1.0f / 600},
-                             {-2.5f, 3},  {12345.67f, 0.001f}, {1e7f, -1e5f},
-                             {0, 0},      {3.3333333f, 7.77f}};
+  const float scales[][2] = {{1, 1},     {0.5f, 0.25f},       {1.0f / 600, 1.0f / 600},
+                             {-2.5f, 3}, {12345.67f, 0.001f}, {1e7f, -1e5f},
+                             {0, 0},     {3.3333333f, 7.77f}};
   int round = 0;
   for (auto [scaleX, scaleY] : scales) {
     for (int32_t width : {1, 7, 64, 65, 150}) {
@@ -164,12 +170,15 @@ TEST_F(ContourCirclesTest, SameBytesAsTheFormattedWritesOnRandomGrids) {
       run.settings.scaleX = scaleX;
       run.settings.scaleY = scaleY;
       run.markGrid.Create(height, width + fill);
-      std::bernoulli_distribution contour(std::array{0.05, 0.5, 0.95}[static_cast<std::size_t>(round % 3)]);
+      std::bernoulli_distribution contour(
+          std::array{0.05, 0.5, 0.95}[static_cast<std::size_t>(round % 3)]);
       for (int32_t r = 1; r <= height; ++r) {
-        for (int32_t c = 0; c < width; ++c) run.markGrid.Set(r, c, contour(random) ? 2 + static_cast<int>(random() % 8) : 0);
+        for (int32_t c = 0; c < width; ++c)
+          run.markGrid.Set(r, c, contour(random) ? 2 + static_cast<int>(random() % 8) : 0);
       }
       run.scriptFile.Open("BMP.SCR", run.bitmapFile);
-      WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height, run.settings);
+      WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height,
+                          run.settings);
       run.scriptFile.Close();
 
       int circles = 0;
@@ -189,9 +198,10 @@ TEST_F(ContourCirclesTest, HeightBeyondTheGridIsError9AfterTheRowsBefore) {
   Draw(state.markGrid, {"2.3", "3.2"});
   state.geometry.height = 4;
   EXPECT_EQ(Run(), ErrorNumber::subscriptOutOfRange);
-  EXPECT_EQ(Script(), std::string(kLayerLines) +
-                          "CIRCLE (     0.000000      1.000000) (     0.000000      1.500000);\r\n"
-                          "CIRCLE (     0.000000      2.000000) (     0.000000      2.500000);\r\n");
+  EXPECT_EQ(Script(),
+            std::string(kLayerLines) +
+                "CIRCLE (     0.000000      1.000000) (     0.000000      1.500000);\r\n"
+                "CIRCLE (     0.000000      2.000000) (     0.000000      2.500000);\r\n");
 }
 
 TEST_F(ContourCirclesTest, WidthBeyondTheGridIsError9AfterTheColumnsInside) {
@@ -227,7 +237,8 @@ TEST_F(ContourCirclesTest, EmptyPictureReadsNothing) {
     run.geometry.width = width;
     run.geometry.height = height;
     run.scriptFile.Open("BMP.SCR", run.bitmapFile);
-    WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height, run.settings);  // no grid at all: nothing may be read
+    WriteContourCircles(run.scriptFile, run.markGrid, run.geometry.width, run.geometry.height,
+                        run.settings);  // no grid at all: nothing may be read
     run.scriptFile.Close();
     EXPECT_EQ(platform.files["BMP.SCR"], kLayerLines);
   }

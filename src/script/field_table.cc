@@ -25,7 +25,8 @@ int FieldTable::Fill(char* out, int32_t index) {
   const auto at = static_cast<std::size_t>(index);
   if (at >= entries_.size()) {
     // Grows with the largest index seen, so a small picture keeps a small table.
-    const std::size_t grown = std::max(at + 1, std::min<std::size_t>(2 * entries_.size(), kLastIndex + 1));
+    const std::size_t grown =
+        std::max(at + 1, std::min<std::size_t>(2 * entries_.size(), kLastIndex + 1));
     entries_.resize(grown, Entry{});
   }
   Entry& entry = entries_[at];

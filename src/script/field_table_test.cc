@@ -9,21 +9,35 @@
 #include <vector>
 
 #include "io/files.h"
-#include "text/number_format.h"
 #include "os/platform-fake.h"
-#include "text/text_writer.h"
 #include "script/rect_lines.h"
+#include "text/number_format.h"
+#include "text/text_writer.h"
 
 namespace pixtrace {
 namespace {
 
 // Scales of every kind: the usual ones, negative, ones whose coordinates
 // overflow the field into the "%" forms, and ones too small to show.
-const std::vector<float> kScales = {
-    1.0f,    1.0f / 600,      0.0254f, 2.5f,    -1.0f / 600,
-    -3.75f,  123.456f,        30.5f,   1e3f,    1e6f,
-    -1e7f,   1e30f,           FLT_MAX, 1e-9f,   3e-7f,
-    -4e-7f,  std::numeric_limits<float>::denorm_min(), 0.0f, -0.0f};
+const std::vector<float> kScales = {1.0f,
+                                    1.0f / 600,
+                                    0.0254f,
+                                    2.5f,
+                                    -1.0f / 600,
+                                    -3.75f,
+                                    123.456f,
+                                    30.5f,
+                                    1e3f,
+                                    1e6f,
+                                    -1e7f,
+                                    1e30f,
+                                    FLT_MAX,
+                                    1e-9f,
+                                    3e-7f,
+                                    -4e-7f,
+                                    std::numeric_limits<float>::denorm_min(),
+                                    0.0f,
+                                    -0.0f};
 
 // Columns and rows at the table's edges, beyond it and at random, each
 // asked for twice so that the second comes from the table.

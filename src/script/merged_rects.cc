@@ -10,8 +10,7 @@ MergedRects::MergedRects(ScriptFile& out, const RectTexts& texts, float scaleX, 
       scaleX_(static_cast<double>(scaleX)),
       scaleY_(static_cast<double>(scaleY)) {}
 
-void MergedRects::AddRow(const MarkGrid& grid, int32_t gridRow, int32_t width,
-                         int32_t rowNumber) {
+void MergedRects::AddRow(const MarkGrid& grid, int32_t gridRow, int32_t width, int32_t rowNumber) {
   next_.clear();
   std::size_t open = 0;  // the first open rectangle not yet continued or closed
   // Each run of the row either continues the open rectangle of its very

@@ -40,8 +40,8 @@ struct BandBlocks {
   uint64_t any[kBandsAtOnce];
 };
 
-void GatherBlock(const PackedMarks& marks, std::size_t first, std::size_t group,
-                 std::size_t block, std::size_t height, BandBlocks& blocks) {
+void GatherBlock(const PackedMarks& marks, std::size_t first, std::size_t group, std::size_t block,
+                 std::size_t height, BandBlocks& blocks) {
   const std::size_t words = marks.wordsPerRow();
   const uint64_t* origin = marks.Row(0);
   for (std::size_t b = 0; b < group; ++b) blocks.any[b] = 0;
@@ -118,8 +118,8 @@ void WritePackedCircles(ScriptFile& out, const PackedMarks& marks, int32_t width
     const std::size_t group = std::min(kBandsAtOnce, bands - first);
     TransposeGroup(marks, first, group, rows, byColumn);
     const std::size_t firstColumn = first * kBandColumns;
-    WriteGroupColumns(byColumn, firstColumn,
-                      std::min(group * kBandColumns, columns - firstColumn), lines);
+    WriteGroupColumns(byColumn, firstColumn, std::min(group * kBandColumns, columns - firstColumn),
+                      lines);
   }
 }
 

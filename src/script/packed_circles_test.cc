@@ -22,10 +22,13 @@ TEST(PackedCircles, SameLinesAsTheByteGrid) {
   std::mt19937 random(77);
   const float scales[] = {1.0f, 1.0f / 600, -0.5f, 250000.0f};
   for (int round = 0; round < 150; ++round) {
-    const int32_t width = std::uniform_int_distribution<int32_t>(1, round % 5 == 0 ? 1200 : 200)(random);
-    const int32_t height = std::uniform_int_distribution<int32_t>(1, round % 10 == 0 ? 300 : 70)(random);
+    const int32_t width =
+        std::uniform_int_distribution<int32_t>(1, round % 5 == 0 ? 1200 : 200)(random);
+    const int32_t height =
+        std::uniform_int_distribution<int32_t>(1, round % 10 == 0 ? 300 : 70)(random);
     const int32_t fill = std::uniform_int_distribution<int32_t>(0, 9)(random);
-    std::bernoulli_distribution contour(std::array{0.0, 0.05, 0.5, 1.0}[static_cast<std::size_t>(round % 4)]);
+    std::bernoulli_distribution contour(
+        std::array{0.0, 0.05, 0.5, 1.0}[static_cast<std::size_t>(round % 4)]);
     std::string scripts[2];
     FakePlatform fake;
     BitmapFile noBitmap(fake);

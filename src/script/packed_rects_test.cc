@@ -43,7 +43,8 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
     } else {
       MarkGrid grid;
       grid.Create(rowNumber, rowPixels);
-      for (int32_t c = 0; c < width; ++c) grid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
+      for (int32_t c = 0; c < width; ++c)
+        grid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
       WriteRowRects(lines, grid, rowNumber, width, rowNumber);
     }
     out.Close();
@@ -75,8 +76,8 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
       cells[c] = trial % 2 ? set(random) : (c / (1 + trial % 70)) % 2 == 0;
     }
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ", width " << width);
-    const BothWays lines = WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5],
-                                         scales[(trial / 5) % 5]);
+    const BothWays lines =
+        WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5], scales[(trial / 5) % 5]);
     EXPECT_EQ(lines.packed, lines.bytes);
   }
 }

@@ -7,10 +7,10 @@
 
 namespace pixtrace {
 
-const RectTexts kWholeImageTexts = {
-    "RECT (######.###### ", "######.######)", " (######.###### ", " ######.######);"};
-const RectTexts kLineByLineTexts = {
-    "RECT (######.######", "######.######)", "(######.######", "######.######);"};
+const RectTexts kWholeImageTexts = {"RECT (######.###### ", "######.######)", " (######.###### ",
+                                    " ######.######);"};
+const RectTexts kLineByLineTexts = {"RECT (######.######", "######.######)", "(######.######",
+                                    "######.######);"};
 
 namespace {
 
@@ -39,8 +39,8 @@ RectLines::Pieces RectLines::Split(std::string_view text) {
 
 std::size_t RectLines::Literals() const {
   return startX_.before.size() + startX_.after.size() + startY_.before.size() +
-         startY_.after.size() + endX_.before.size() + endX_.after.size() +
-         endY_.before.size() + endY_.after.size();
+         startY_.after.size() + endX_.before.size() + endX_.after.size() + endY_.before.size() +
+         endY_.after.size();
 }
 
 // A line holds its literals and four fields, and room for the last copy.

@@ -101,14 +101,14 @@ class RectLines {
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
-  FieldTable* table_;  // columns_, or the shared lines' table
-  double scaleY_;  // the single scale widened
-  std::size_t pieceRoom_;  // the room of each piece, its copy included
+  FieldTable* table_;          // columns_, or the shared lines' table
+  double scaleY_;              // the single scale widened
+  std::size_t pieceRoom_;      // the room of each piece, its copy included
   std::vector<char> storage_;  // the head, the middle and the tail
   Piece head_, middle_, tail_;
   int32_t rowNumber_ = 0;
   bool rowReady_ = false;  // the middle and the tail hold rowNumber_'s Y values
-  char* open_ = nullptr;  // where X2 goes
+  char* open_ = nullptr;   // where X2 goes
 };
 
 }  // namespace pixtrace

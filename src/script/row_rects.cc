@@ -22,9 +22,8 @@ int32_t NextChange(const Cell* cells, int32_t x, int32_t end, Cell value) {
     std::memcpy(&word, cells + x, sizeof word);
     const uint64_t differ = word ^ pattern;
     if (differ != 0) {
-      const int bit = std::endian::native == std::endian::little
-                          ? std::countr_zero(differ)
-                          : std::countl_zero(differ);
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                 : std::countl_zero(differ);
       return x + bit / 8;
     }
     x += 8;
@@ -37,7 +36,7 @@ int32_t NextChange(const Cell* cells, int32_t x, int32_t end, Cell value) {
 
 void WriteRowRects(RectLines& lines, const MarkGrid& grid, int32_t gridRow, int32_t width,
                    int32_t rowNumber) {
-  if (width <= 0) return;  // no cell is read
+  if (width <= 0) return;                     // no cell is read
   const Cell* cells = grid.RowData(gridRow);  // a row outside the grid is error 9
   // A header width beyond the grid: the scan reads up to the grid's last
   // column, and the read after it is error 9.

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
+#include "support/script_fixture.h"
 #include "text/number_format.h"
 #include "text/text_writer.h"
-#include "support/script_fixture.h"
 
 namespace pixtrace {
 namespace {
@@ -24,8 +24,8 @@ class RowRectsTest : public test::ScriptFixture {
  protected:
   // A grid of rows 0..lastRow with `cells` in row `row`, columns from 0,
   // and the picture width.
-  void SetRow(int32_t row, const std::vector<int>& cells, int32_t width,
-              int32_t lastRow = 2, int32_t lastColumn = -1) {
+  void SetRow(int32_t row, const std::vector<int>& cells, int32_t width, int32_t lastRow = 2,
+              int32_t lastColumn = -1) {
     if (lastColumn < 0) lastColumn = static_cast<int32_t>(cells.size());
     state.markGrid.Create(lastRow, lastColumn);
     for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -55,38 +55,98 @@ struct RowCase {
 };
 
 const RowCase kRows[] = {
-    {"run over columns 2..4 of row 1", 1, 1, 7, 1, 1, {0, 0, 1, 1, 1, 0, 0},
+    {"run over columns 2..4 of row 1",
+     1,
+     1,
+     7,
+     1,
+     1,
+     {0, 0, 1, 1, 1, 0, 0},
      {"RECT (     1.500000      0.500000) (     4.500000       1.500000);"},
      {"RECT (     1.500000     0.500000)(     4.500000     1.500000);"}},
-    {"the same run in row 2", 1, 1, 7, 2, 2, {0, 0, 1, 1, 1, 0, 0},
+    {"the same run in row 2",
+     1,
+     1,
+     7,
+     2,
+     2,
+     {0, 0, 1, 1, 1, 0, 0},
      {"RECT (     1.500000      1.500000) (     4.500000       2.500000);"},
      {"RECT (     1.500000     1.500000)(     4.500000     2.500000);"}},
-    {"two runs at scale 2, the last closed at the width", 2, 2, 6, 2, 2, {0, 1, 1, 0, 0, 1},
+    {"two runs at scale 2, the last closed at the width",
+     2,
+     2,
+     6,
+     2,
+     2,
+     {0, 1, 1, 0, 0, 1},
      {"RECT (     1.000000      3.000000) (     5.000000       5.000000);",
       "RECT (     9.000000      3.000000) (    11.000000       5.000000);"},
      {"RECT (     1.000000     3.000000)(     5.000000     5.000000);",
       "RECT (     9.000000     3.000000)(    11.000000     5.000000);"}},
-    {"a run from column 0 starts left of 0", 1, 1, 4, 1, 1, {1, 1, 0, 0},
+    {"a run from column 0 starts left of 0",
+     1,
+     1,
+     4,
+     1,
+     1,
+     {1, 1, 0, 0},
      {"RECT (    -0.500000      0.500000) (     1.500000       1.500000);"},
      {"RECT (    -0.500000     0.500000)(     1.500000     1.500000);"}},
-    {"a value filling its field touches the one before", 1, 1, 4, 0, 123457, {0, 0, 1, 0},
+    {"a value filling its field touches the one before",
+     1,
+     1,
+     4,
+     0,
+     123457,
+     {0, 0, 1, 0},
      {"RECT (     1.500000 123456.500000) (     2.500000  123457.500000);"},
      {"RECT (     1.500000123456.500000)(     2.500000123457.500000);"}},
     {"a row without marks", 1, 1, 5, 1, 1, {0, 0, 0, 0, 0}, {}, {}},
-    {"a full row", 1, 1, 5, 1, 1, {1, 1, 1, 1, 1},
+    {"a full row",
+     1,
+     1,
+     5,
+     1,
+     1,
+     {1, 1, 1, 1, 1},
      {"RECT (    -0.500000      0.500000) (     4.500000       1.500000);"},
      {"RECT (    -0.500000     0.500000)(     4.500000     1.500000);"}},
-    {"a single cell", 0.5f, 0.25f, 9, 1, 1, {0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {"a single cell",
+     0.5f,
+     0.25f,
+     9,
+     1,
+     1,
+     {0, 0, 0, 0, 0, 0, 0, 1, 0},
      {"RECT (     3.250000      0.125000) (     3.750000       0.375000);"},
      {"RECT (     3.250000     0.125000)(     3.750000     0.375000);"}},
-    {"fill slots are never scanned", 1, 1, 3, 1, 1, {0, 1, 1, 1, 1, 0, 1},
+    {"fill slots are never scanned",
+     1,
+     1,
+     3,
+     1,
+     1,
+     {0, 1, 1, 1, 1, 0, 1},
      {"RECT (     0.500000      0.500000) (     2.500000       1.500000);"},
      {"RECT (     0.500000     0.500000)(     2.500000     1.500000);"}},
     {"width 0 reads no cell", 1, 1, 0, 1, 1, {1, 1, 1}, {}, {}},
-    {"scale 1/600", 1.0f / 600, 1.0f / 600, 3, 1, 1, {0, 1, 1},
+    {"scale 1/600",
+     1.0f / 600,
+     1.0f / 600,
+     3,
+     1,
+     1,
+     {0, 1, 1},
      {"RECT (     0.000833      0.000833) (     0.004167       0.002500);"},
      {"RECT (     0.000833     0.000833)(     0.004167     0.002500);"}},
-    {"cells 0 1 0 1 give one line per run", 1, 1, 5, 1, 3, {0, 1, 0, 1, 0},
+    {"cells 0 1 0 1 give one line per run",
+     1,
+     1,
+     5,
+     1,
+     3,
+     {0, 1, 0, 1, 0},
      {"RECT (     0.500000      2.500000) (     1.500000       3.500000);",
       "RECT (     2.500000      2.500000) (     3.500000       3.500000);"},
      {"RECT (     0.500000     2.500000)(     1.500000     3.500000);",
@@ -100,7 +160,8 @@ TEST_F(RowRectsTest, AValueTooWideForItsFieldWidensIt) {
   SetRow(0, {0, 1, 0}, 3, 0);
   SetScales(1, 1);
   WriteRow(0, 1234568, kLineByLineTexts);
-  EXPECT_EQ(Script(), CrLfLines({"RECT (     0.500000%1234567.500000)(     1.500000%1234568.500000);"}));
+  EXPECT_EQ(Script(),
+            CrLfLines({"RECT (     0.500000%1234567.500000)(     1.500000%1234568.500000);"}));
 }
 
 class RowCaseTest : public RowRectsTest,
@@ -123,14 +184,15 @@ TEST_P(RowCaseTest, ChangesNoCell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, RowCaseTest, ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Bool()),
-    [](const auto& test) {
-      std::string name;
-      for (char ch : std::string(std::get<0>(test.param).name))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name + (std::get<1>(test.param) ? "_line_by_line" : "_whole_image");
-    });
+INSTANTIATE_TEST_SUITE_P(Examples, RowCaseTest,
+                         ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Bool()),
+                         [](const auto& test) {
+                           std::string name;
+                           for (char ch : std::string(std::get<0>(test.param).name))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name +
+                                  (std::get<1>(test.param) ? "_line_by_line" : "_whole_image");
+                         });
 
 TEST(RectTextsTest, AreTheFormatTextsOfBothModes) {
   EXPECT_EQ(kWholeImageTexts.startX, "RECT (######.###### ");
@@ -144,9 +206,8 @@ TEST(RectTextsTest, AreTheFormatTextsOfBothModes) {
 }
 
 // The scan as the formatted writes spell it, one write per piece.
-void ReferenceRowRects(Destination& out, const MarkGrid& grid, int32_t gridRow,
-                       int32_t rowNumber, int32_t width, float scaleX, float scaleY,
-                       const RectTexts& texts) {
+void ReferenceRowRects(Destination& out, const MarkGrid& grid, int32_t gridRow, int32_t rowNumber,
+                       int32_t width, float scaleX, float scaleY, const RectTexts& texts) {
   const double sx = scaleX;
   const double sy = scaleY;
   auto end = [&](int32_t x) {
@@ -172,9 +233,9 @@ void ReferenceRowRects(Destination& out, const MarkGrid& grid, int32_t gridRow,
 }
 
 TEST_F(RowRectsTest, MatchesTheFormattedWritesOnManyRowsAndScales) {
-  const float scales[] = {1.0f,    2.0f,     0.5f,       1.0f / 600,  0.0254f, 25.4f,
+  const float scales[] = {1.0f,    2.0f,       0.5f,      1.0f / 600, 0.0254f, 25.4f,
                           1000.0f, 12345.678f, 999999.9f, 3.0e7f,     1e-7f,   -1.5f,
-                          0.1f,    1.0f / 3, 7.77e12f,   4.2e-5f};
+                          0.1f,    1.0f / 3,   7.77e12f,  4.2e-5f};
   std::mt19937 random(20261224);
   ScriptFile expected(fake);
   expected.Open("EXPECTED.SCR", state.bitmapFile);
@@ -239,10 +300,7 @@ TEST_F(RowRectsTest, AWidthBeyondTheGridIsError9AfterTheClosedRuns) {
   // Grid columns 0..9; the header claims 12 pixels. The run open at the
   // grid's end is not written, not even in part.
   SetRow(1, {1, 1, 0, 0, 1, 1, 0, 1, 1, 1}, 12, 2, 9);
-  EXPECT_EQ(ErrorOf([&] {
-              WriteRow(1, 1, kWholeImageTexts);
-            }),
-            ErrorNumber::subscriptOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { WriteRow(1, 1, kWholeImageTexts); }), ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (    -0.500000      0.500000) (     1.500000       1.500000);",
                        "RECT (     3.500000      0.500000) (     5.500000       1.500000);"}));
@@ -257,14 +315,8 @@ TEST_F(RowRectsTest, AWidthUpToTheGridsLastColumnIsScannedWhole) {
 
 TEST_F(RowRectsTest, ARowOutsideTheGridIsError9) {
   SetRow(1, {1, 1}, 2, 2);
-  EXPECT_EQ(ErrorOf([&] {
-              WriteRow(3, 3, kWholeImageTexts);
-            }),
-            ErrorNumber::subscriptOutOfRange);
-  EXPECT_EQ(ErrorOf([&] {
-              WriteRow(-1, 1, kWholeImageTexts);
-            }),
-            ErrorNumber::subscriptOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { WriteRow(3, 3, kWholeImageTexts); }), ErrorNumber::subscriptOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { WriteRow(-1, 1, kWholeImageTexts); }), ErrorNumber::subscriptOutOfRange);
   EXPECT_EQ(Script(), "");
 }
 
@@ -272,8 +324,8 @@ TEST_F(RowRectsTest, LongRowsKeepEveryRunInOrder) {
   // Runs that cross and touch the eight-cell steps of the search.
   const int32_t width = 1000;
   std::vector<int> cells(width, 0);
-  std::vector<std::pair<int, int>> runs = {{0, 7}, {9, 9}, {16, 23}, {31, 40}, {63, 64},
-                                           {100, 355}, {357, 357}, {990, 999}};
+  std::vector<std::pair<int, int>> runs = {{0, 7},   {9, 9},     {16, 23},   {31, 40},
+                                           {63, 64}, {100, 355}, {357, 357}, {990, 999}};
   for (auto [first, last] : runs)
     for (int c = first; c <= last; ++c) cells[static_cast<std::size_t>(c)] = 1;
   SetRow(1, cells, width);

@@ -242,8 +242,7 @@ NumberAnswer ParseSingleAnswer(std::string_view line) {
   NumberItem item = ParseNumberItem(line);
   if (item.status != AnswerStatus::ok) return Rejected(item.status);
   if (item.isRadix) {
-    return NumberAnswer{AnswerStatus::ok,
-                        static_cast<double>(static_cast<float>(item.radixValue))};
+    return NumberAnswer{AnswerStatus::ok, static_cast<double>(static_cast<float>(item.radixValue))};
   }
   return RoundToSingle(item.decimal);
 }

@@ -67,28 +67,14 @@ std::string Console::currentLine() const {
 void Console::PutByte(unsigned char byte) {
   switch (byte) {
     case kLineFeed:
-    case kEnter:
-      LineEnd();
-      return;
-    case kTab:
-      PutTab();
-      return;
-    case kBackspace:
-      PutBackspace();
-      return;
-    case kBell:
-      Beep();
-      return;
-    case kCursorHome:
-      PutCursorHome();
-      return;
-    case kFormFeed:
-      ClearScreen();
-      return;
+    case kEnter: LineEnd(); return;
+    case kTab: PutTab(); return;
+    case kBackspace: PutBackspace(); return;
+    case kBell: Beep(); return;
+    case kCursorHome: PutCursorHome(); return;
+    case kFormFeed: ClearScreen(); return;
     case kCursorRight:
-    case kCursorLeft:
-      MoveCursorAlongTheLine(byte == kCursorRight);
-      return;
+    case kCursorLeft: MoveCursorAlongTheLine(byte == kCursorRight); return;
     case kCursorUp:
     case kCursorDown:
       if (escapes_) {
@@ -96,9 +82,7 @@ void Console::PutByte(unsigned char byte) {
         pending_ += byte == kCursorUp ? 'A' : 'B';
       }
       return;
-    default:
-      PutVisible(byte);
-      return;
+    default: PutVisible(byte); return;
   }
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "io/destination.h"
-#include "text/terminal_charset.h"
 #include "os/platform.h"
+#include "text/terminal_charset.h"
 
 namespace pixtrace {
 

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <map>
-
 #include <string>
 #include <vector>
 
@@ -34,8 +33,14 @@ struct StreamConsole {
 
 TEST(ConsoleStream, WritesCodePage850BytesUnchanged) {
   StreamConsole s;
-  s.console.Put("f\x81" "r Gr\xE1" "e \x9A");
-  EXPECT_EQ(s.Out(), "f\x81" "r Gr\xE1" "e \x9A");
+  s.console.Put(
+      "f\x81"
+      "r Gr\xE1"
+      "e \x9A");
+  EXPECT_EQ(s.Out(),
+            "f\x81"
+            "r Gr\xE1"
+            "e \x9A");
   EXPECT_EQ(s.console.column(), 10);
 }
 
@@ -155,18 +160,23 @@ TEST_P(ConsoleStreamControl, ActsOnTheCursor) {
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ConsoleStreamControl,
     ::testing::Values(
-        ControlCase{"ab\rc", "ab\nc", 1},
-        ControlCase{"ab\nc", "ab\nc", 1},
-        ControlCase{"a\tb", "a       b", 9},          // tab stop at screen column 9
-        ControlCase{"\tx", "        x", 9},
-        ControlCase{"abcdefgh\tx", "abcdefgh        x", 17},
-        ControlCase{"abc\b", "abc\b \b", 2},
-        ControlCase{"\bx", "x", 1},                   // nothing at column 0
+        ControlCase{"ab\rc", "ab\nc", 1}, ControlCase{"ab\nc", "ab\nc", 1},
+        ControlCase{"a\tb", "a       b", 9},  // tab stop at screen column 9
+        ControlCase{"\tx", "        x", 9}, ControlCase{"abcdefgh\tx", "abcdefgh        x", 17},
+        ControlCase{"abc\b", "abc\b \b", 2}, ControlCase{"\bx", "x", 1},  // nothing at column 0
         ControlCase{"a\ab", "a\ab", 2},
-        ControlCase{"ab\x0b" "c", "ab\nc", 1},
-        ControlCase{"ab\x0c" "c", "ab\nc", 1},
-        ControlCase{"\x0c" "c", "c", 1},
-        ControlCase{"a\x1c\x1c\x1d\x1e\x1f" "b", "ab", 3},
+        ControlCase{"ab\x0b"
+                    "c",
+                    "ab\nc", 1},
+        ControlCase{"ab\x0c"
+                    "c",
+                    "ab\nc", 1},
+        ControlCase{"\x0c"
+                    "c",
+                    "c", 1},
+        ControlCase{"a\x1c\x1c\x1d\x1e\x1f"
+                    "b",
+                    "ab", 3},
         ControlCase{std::string("\x01\x7f\0x", 4), std::string("\x01\x7f\0x", 4), 4}));
 
 TEST(ConsoleStream, TabAtTheEndOfTheLineWraps) {
@@ -277,7 +287,9 @@ TEST(ConsoleTerminal, LineBreaksBeforeTheEightyFirstCharacter) {
 
 TEST(ConsoleTerminal, TranscodesToUtf8WhenTheLocaleIsUtf8) {
   TerminalConsole t(true);
-  t.console.Put("f\x81" "r \xDB");
+  t.console.Put(
+      "f\x81"
+      "r \xDB");
   EXPECT_EQ(t.console.column(), 5);
   EXPECT_EQ(t.Out(), "f\xC3\xBCr \xE2\x96\x88");
 }
@@ -335,20 +347,30 @@ TEST_P(ConsoleTerminalControl, ActsOnTheCursor) {
   EXPECT_EQ(t.console.column(), GetParam().column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, ConsoleTerminalControl,
-    ::testing::Values(
-        ControlCase{"ab\rc", "ab\r\nc", 1},
-        ControlCase{"a\tb", "a       b", 9},
-        ControlCase{"abc\b", "abc\x1b[3G \x1b[3G", 2},
-        ControlCase{"\bx", "x", 1},
-        ControlCase{"a\ab", "a\ab", 2},
-        ControlCase{"ab\x0b" "c", "ab\x1b[Hc", 1},
-        ControlCase{"ab\x0c" "c", "ab\x1b[H\x1b[2Jc", 1},
-        ControlCase{"a\x1c" "b", "a\x1b[3Gb", 3},
-        ControlCase{"ab\x1d" "c", "ab\x1b[2Gc", 2},
-        ControlCase{"a\x1e\x1f" "b", "a\x1b[A\x1b[Bb", 2},
-        ControlCase{"\x1d" "a", "a", 1}));
+INSTANTIATE_TEST_SUITE_P(Bytes, ConsoleTerminalControl,
+                         ::testing::Values(ControlCase{"ab\rc", "ab\r\nc", 1},
+                                           ControlCase{"a\tb", "a       b", 9},
+                                           ControlCase{"abc\b", "abc\x1b[3G \x1b[3G", 2},
+                                           ControlCase{"\bx", "x", 1},
+                                           ControlCase{"a\ab", "a\ab", 2},
+                                           ControlCase{"ab\x0b"
+                                                       "c",
+                                                       "ab\x1b[Hc", 1},
+                                           ControlCase{"ab\x0c"
+                                                       "c",
+                                                       "ab\x1b[H\x1b[2Jc", 1},
+                                           ControlCase{"a\x1c"
+                                                       "b",
+                                                       "a\x1b[3Gb", 3},
+                                           ControlCase{"ab\x1d"
+                                                       "c",
+                                                       "ab\x1b[2Gc", 2},
+                                           ControlCase{"a\x1e\x1f"
+                                                       "b",
+                                                       "a\x1b[A\x1b[Bb", 2},
+                                           ControlCase{"\x1d"
+                                                       "a",
+                                                       "a", 1}));
 
 TEST(ConsoleTerminal, BackspaceAtColumn80BlanksThe80thCharacter) {
   TerminalConsole t;
@@ -376,7 +398,9 @@ TEST_P(ConsoleTerminalConventions, HonoursTermAndNoColor) {
   console.ClearScreen();
   console.Put("Y= 4");
   console.MoveToColumn(2);
-  console.Put("\x1c\x1e\x0b" "c");
+  console.Put(
+      "\x1c\x1e\x0b"
+      "c");
   console.Finish();
   std::string shown;
   for (size_t i = 0; i < platform.output.size(); ++i) {
@@ -392,16 +416,18 @@ TEST_P(ConsoleTerminalConventions, HonoursTermAndNoColor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, ConsoleTerminalConventions,
-    ::testing::Values(
-        ConventionCase{"Colours", {{"TERM", "xterm"}},
-                       "<csi>ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c<csi>"},
-        ConventionCase{"EmptyNoColorIsNoWish", {{"TERM", "xterm"}, {"NO_COLOR", ""}},
-                       "<csi>ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c<csi>"},
-        ConventionCase{"NoColor", {{"TERM", "xterm"}, {"NO_COLOR", "1"}},
-                       "ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c"},
-        ConventionCase{"Dumb", {{"TERM", "dumb"}}, "ab\b \b\r\nY= 4\rY\r\nc"},
-        ConventionCase{"TermUnset", {}, "ab\b \b\r\nY= 4\rY\r\nc"},
-        ConventionCase{"TermEmpty", {{"TERM", ""}}, "ab\b \b\r\nY= 4\rY\r\nc"}),
+    ::testing::Values(ConventionCase{"Colours",
+                                     {{"TERM", "xterm"}},
+                                     "<csi>ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c<csi>"},
+                      ConventionCase{"EmptyNoColorIsNoWish",
+                                     {{"TERM", "xterm"}, {"NO_COLOR", ""}},
+                                     "<csi>ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c<csi>"},
+                      ConventionCase{"NoColor",
+                                     {{"TERM", "xterm"}, {"NO_COLOR", "1"}},
+                                     "ab<csi> <csi><csi><csi>Y= 4<csi><csi><csi><csi>c"},
+                      ConventionCase{"Dumb", {{"TERM", "dumb"}}, "ab\b \b\r\nY= 4\rY\r\nc"},
+                      ConventionCase{"TermUnset", {}, "ab\b \b\r\nY= 4\rY\r\nc"},
+                      ConventionCase{"TermEmpty", {{"TERM", ""}}, "ab\b \b\r\nY= 4\rY\r\nc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,8 +45,7 @@ Expansion Expand16(double magnitude) {
 
 // Rounds the expansion, halves up, to `count` significant digits (1..16).
 // Returns the digits; a carry out of the first digit raises the exponent.
-std::string RoundSignificant(const Expansion& expansion, int count,
-                             int& exponent) {
+std::string RoundSignificant(const Expansion& expansion, int count, int& exponent) {
   exponent = expansion.exponent;
   if (count >= 16) {
     std::string digits(expansion.digits, 16);
@@ -113,8 +112,7 @@ std::string RoundToDecimals(const Expansion& expansion, bool zero, int decimals)
 
 // The whole digits in the field's `positions` places, right-aligned, with a
 // 0 before the point where there is room and nothing else.
-void AppendWholeInPlace(std::string& out, int positions, const std::string& whole,
-                        bool negative) {
+void AppendWholeInPlace(std::string& out, int positions, const std::string& whole, bool negative) {
   const int k = static_cast<int>(whole.size());
   int free = positions - k - (negative ? 1 : 0);
   const bool leadingZero = k == 0 && free > 0;
@@ -126,8 +124,8 @@ void AppendWholeInPlace(std::string& out, int positions, const std::string& whol
 
 // The exponent form of a number far too wide for the field: positions - 1
 // places before the point.
-void AppendExponentForm(std::string& out, const Expansion& expansion, int positions,
-                        int decimals, bool negative) {
+void AppendExponentForm(std::string& out, const Expansion& expansion, int positions, int decimals,
+                        bool negative) {
   int wholeCount = positions - 1;
   int significant = wholeCount + decimals;
   if (significant < 1) {
@@ -328,8 +326,7 @@ std::string ListForm(float number) {
     } else if (count > -last) {
       text.append(digits, 0, static_cast<size_t>(count + last));
       text += '.';
-      text.append(digits, static_cast<size_t>(count + last),
-                  std::string::npos);
+      text.append(digits, static_cast<size_t>(count + last), std::string::npos);
     } else {
       text += '.';
       text.append(static_cast<size_t>(-last - count), '0');
@@ -355,8 +352,7 @@ std::string FormatNumber(std::string_view formatText, double value) {
   if (end == std::string_view::npos) end = formatText.size();
   int positions = static_cast<int>(end - start);
   int decimals = 0;
-  if (end + 1 < formatText.size() && formatText[end] == '.' &&
-      formatText[end + 1] == '#') {
+  if (end + 1 < formatText.size() && formatText[end] == '.' && formatText[end + 1] == '#') {
     size_t after = formatText.find_first_not_of('#', end + 1);
     if (after == std::string_view::npos) after = formatText.size();
     decimals = static_cast<int>(after - end - 1);

@@ -120,8 +120,7 @@ TEST(FormatNumberTest, CoordFieldTable) {
       {"######.######", 1e200, "% 10000.000000E+196"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.format, c.value), c.written)
-        << c.format << " with " << c.value;
+    EXPECT_EQ(FormatNumber(c.format, c.value), c.written) << c.format << " with " << c.value;
   }
 }
 
@@ -143,24 +142,19 @@ TEST(FormatNumberTest, ThreePlaces) {
       {" ###", 999.5, " %1000"},
       {" ###", static_cast<double>(12345.0f / 100.0f), " 123"},
       {" ###", 0, "   0"},
-      {"Benutzte Farben / used colors = ###", 2,
-       "Benutzte Farben / used colors =   2"},
-      {"Benutzte Farben / used colors = ###", 256,
-       "Benutzte Farben / used colors = 256"},
+      {"Benutzte Farben / used colors = ###", 2, "Benutzte Farben / used colors =   2"},
+      {"Benutzte Farben / used colors = ###", 256, "Benutzte Farben / used colors = 256"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.format, c.value), c.written)
-        << c.format << " with " << c.value;
+    EXPECT_EQ(FormatNumber(c.format, c.value), c.written) << c.format << " with " << c.value;
   }
 }
 
 TEST(FormatNumberTest, LiteralsAroundTheField) {
   const FormatCase cases[] = {
       {"Grid ######.######", static_cast<double>(1.0f), "Grid      1.000000"},
-      {"Grid ######.######", static_cast<double>(1.0f / 600.0f),
-       "Grid      0.001667"},
-      {"CHANGE WIDTH ######.######", static_cast<double>(0.25f),
-       "CHANGE WIDTH      0.250000"},
+      {"Grid ######.######", static_cast<double>(1.0f / 600.0f), "Grid      0.001667"},
+      {"CHANGE WIDTH ######.######", static_cast<double>(0.25f), "CHANGE WIDTH      0.250000"},
       {"CHANGE WIDTH ######.######", static_cast<double>((1.0f / 600.0f) / 4),
        "CHANGE WIDTH      0.000417"},
       {"RECT (######.###### ", 1.5, "RECT (     1.500000 "},
@@ -177,16 +171,13 @@ TEST(FormatNumberTest, LiteralsAroundTheField) {
       {"######.######);", 1234567, "%1234567.000000);"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.format, c.value), c.written)
-        << c.format << " with " << c.value;
+    EXPECT_EQ(FormatNumber(c.format, c.value), c.written) << c.format << " with " << c.value;
   }
 }
 
 TEST(FormatNumberTest, NotFiniteDoesNotCrash) {
-  EXPECT_EQ(FormatNumber(kCoordField, std::numeric_limits<double>::infinity()),
-            "%          INF");
-  EXPECT_EQ(FormatNumber(kCoordField, -std::numeric_limits<double>::infinity()),
-            "%         -INF");
+  EXPECT_EQ(FormatNumber(kCoordField, std::numeric_limits<double>::infinity()), "%          INF");
+  EXPECT_EQ(FormatNumber(kCoordField, -std::numeric_limits<double>::infinity()), "%         -INF");
   EXPECT_EQ(FormatNumber(kCoordField, std::nan("")), "%          NAN");
   EXPECT_EQ(FormatNumber("###", std::nan("")), "%NAN");
 }
@@ -208,14 +199,9 @@ struct TextCase {
 
 TEST(FormatTextTest, Table) {
   const TextCase cases[] = {
-      {"\\ \\", "0", "0  "},
-      {"\\ \\", "F0", "F0 "},
-      {"\\ \\", "ABCD", "ABC"},
-      {"\\ \\", "", "   "},
-      {"\\ \\  -", "0", "0    -"},
-      {"\\ \\  -", "10", "10   -"},
-      {"\\ \\  -", "F0", "F0   -"},
-      {"x\\   \\y", "ab", "xab   y"},
+      {"\\ \\", "0", "0  "},        {"\\ \\", "F0", "F0 "},         {"\\ \\", "ABCD", "ABC"},
+      {"\\ \\", "", "   "},         {"\\ \\  -", "0", "0    -"},    {"\\ \\  -", "10", "10   -"},
+      {"\\ \\  -", "F0", "F0   -"}, {"x\\   \\y", "ab", "xab   y"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(FormatText(c.format, c.text), c.written) << c.format;
@@ -237,23 +223,20 @@ int CompareAll(const std::vector<double>& values) {
     std::string slow = FormatNumber(kCoordField, value);
     std::string fast = Fast(value);
     if (fast != slow && ++mismatches <= 20) {
-      ADD_FAILURE() << "value " << std::hexfloat << value << std::defaultfloat
-                    << " (" << value << "): fast \"" << fast << "\", general \""
-                    << slow << "\"";
+      ADD_FAILURE() << "value " << std::hexfloat << value << std::defaultfloat << " (" << value
+                    << "): fast \"" << fast << "\", general \"" << slow << "\"";
     }
   }
   return mismatches;
 }
 
 TEST(AppendCoordFieldTest, TableValues) {
-  const double values[] = {0,      -0.0,   0.1,       -0.5,       0.0000125,
-                           4e-7,   -4e-7,  99.5,      123456.5,   -123456.5,
-                           1234567, 999999.9999996,   12345678901.0,
-                           1e200,  -1e200, 5e-7,      -5e-7,      1e8,
-                           -1e8,   99999999.99999994, 1e-7,       -1e-7};
-  EXPECT_EQ(CompareAll(std::vector<double>(std::begin(values),
-                                           std::end(values))),
-            0);
+  const double values[] = {0,       -0.0,           0.1,           -0.5,     0.0000125,
+                           4e-7,    -4e-7,          99.5,          123456.5, -123456.5,
+                           1234567, 999999.9999996, 12345678901.0, 1e200,    -1e200,
+                           5e-7,    -5e-7,          1e8,           -1e8,     99999999.99999994,
+                           1e-7,    -1e-7};
+  EXPECT_EQ(CompareAll(std::vector<double>(std::begin(values), std::end(values))), 0);
   EXPECT_EQ(Fast(0), "     0.000000");
   EXPECT_EQ(Fast(-123456.5), "%-123456.500000");
   EXPECT_EQ(Fast(999999.9999996), "%1000000.000000");
@@ -275,23 +258,38 @@ TEST(AppendCoordFieldTest, NotFinite) {
                            std::numeric_limits<double>::denorm_min(),
                            -std::numeric_limits<double>::denorm_min(),
                            std::numeric_limits<double>::min()};
-  EXPECT_EQ(CompareAll(std::vector<double>(std::begin(values),
-                                           std::end(values))),
-            0);
+  EXPECT_EQ(CompareAll(std::vector<double>(std::begin(values), std::end(values))), 0);
 }
 
 // Coordinates as the script computes them: (i +- 0.5) x scale,
 // i x scale and i x scale + scale / 2, the scale a single widened to double.
 TEST(AppendCoordFieldTest, ScriptCoordinates) {
-  std::vector<float> scales = {1.0f,         0.5f,          1.0f / 600.0f,
-                               1.0f / 300.0f, 25.4f,        0.1f,
-                               3.7f,         -2.0f,         -1.0f / 600.0f,
-                               0.0254f,      2.54f,         0.254f,
-                               1.0f / 1200.0f, 1.0f / 72.0f, 1.0f / 96.0f,
-                               25.4f / 600.0f, 1000.0f / 600.0f,
-                               0.3f,         7.0f,          1e-6f,
-                               1e-9f,        3e5f,          1e7f,
-                               -0.1f,        1.0f / 3.0f,   16.0f / 600.0f};
+  std::vector<float> scales = {1.0f,
+                               0.5f,
+                               1.0f / 600.0f,
+                               1.0f / 300.0f,
+                               25.4f,
+                               0.1f,
+                               3.7f,
+                               -2.0f,
+                               -1.0f / 600.0f,
+                               0.0254f,
+                               2.54f,
+                               0.254f,
+                               1.0f / 1200.0f,
+                               1.0f / 72.0f,
+                               1.0f / 96.0f,
+                               25.4f / 600.0f,
+                               1000.0f / 600.0f,
+                               0.3f,
+                               7.0f,
+                               1e-6f,
+                               1e-9f,
+                               3e5f,
+                               1e7f,
+                               -0.1f,
+                               1.0f / 3.0f,
+                               16.0f / 600.0f};
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<float> scaleDraw(-4.0f, 4.0f);
   for (int i = 0; i < 40; ++i) {
@@ -344,8 +342,8 @@ TEST(AppendCoordFieldTest, AroundHalfwayPoints) {
     }
   }
   // Around 1000000, 10^8 and the smallest values that round to 0.000001.
-  for (double center : {999999.9999995, 99999999.9999995, 5e-7, 1e8, 1e-7,
-                        4e-7, 0.0000125, 9999.9999995, 0.9999995}) {
+  for (double center : {999999.9999995, 99999999.9999995, 5e-7, 1e8, 1e-7, 4e-7, 0.0000125,
+                        9999.9999995, 0.9999995}) {
     for (double sign : {1.0, -1.0}) {
       double down = sign * center;
       double up = down;

@@ -16,10 +16,9 @@ namespace {
 // would act on the bytes themselves (an ESC from an answer file could
 // rewrite the screen or the terminal's settings), so it is shown these.
 constexpr char32_t kControlGlyphs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 constexpr char32_t kDeleteGlyph = 0x2302;
 
 bool IsControl(int byte) { return byte < 32 || byte == kDelete; }
@@ -58,8 +57,8 @@ const char* Transliteration(unsigned char byte) {
 
 TerminalCharset::TerminalCharset(const std::string& localeCharset) {
   bool utf8 = IsUtf8Charset(localeCharset);
-  iconv_t converter = utf8 ? reinterpret_cast<iconv_t>(-1)
-                           : iconv_open(localeCharset.c_str(), "CP850");
+  iconv_t converter =
+      utf8 ? reinterpret_cast<iconv_t>(-1) : iconv_open(localeCharset.c_str(), "CP850");
   for (int byte = 0; byte < 256; ++byte) {
     std::string& form = forms_[static_cast<std::size_t>(byte)];
     auto cp850 = static_cast<unsigned char>(byte);
@@ -76,8 +75,7 @@ TerminalCharset::TerminalCharset(const std::string& localeCharset) {
     bool transliterated = form.empty();
     if (transliterated) form = Transliteration(cp850);
     // One converted character takes one cell; a transliteration one per letter.
-    cells_[static_cast<std::size_t>(byte)] =
-        transliterated ? static_cast<int>(form.size()) : 1;
+    cells_[static_cast<std::size_t>(byte)] = transliterated ? static_cast<int>(form.size()) : 1;
   }
   if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
 }

@@ -24,9 +24,15 @@ TEST(HexTextTest, Table) {
     int32_t number;
     const char* text;
   } cases[] = {
-      {0, "0"},         {15, "F"},          {255, "FF"},
-      {256, "100"},     {240, "F0"},        {16, "10"},
-      {-1, "FFFFFFFF"}, {-16, "FFFFFFF0"},  {2147483647, "7FFFFFFF"},
+      {0, "0"},
+      {15, "F"},
+      {255, "FF"},
+      {256, "100"},
+      {240, "F0"},
+      {16, "10"},
+      {-1, "FFFFFFFF"},
+      {-16, "FFFFFFF0"},
+      {2147483647, "7FFFFFFF"},
       {-2147483647 - 1, "80000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(HexText(c.number), c.text) << c.number;

@@ -46,19 +46,16 @@ void WriteFormatted(Destination& out, std::string_view formatText, double value,
   WriteSeparator(out, separator);
 }
 
-void WriteFormatted(Destination& out, std::string_view formatText,
-                    std::string_view text, Separator separator) {
+void WriteFormatted(Destination& out, std::string_view formatText, std::string_view text,
+                    Separator separator) {
   out.Put(FormatText(formatText, text));
   WriteSeparator(out, separator);
 }
 
 void WriteSeparator(Destination& out, Separator separator) {
   switch (separator) {
-    case Separator::none:
-      return;
-    case Separator::lineEnd:
-      out.LineEnd();
-      return;
+    case Separator::none: return;
+    case Separator::lineEnd: out.LineEnd(); return;
     case Separator::zone: {
       int column = out.column();
       int blanks = kZoneWidth - column % kZoneWidth;

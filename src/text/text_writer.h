@@ -19,8 +19,8 @@ void WriteNumber(Destination& out, float number, Separator separator);
 void WriteFormatted(Destination& out, std::string_view formatText, double value,
                     Separator separator);
 // A format text with one text field ("\ \").
-void WriteFormatted(Destination& out, std::string_view formatText,
-                    std::string_view text, Separator separator);
+void WriteFormatted(Destination& out, std::string_view formatText, std::string_view text,
+                    Separator separator);
 // Writes only the separator.
 void WriteSeparator(Destination& out, Separator separator);
 

@@ -42,7 +42,7 @@ class RecordingDestination : public Destination {
     lineEnds = 0;
   }
 
-  std::string bytes;               // everything written, line ends included
+  std::string bytes;                   // everything written, line ends included
   std::vector<std::string> lines{""};  // the lines as shown
   int lineEnds = 0;
 
@@ -189,9 +189,8 @@ struct ZoneCase {
 
 TEST(TextWriterTest, ZonesOnTheConsole) {
   const ZoneCase cases[] = {
-      {0, 14},  {1, 13},  {13, 1},  {14, 14}, {28, 14}, {41, 1},
-      {42, 14}, {55, 1},  {56, -1}, {60, -1}, {69, -1}, {70, -1},
-      {79, -1}, {80, -1},
+      {0, 14}, {1, 13},  {13, 1},  {14, 14}, {28, 14}, {41, 1},  {42, 14},
+      {55, 1}, {56, -1}, {60, -1}, {69, -1}, {70, -1}, {79, -1}, {80, -1},
   };
   for (const ZoneCase& c : cases) {
     RecordingDestination console(true);
@@ -201,8 +200,7 @@ TEST(TextWriterTest, ZonesOnTheConsole) {
       EXPECT_EQ(console.bytes, "\n") << c.column;
       EXPECT_EQ(console.column(), 0) << c.column;
     } else {
-      EXPECT_EQ(console.bytes, std::string(static_cast<size_t>(c.blanks), ' '))
-          << c.column;
+      EXPECT_EQ(console.bytes, std::string(static_cast<size_t>(c.blanks), ' ')) << c.column;
     }
   }
 }
@@ -215,19 +213,16 @@ TEST(TextWriterTest, ZonesInAFile) {
     RecordingDestination file(false);
     file.MoveTo(c.column);
     WriteSeparator(file, Separator::zone);
-    EXPECT_EQ(file.bytes, std::string(static_cast<size_t>(c.blanks), ' '))
-        << c.column;
+    EXPECT_EQ(file.bytes, std::string(static_cast<size_t>(c.blanks), ' ')) << c.column;
   }
 }
 
 TEST(TextWriterTest, ConsoleZonesStartAtFiveColumns) {
   RecordingDestination console(true);
   for (int i = 0; i < 6; ++i) WriteText(console, "ab", Separator::zone);
-  EXPECT_EQ(console.bytes, std::string("ab") + std::string(12, ' ') + "ab" +
-                               std::string(12, ' ') + "ab" +
-                               std::string(12, ' ') + "ab" +
-                               std::string(12, ' ') + "ab\nab" +
-                               std::string(12, ' '));
+  EXPECT_EQ(console.bytes, std::string("ab") + std::string(12, ' ') + "ab" + std::string(12, ' ') +
+                               "ab" + std::string(12, ' ') + "ab" + std::string(12, ' ') +
+                               "ab\nab" + std::string(12, ' '));
 }
 
 TEST(TextWriterTest, SeparatorAlone) {

@@ -13,8 +13,7 @@ using Cell = MarkGrid::Cell;
 // Loop bounds are 64-bit so that width - 1 and the like never overflow; a
 // position beyond 32 bits lies outside the grid as well.
 bool InGrid(const MarkGrid& grid, int64_t row, int64_t column) {
-  return row >= 0 && row <= grid.lastRow() && column >= 0 &&
-         column <= grid.lastColumn();
+  return row >= 0 && row <= grid.lastRow() && column >= 0 && column <= grid.lastColumn();
 }
 
 Cell GetAt(const MarkGrid& grid, int64_t row, int64_t column) {
@@ -45,41 +44,34 @@ uint64_t Load8(const Cell* cells) {
   return word;
 }
 
-bool HasZeroCell(uint64_t word) {
-  return ((word - kLowBits) & ~word & kHighBits) != 0;
-}
+bool HasZeroCell(uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; }
 
-void AddUndrawnNeighbours(const Cell* above, Cell* row, const Cell* below,
-                          int64_t c) {
+void AddUndrawnNeighbours(const Cell* above, Cell* row, const Cell* below, int64_t c) {
   if (row[c] == 0) return;
-  int undrawn = (row[c + 1] == 0) + (below[c + 1] == 0) + (below[c] == 0) +
-                (below[c - 1] == 0) + (row[c - 1] == 0) + (above[c - 1] == 0) +
-                (above[c] == 0) + (above[c + 1] == 0);
+  int undrawn = (row[c + 1] == 0) + (below[c + 1] == 0) + (below[c] == 0) + (below[c - 1] == 0) +
+                (row[c - 1] == 0) + (above[c - 1] == 0) + (above[c] == 0) + (above[c + 1] == 0);
   row[c] = static_cast<Cell>(row[c] + undrawn);
 }
 
 // One inner row, columns 1..width-2. Eight cells at a time are passed over
 // when all are undrawn, or when they and all their neighbours are drawn:
 // neither case changes a cell.
-void MarkInnerRow(const Cell* above, Cell* row, const Cell* below,
-                  int64_t width) {
+void MarkInnerRow(const Cell* above, Cell* row, const Cell* below, int64_t width) {
   int64_t last = width - 2;
   int64_t c = 1;
   for (; c + 7 <= last; c += 8) {
     uint64_t cells = Load8(row + c);
     if (cells == 0) {
       // Long stretches of undrawn cells are passed over 32 at a time.
-      while (c + 8 + 31 <= last && (Load8(row + c + 8) | Load8(row + c + 16) |
-                                    Load8(row + c + 24) | Load8(row + c + 32)) == 0) {
+      while (c + 8 + 31 <= last && (Load8(row + c + 8) | Load8(row + c + 16) | Load8(row + c + 24) |
+                                    Load8(row + c + 32)) == 0) {
         c += 32;
       }
       continue;
     }
     if (!HasZeroCell(cells) && row[c - 1] != 0 && row[c + 8] != 0 &&
-        !HasZeroCell(Load8(above + c - 1)) &&
-        !HasZeroCell(Load8(above + c + 1)) &&
-        !HasZeroCell(Load8(below + c - 1)) &&
-        !HasZeroCell(Load8(below + c + 1))) {
+        !HasZeroCell(Load8(above + c - 1)) && !HasZeroCell(Load8(above + c + 1)) &&
+        !HasZeroCell(Load8(below + c - 1)) && !HasZeroCell(Load8(below + c + 1))) {
       continue;
     }
     for (int64_t k = c; k < c + 8; ++k) AddUndrawnNeighbours(above, row, below, k);
@@ -94,8 +86,7 @@ void ClearOnes(Cell* row, int64_t width) {
 }  // namespace
 
 bool ContourRangeFits(const MarkGrid& grid, int32_t width, int32_t height) {
-  return width >= 1 && height >= 1 && height <= grid.lastRow() &&
-         width - 1 <= grid.lastColumn();
+  return width >= 1 && height >= 1 && height <= grid.lastRow() && width - 1 <= grid.lastColumn();
 }
 
 void MarkContourCellsChecked(MarkGrid& grid, int32_t width, int32_t height) {
@@ -130,7 +121,9 @@ void MarkContourCellsFast(MarkGrid& grid, int32_t width, int32_t height) {
   // The range was checked once; the rows are reached by their stride.
   Cell* origin = grid.RowData(0);
   const std::size_t stride = static_cast<std::size_t>(grid.lastColumn()) + 1;
-  auto rowAt = [origin, stride](int32_t r) { return origin + static_cast<std::size_t>(r) * stride; };
+  auto rowAt = [origin, stride](int32_t r) {
+    return origin + static_cast<std::size_t>(r) * stride;
+  };
   for (int32_t r = 1; r <= height; ++r) {
     Cell* row = rowAt(r);
     if (row[0] != 0) ++row[0];

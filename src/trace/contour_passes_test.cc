@@ -40,17 +40,23 @@ const Example kExamples[] = {
     {"width 2", {"##", "##", "##"}, {"33", "22", "33"}},
     {"height 2", {"####", "####"}, {"3223", "3223"}},
     {"height 2 with gaps", {"#.##", "##.#"}, {"3023", "3203"}},
-    {"single pixel inside", {".....", ".....", "..#..", ".....", "....."},
+    {"single pixel inside",
+     {".....", ".....", "..#..", ".....", "....."},
      {"00000", "00000", "00900", "00000", "00000"}},
-    {"single pixel on the edge", {".....", ".....", ".....", ".....", "..#.."},
+    {"single pixel on the edge",
+     {".....", ".....", ".....", ".....", "..#.."},
      {"00000", "00000", "00000", "00000", "00200"}},
-    {"single pixel in a corner", {".....", ".....", ".....", ".....", "#...."},
+    {"single pixel in a corner",
+     {".....", ".....", ".....", ".....", "#...."},
      {"00000", "00000", "00000", "00000", "30000"}},
-    {"single pixel in the top corner", {"....#", ".....", ".....", ".....", "....."},
+    {"single pixel in the top corner",
+     {"....#", ".....", ".....", ".....", "....."},
      {"00003", "00000", "00000", "00000", "00000"}},
-    {"horizontal line", {".......", ".......", "#######", ".......", "......."},
+    {"horizontal line",
+     {".......", ".......", "#######", ".......", "......."},
      {"0000000", "0000000", "2777772", "0000000", "0000000"}},
-    {"diagonal line", {"....#", "...#.", "..#..", ".#...", "#...."},
+    {"diagonal line",
+     {"....#", "...#.", "..#..", ".#...", "#...."},
      {"....3", "...7.", "..7..", ".7...", "3...."}},
     {"no drawn cell", {"....", "....", "...."}, {"0000", "0000", "0000"}},
 };
@@ -75,7 +81,8 @@ TEST_P(ContourPasses, WorkedExamples) {
 TEST_P(ContourPasses, FullPictureKeepsOnlyItsEdgeRing) {
   for (auto [width, height] : {std::pair{2, 2}, {3, 5}, {7, 4}, {10, 10}, {33, 17}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
-    Picture picture(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '#'));
+    Picture picture(static_cast<std::size_t>(height),
+                    std::string(static_cast<std::size_t>(width), '#'));
     MarkGrid grid = GridOf(picture);
     GetParam()(grid, width, height);
     int contourCells = 0;
@@ -119,7 +126,8 @@ TEST(ContourPassesCompared, FastEqualsCheckedOnRandomGrids) {
     const int32_t width = std::uniform_int_distribution<int32_t>(1, round < 300 ? 40 : 150)(random);
     const int32_t height = std::uniform_int_distribution<int32_t>(1, 40)(random);
     const int32_t fill = std::uniform_int_distribution<int32_t>(0, 9)(random);
-    const double density = std::array{0.02, 0.3, 0.5, 0.8, 0.97, 1.0}[static_cast<std::size_t>(round % 6)];
+    const double density =
+        std::array{0.02, 0.3, 0.5, 0.8, 0.97, 1.0}[static_cast<std::size_t>(round % 6)];
     std::bernoulli_distribution drawn(density);
     MarkGrid fast;
     fast.Create(height, width + fill);

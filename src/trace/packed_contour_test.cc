@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "trace/contour_passes.h"
 #include "support/test_pictures.h"
+#include "trace/contour_passes.h"
 
 namespace pixtrace {
 namespace {
@@ -24,7 +24,8 @@ TEST(PackedContour, BlockKeepsItsRim) {
   const test::Picture expected = {"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"};
   for (int32_t r = 1; r <= 6; ++r) {
     for (int32_t c = 0; c < 6; ++c) {
-      EXPECT_EQ(marks.Get(r, c), expected[static_cast<std::size_t>(6 - r)][static_cast<std::size_t>(c)] == '#')
+      EXPECT_EQ(marks.Get(r, c),
+                expected[static_cast<std::size_t>(6 - r)][static_cast<std::size_t>(c)] == '#')
           << r << ", " << c;
     }
   }
@@ -38,7 +39,8 @@ TEST(PackedContour, SetExactlyWhereThePassesLeaveContourCells) {
     const int32_t width = std::uniform_int_distribution<int32_t>(1, round < 200 ? 70 : 300)(random);
     const int32_t height = std::uniform_int_distribution<int32_t>(1, 40)(random);
     const int32_t fill = std::uniform_int_distribution<int32_t>(0, 70)(random);
-    const double density = std::array{0.0, 0.02, 0.3, 0.5, 0.8, 0.97, 1.0}[static_cast<std::size_t>(round % 7)];
+    const double density =
+        std::array{0.0, 0.02, 0.3, 0.5, 0.8, 0.97, 1.0}[static_cast<std::size_t>(round % 7)];
     std::bernoulli_distribution drawn(density);
     MarkGrid grid;
     grid.Create(height, width + fill);

@@ -3,12 +3,11 @@
 // conversion fails.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +53,8 @@ int CountLines(const std::string& script, const std::string& start) {
 }
 
 std::string Logo() {
-  return MakeBitmap({60, 40, 1, [](int c, int r) { return ((c - 30) * (c - 30) + (r - 20) * (r - 20)) < 300; }});
+  return MakeBitmap(
+      {60, 40, 1, [](int c, int r) { return ((c - 30) * (c - 30) + (r - 20) * (r - 20)) < 300; }});
 }
 
 // 8000 x 2500 pixels: a whole-image grid would take 80 MB, more than the
@@ -103,19 +103,30 @@ TEST_P(SameAsDialog, ByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, SameAsDialog,
-    ::testing::Values(
-        SameCase{"Dpi600Layer16", false, "D600\n16\n0\n", {"--dpi", "600", "--layer", "16", "--value", "0"}},
-        SameCase{"ScaleMm", false, "SN22\n3\n21\n1\n", {"--scale", "2,3", "--unit", "mm", "--layer", "21", "--value", "1"}},
-        SameCase{"EnterEverywhere", false, "\n\n\n\n", {"--value", "0"}},
-        SameCase{"LineByLineDpi", true, "D300\n21\n1\n", {"--dpi", "300", "--layer", "21", "--value", "1"}},
-        SameCase{"LineByLineScale", true, "SJ\n\n16\n0\n", {"--scale", "1", "--layer", "16", "--value", "0"}}));
+    ::testing::Values(SameCase{"Dpi600Layer16",
+                               false,
+                               "D600\n16\n0\n",
+                               {"--dpi", "600", "--layer", "16", "--value", "0"}},
+                      SameCase{"ScaleMm",
+                               false,
+                               "SN22\n3\n21\n1\n",
+                               {"--scale", "2,3", "--unit", "mm", "--layer", "21", "--value", "1"}},
+                      SameCase{"EnterEverywhere", false, "\n\n\n\n", {"--value", "0"}},
+                      SameCase{"LineByLineDpi",
+                               true,
+                               "D300\n21\n1\n",
+                               {"--dpi", "300", "--layer", "21", "--value", "1"}},
+                      SameCase{"LineByLineScale",
+                               true,
+                               "SJ\n\n16\n0\n",
+                               {"--scale", "1", "--layer", "16", "--value", "0"}}));
 
 // The summary's figures are the script's own.
 TEST(Conversion, TheSummaryCountsTheScriptsLines) {
   TempFolder folder;
   folder.Write("logo.bmp", Logo());
-  RunResult result = RunCommand(folder, {"--scale", "2", "--layer", "21", "--value", "1", "-o",
-                                         "logo.scr", "logo.bmp"});
+  RunResult result = RunCommand(
+      folder, {"--scale", "2", "--layer", "21", "--value", "1", "-o", "logo.scr", "logo.bmp"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string script = folder.Read("logo.scr");
@@ -127,7 +138,8 @@ TEST(Conversion, TheSummaryCountsTheScriptsLines) {
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("logo.bmp: 60 x 40 pixels, 2 colours\n"), std::string::npos);
-  EXPECT_NE(result.out.find("size in the layout: 3.048 x 2.032 mm (0.1200 x 0.0800 inch)\n"), std::string::npos);
+  EXPECT_NE(result.out.find("size in the layout: 3.048 x 2.032 mm (0.1200 x 0.0800 inch)\n"),
+            std::string::npos);
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "logo.scr"}));
 }
 
@@ -163,7 +175,8 @@ TEST(Conversion, ANewScriptHasTheUsualPermissions) {
   std::filesystem::permissions(folder / "kept.scr", std::filesystem::perms(0640));
   ASSERT_EQ(RunCommand(folder, {"-q", "-o", "kept.scr", "logo.bmp"}).exitStatus, 0);
   ASSERT_EQ(RunCommand(folder, {"-q", "-o", "new.scr", "logo.bmp"}).exitStatus, 0);
-  struct stat kept {}, fresh {};
+  struct stat kept {
+  }, fresh{};
   ASSERT_EQ(stat((folder / "kept.scr").c_str(), &kept), 0);
   ASSERT_EQ(stat((folder / "new.scr").c_str(), &fresh), 0);
   EXPECT_EQ(kept.st_mode & 0777, 0640u);
@@ -177,8 +190,10 @@ TEST(Conversion, ANewScriptHasTheUsualPermissions) {
 TEST(Conversion, MergeDrawsTheSamePixels) {
   TempFolder folder;
   folder.Write("logo.bmp", Logo());
-  ASSERT_EQ(RunCommand(folder, {"-q", "--scale", "1", "-o", "plain.scr", "logo.bmp"}).exitStatus, 0);
-  RunResult merged = RunCommand(folder, {"--merge", "--scale", "1", "-o", "merged.scr", "logo.bmp"});
+  ASSERT_EQ(RunCommand(folder, {"-q", "--scale", "1", "-o", "plain.scr", "logo.bmp"}).exitStatus,
+            0);
+  RunResult merged =
+      RunCommand(folder, {"--merge", "--scale", "1", "-o", "merged.scr", "logo.bmp"});
   ASSERT_EQ(merged.exitStatus, 0) << merged.err;
   const std::string plain = folder.Read("plain.scr"), fewer = folder.Read("merged.scr");
   ASSERT_FALSE(RectCells(plain, 1, 1).empty());
@@ -193,7 +208,7 @@ TEST(Conversion, MergeDrawsTheSamePixels) {
 struct OptionCase {
   const char* name;
   std::vector<std::string> options;
-  std::string scriptLine;  // a line the script holds
+  std::string scriptLine;   // a line the script holds
   std::string summaryLine;  // a line the summary holds ("" for none)
 };
 
@@ -204,8 +219,9 @@ class EveryOption : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(EveryOption, ReachesTheScript) {
   const OptionCase& c = GetParam();
   TempFolder folder;
-  folder.Write("logo.bmp", MakeBitmap({20, 10, 1, [](int col, int row) { return col > row; },
-                                       {0xFFFFFF, 0x000000}}));
+  folder.Write(
+      "logo.bmp",
+      MakeBitmap({20, 10, 1, [](int col, int row) { return col > row; }, {0xFFFFFF, 0x000000}}));
   std::vector<std::string> arguments = c.options;
   arguments.push_back("logo.bmp");
   RunResult result = RunCommand(folder, arguments);
@@ -220,18 +236,38 @@ TEST_P(EveryOption, ReachesTheScript) {
 INSTANTIATE_TEST_SUITE_P(
     E2e, EveryOption,
     ::testing::Values(
-        OptionCase{"Defaults", {}, "Grid      0.001667 ON;",
+        OptionCase{"Defaults",
+                   {},
+                   "Grid      0.001667 ON;",
                    "value drawn: $1 (1), colour #000000, the darkest colour of the colour table"},
         OptionCase{"Dpi", {"--dpi", "300"}, "Grid      0.003333 ON;", ""},
-        OptionCase{"Scale", {"--scale", "2,3"}, "Grid Mil ;", "size in the layout: 1.016 x 0.762 mm (0.0400 x 0.0300 inch)"},
-        OptionCase{"Unit", {"--scale", "0.5", "--unit", "mm"}, "Grid MM  ;", "size in the layout: 10.000 x 5.000 mm (0.3937 x 0.1969 inch)"},
+        OptionCase{"Scale",
+                   {"--scale", "2,3"},
+                   "Grid Mil ;",
+                   "size in the layout: 1.016 x 0.762 mm (0.0400 x 0.0300 inch)"},
+        OptionCase{"Unit",
+                   {"--scale", "0.5", "--unit", "mm"},
+                   "Grid MM  ;",
+                   "size in the layout: 10.000 x 5.000 mm (0.3937 x 0.1969 inch)"},
         OptionCase{"Layer", {"--layer", "21"}, "CHANGE LAYER  21 ;", "layer: 21"},
-        OptionCase{"ValueHex", {"--value", "0"}, "SET UNDO_LOG OFF;", "value drawn: $0 (0), colour #FFFFFF, as given"},
-        OptionCase{"ValueWhite", {"--value", "white"}, "SET UNDO_LOG OFF;",
-                   "value drawn: $0 (0), colour #FFFFFF, the colour table's nearest colour to white"},
-        OptionCase{"ValueColour", {"--value=#202020"}, "SET UNDO_LOG OFF;",
-                   "value drawn: $1 (1), colour #000000, the colour table's nearest colour to #202020"},
-        OptionCase{"Merge", {"--merge", "--scale", "1"}, "WINDOW FIT;", "script: 10 RECT and 53 CIRCLE lines, whole-image mode"}));
+        OptionCase{"ValueHex",
+                   {"--value", "0"},
+                   "SET UNDO_LOG OFF;",
+                   "value drawn: $0 (0), colour #FFFFFF, as given"},
+        OptionCase{
+            "ValueWhite",
+            {"--value", "white"},
+            "SET UNDO_LOG OFF;",
+            "value drawn: $0 (0), colour #FFFFFF, the colour table's nearest colour to white"},
+        OptionCase{
+            "ValueColour",
+            {"--value=#202020"},
+            "SET UNDO_LOG OFF;",
+            "value drawn: $1 (1), colour #000000, the colour table's nearest colour to #202020"},
+        OptionCase{"Merge",
+                   {"--merge", "--scale", "1"},
+                   "WINDOW FIT;",
+                   "script: 10 RECT and 53 CIRCLE lines, whole-image mode"}));
 
 struct FailureCase {
   const char* name;

@@ -16,9 +16,9 @@ namespace {
 
 struct DialogCase {
   const char* name;
-  std::string answers;               // after the path line
-  std::vector<std::string> screen;   // lines the screen shows, in this order
-  std::vector<std::string> script;   // lines "BMP.SCR" holds
+  std::string answers;              // after the path line
+  std::vector<std::string> screen;  // lines the screen shows, in this order
+  std::vector<std::string> script;  // lines "BMP.SCR" holds
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
@@ -28,7 +28,8 @@ class Dialog : public ::testing::TestWithParam<DialogCase> {};
 TEST_P(Dialog, ShowsAndWritesWhatTheAnswersSay) {
   const DialogCase& c = GetParam();
   TempFolder folder;
-  folder.Write("pic.bmp", MakeBitmap({16, 4, 1, [](int col, int row) { return (col + row) % 3 == 0; }}));
+  folder.Write("pic.bmp",
+               MakeBitmap({16, 4, 1, [](int col, int row) { return (col + row) % 3 == 0; }}));
   RunResult result = RunWithPipes(folder.path(), "pic.bmp\n" + c.answers);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
@@ -44,61 +45,82 @@ TEST_P(Dialog, ShowsAndWritesWhatTheAnswersSay) {
 }
 
 const std::string kMode = "DPI oder Skalierungsfaktor / DPI OR scale factor [D]/S =";
-const std::string kGrid = "Defaultwert [Mil ] f\x81r Grid benutzen / use [Mil ] as default for grid [J]/N ";
+const std::string kGrid =
+    "Defaultwert [Mil ] f\x81r Grid benutzen / use [Mil ] as default for grid [J]/N ";
 const std::string kLayer = "EAGLE-Ziel-Layer? / EAGLE destination layer? =";
 const std::string kFilter = "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$";
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, Dialog,
     ::testing::Values(
-        DialogCase{"EnterEverywhereIs600Dpi", "\n\n\n\n",
-                   {kMode + "D", "DPI? =", " 600 ", kLayer, "Ung\x81ltige Layernummer / false layer number. Default layer = 198  is set.", kFilter},
+        DialogCase{"EnterEverywhereIs600Dpi",
+                   "\n\n\n\n",
+                   {kMode + "D", "DPI? =", " 600 ", kLayer,
+                    "Ung\x81ltige Layernummer / false layer number. Default layer = 198  is set.",
+                    kFilter},
                    {"Grid INCH;", "Grid      0.001667 ON;", "CHANGE WIDTH      0.000417;",
                     "LAYER  198  BMP198;", "CHANGE LAYER  198 ;"}},
-        DialogCase{"Resolution300", "D300\n16\n0\n",
+        DialogCase{"Resolution300",
+                   "D300\n16\n0\n",
                    {kMode + "D", "DPI? =300", kLayer + "16"},
                    {"Grid INCH;", "Grid      0.003333 ON;", "CHANGE LAYER  16 ;"}},
-        DialogCase{"NegativeResolution", "d-300\n16\n0\n",
+        DialogCase{"NegativeResolution",
+                   "d-300\n16\n0\n",
                    {"DPI? =-300"},
                    {"Grid     -0.003333 ON;", "CHANGE WIDTH     -0.000833;"}},
-        DialogCase{"RefusedKeysThenScales", "xxsJ0.5\n\n16\n0\n",
+        DialogCase{"RefusedKeysThenScales",
+                   "xxsJ0.5\n\n16\n0\n",
                    {kMode, kMode, kMode + "S", kGrid + "J",
-                    "Skalierungsfaktor X       / scale factor X = 0.5",
-                    "X= .5         Y= .5 "},
+                    "Skalierungsfaktor X       / scale factor X = 0.5", "X= .5         Y= .5 "},
                    {"Grid Mil ;", "Grid      0.500000 ON;", "CHANGE WIDTH      0.125000;"}},
-        DialogCase{"UnitFromTheList", "SN2\n\n16\n0\n",
+        DialogCase{"UnitFromTheList",
+                   "SN2\n\n16\n0\n",
                    {kGrid + "N", "MIC  = 1 ", "MM   = 2 ", "MIL  = 3 ", "INCH = 4 ",
                     "Welches Grid soll es denn sein? / which grid do you want? =MM  ", ""},
                    {"Grid MM  ;", "Grid      1.000000 ON;"}},
-        DialogCase{"FalseUnit", "Sn5\n\n16\n0\n",
-                   {"Welches Grid soll es denn sein? / which grid do you want? =",
-                    "Falscher Wert eingegeben! / false value!", "setze Grid auf / set Grid to Mil .", ""},
-                   {"Grid Mil ;"}},
-        DialogCase{"EnterAtTheUnitQuestion", "S\r\n\n\n16\n0\n",
+        DialogCase{
+            "FalseUnit",
+            "Sn5\n\n16\n0\n",
+            {"Welches Grid soll es denn sein? / which grid do you want? =",
+             "Falscher Wert eingegeben! / false value!", "setze Grid auf / set Grid to Mil .", ""},
+            {"Grid Mil ;"}},
+        DialogCase{"EnterAtTheUnitQuestion",
+                   "S\r\n\n\n16\n0\n",
                    {kGrid, "", "X= 1          Y= 1 "},
                    {"Grid Mil ;"}},
-        DialogCase{"ScaleYOfItsOwn", "SJ2\n3\n16\n0\n",
+        DialogCase{"ScaleYOfItsOwn",
+                   "SJ2\n3\n16\n0\n",
                    {"X= 2          Y= 3 "},
                    {"Grid      2.000000 ON;", "CHANGE WIDTH      0.500000;"}},
-        DialogCase{"Layer199Becomes200", "SJ\n\n199\n0\n",
+        DialogCase{"Layer199Becomes200",
+                   "SJ\n\n199\n0\n",
                    {kLayer + "199", ""},
                    {"LAYER  200  BMP200;", "CHANGE LAYER  200 ;", "SET FILL_LAYER  200 10;"}},
-        DialogCase{"LayerOverflowIsAskedAgain", "SJ\n\n40000\n255\n0\n",
-                   {kLayer + "40000", "", "\x9A" "berlauf", "Korrigieren Sie die Eingabe", kLayer + "255"},
+        DialogCase{"LayerOverflowIsAskedAgain",
+                   "SJ\n\n40000\n255\n0\n",
+                   {kLayer + "40000", "",
+                    "\x9A"
+                    "berlauf",
+                    "Korrigieren Sie die Eingabe", kLayer + "255"},
                    {"LAYER  255  BMP255;"}},
-        DialogCase{"InvalidLayerIsAskedAgain", "SJ\n\n12abc\n1,5\n99\n0\n",
+        DialogCase{"InvalidLayerIsAskedAgain",
+                   "SJ\n\n12abc\n1,5\n99\n0\n",
                    {kLayer + "12abc", "", "Korrigieren Sie die Eingabe", kLayer + "1,5", "",
                     "Korrigieren Sie die Eingabe", kLayer + "99"},
                    {"CHANGE LAYER  99 ;"}},
-        DialogCase{"FilterOutOfRange", "SJ\n\n16\nFFFF\n",
+        DialogCase{"FilterOutOfRange",
+                   "SJ\n\n16\nFFFF\n",
                    {kFilter + "FFFF",
                     "Ung\x81ltiger Wert f\x81r Farbfilter / false value for color filter.",
                     "Default =  0 "},
                    {"CHANGE LAYER  16 ;"}},
-        DialogCase{"FilterHexDigitsUpToTheFirstOther", "SJ\n\n16\n1G\n",
-                   {kFilter + "1G", "", "Es wurde die Farbe $1 ausgefiltert / color $1 has been filtered."},
+        DialogCase{"FilterHexDigitsUpToTheFirstOther",
+                   "SJ\n\n16\n1G\n",
+                   {kFilter + "1G", "",
+                    "Es wurde die Farbe $1 ausgefiltert / color $1 has been filtered."},
                    {}},
-        DialogCase{"FilterWithPlusSign", "SJ\n\n16\n+FF\n",
+        DialogCase{"FilterWithPlusSign",
+                   "SJ\n\n16\n+FF\n",
                    {"Es wurde die Farbe $FF ausgefiltert / color $FF has been filtered."},
                    {}}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -124,11 +146,13 @@ TEST_P(Report, ShowsOneRowPerSixteenValues) {
   RunResult result = RunWithPipes(folder.path(), "pic.bmp\nSJ\n\n16\n1\n");
   EXPECT_EQ(result.exitStatus, 0);
   std::vector<std::string> lines = Lines(result.out, "\n");
-  auto heading = std::find(lines.begin(), lines.end(),
-                           " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
+  auto heading =
+      std::find(lines.begin(), lines.end(),
+                " $       0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F");
   ASSERT_NE(heading, lines.end());
-  const char* labels[] = {"0    -", "10   -", "20   -", "30   -", "40   -", "50   -", "60   -", "70   -",
-                          "80   -", "90   -", "A0   -", "B0   -", "C0   -", "D0   -", "E0   -", "F0   -"};
+  const char* labels[] = {"0    -", "10   -", "20   -", "30   -", "40   -", "50   -",
+                          "60   -", "70   -", "80   -", "90   -", "A0   -", "B0   -",
+                          "C0   -", "D0   -", "E0   -", "F0   -"};
   for (int row = 0; row < c.rows; ++row) {
     const std::string& line = *(heading + 1 + row);
     EXPECT_EQ(line.substr(0, 6), labels[row]);

@@ -49,7 +49,8 @@ TEST(Faults, SmallFullFileSystemReportsDiskFullAndKeepsWhatFits) {
   RunResult result = RunWithPipes(mountPoint, folder / "board.bmp\nSJ\n\n16\n0\n");
   std::string script = TempFolder::ReadFile(mountPoint + "/BMP.SCR");
   umount(mountPoint.c_str());
-  EXPECT_NE(result.out.find("\nDisk full " + folder / "board.bmp\n\n" + kPrompt), std::string::npos);
+  EXPECT_NE(result.out.find("\nDisk full " + folder / "board.bmp\n\n" + kPrompt),
+            std::string::npos);
   EXPECT_GT(script.size(), 0u);
   EXPECT_EQ(script.substr(0, kPreambleLayer16.size()), kPreambleLayer16);
   EXPECT_EQ(folder.Read("board.bmp"), bitmap);
@@ -119,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, InputEnds,
                                            "logo.bmp\nS", "logo.bmp\nSN", "logo.bmp\nSJ",
                                            "logo.bmp\nSJ2\n", "logo.bmp\nSJ2\n3\n"));
 
-std::string Header(uint32_t fileSize, uint32_t offset, uint32_t width, uint32_t height,
-                   int bits) {
+std::string Header(uint32_t fileSize, uint32_t offset, uint32_t width, uint32_t height, int bits) {
   std::string out = "BM";
   PutLittleEndian(out, fileSize, 4);
   PutLittleEndian(out, 0, 4);

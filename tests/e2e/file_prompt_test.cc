@@ -16,8 +16,8 @@ namespace {
 
 struct PromptCase {
   const char* name;
-  std::string answer;         // the line typed at the file prompt
-  std::string shown;          // what follows the echoed answer
+  std::string answer;  // the line typed at the file prompt
+  std::string shown;   // what follows the echoed answer
   bool backToPrompt;
 };
 
@@ -29,7 +29,9 @@ TEST_P(FilePromptErrors, ShowTheMessageAndGoOnAsTheyShould) {
   const PromptCase& c = GetParam();
   TempFolder folder;
   folder.Write("empty.bmp", "");
-  folder.Write("eof.bmp", std::string("\x1a" "BM", 3));
+  folder.Write("eof.bmp", std::string("\x1a"
+                                      "BM",
+                                      3));
   mkdir((folder / "adir").c_str(), 0755);
   RunResult result = RunWithPipes(folder.path(), c.answer + "\n");
   EXPECT_EQ(result.exitStatus, 0);
@@ -45,7 +47,9 @@ TEST_P(FilePromptErrors, ShowTheMessageAndGoOnAsTheyShould) {
   // The file named at the prompt is never created, emptied or changed.
   EXPECT_EQ(folder.Exists("missing.bmp"), false);
   EXPECT_EQ(folder.Read("empty.bmp"), "");
-  EXPECT_EQ(folder.Read("eof.bmp"), std::string("\x1a" "BM", 3));
+  EXPECT_EQ(folder.Read("eof.bmp"), std::string("\x1a"
+                                                "BM",
+                                                3));
   EXPECT_FALSE(folder.Exists("BMP.SCR"));
 }
 
@@ -65,8 +69,7 @@ TEST(FilePrompt, NotABitmapEndsTheRunWithQuotedPath) {
   folder.Write("text.bmp", "bm hello");
   RunResult result = RunWithPipes(folder.path(), "text.bmp\n");
   EXPECT_EQ(result.exitStatus, 0);
-  std::string tail =
-      "text.bmp\n\"text.bmp\" ist keine BMP Datei.\n\"text.bmp\" is not a Bitmap.\n";
+  std::string tail = "text.bmp\n\"text.bmp\" ist keine BMP Datei.\n\"text.bmp\" is not a Bitmap.\n";
   ASSERT_GE(result.out.size(), tail.size());
   EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
   EXPECT_EQ(folder.Read("text.bmp"), "bm hello");
@@ -80,8 +83,10 @@ TEST(FilePrompt, SecondAttemptReusesTheEarlierAnswers) {
   mkdir((folder / "BMP.SCR").c_str(), 0755);
   RunResult result = RunWithPipes(folder.path(), "one.bmp\nD300\n42\n1\none.bmp\nSJ\n\n42\n1\n");
   EXPECT_EQ(CountOf(result.out, "\nPath/file access error one.bmp\n\n" + kPrompt), 2);
-  EXPECT_NE(result.out.find("Defaultwert [INCH] f\x81r Grid benutzen / use [INCH] as default for grid [J]/N J\n"),
-            std::string::npos);
+  EXPECT_NE(
+      result.out.find(
+          "Defaultwert [INCH] f\x81r Grid benutzen / use [INCH] as default for grid [J]/N J\n"),
+      std::string::npos);
   EXPECT_EQ(result.err, "end of input\n");
 }
 

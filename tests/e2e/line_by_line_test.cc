@@ -61,8 +61,9 @@ TEST(LineByLine, SameRectanglesAsWholeImageWithNoticesAndCounter) {
   EXPECT_EQ(CountOf(lineScript, "CIRCLE"), 0);
   EXPECT_EQ(CountOf(wholeScript, "WINDOW FIT;"), 2);
   // The line-by-line texts carry no blanks of their own.
-  EXPECT_NE(lineScript.find("\r\nRECT (   499.500000   250.500000)(   999.500000   251.500000);\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      lineScript.find("\r\nRECT (   499.500000   250.500000)(   999.500000   251.500000);\r\n"),
+      std::string::npos);
 }
 
 }  // namespace

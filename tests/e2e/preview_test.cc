@@ -42,11 +42,14 @@ TEST(PreviewCommand, ViewsAScriptAsSvgAndPng) {
   folder.Write("logo.scr", kScript);
   RunResult svg = RunCommand(folder, {"--view", "logo.scr", "--preview", "logo.svg"});
   EXPECT_EQ(svg.exitStatus, 0) << svg.err;
-  EXPECT_EQ(svg.out, "logo.svg: 2.00 x 1.00 mm (0.079 x 0.039 in); layer 16: 1 rectangle; layer 199: 1 circle\n");
+  EXPECT_EQ(
+      svg.out,
+      "logo.svg: 2.00 x 1.00 mm (0.079 x 0.039 in); layer 16: 1 rectangle; layer 199: 1 circle\n");
   EXPECT_EQ(svg.err, "");
   EXPECT_NE(folder.Read("logo.svg").find("width=\"2mm\" height=\"1mm\" viewBox=\"-0.5 -1.5 2 1\""),
             std::string::npos);
-  RunResult png = RunCommand(folder, {"--view=logo.scr", "--preview=logo.png", "--preview-size", "1", "-q"});
+  RunResult png =
+      RunCommand(folder, {"--view=logo.scr", "--preview=logo.png", "--preview-size", "1", "-q"});
   EXPECT_EQ(png.exitStatus, 0) << png.err;
   EXPECT_EQ(png.out, "");
   EXPECT_EQ(folder.Read("logo.png").substr(1, 3), "PNG");
@@ -112,11 +115,13 @@ TEST(PreviewCommand, TheReadmePictureIsTheProgramsOwn) {
   const std::string doc = std::string(PIXTRACE_SOURCE_DIR) + "/doc/";
   folder.Write("sample-logo.bmp", TempFolder::ReadFile(doc + "sample-logo.bmp"));
   const std::string committed = TempFolder::ReadFile(doc + "sample-logo-preview.svg");
-  RunResult conversion = RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0",
-                                             "--preview", "sample-logo-preview.svg", "sample-logo.bmp"});
+  RunResult conversion =
+      RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0", "--preview",
+                          "sample-logo-preview.svg", "sample-logo.bmp"});
   ASSERT_EQ(conversion.exitStatus, 0) << conversion.err;
   EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
-  RunResult preview = RunCommand(folder, {"--view", "BMP.SCR", "--preview", "sample-logo-preview.svg"});
+  RunResult preview =
+      RunCommand(folder, {"--view", "BMP.SCR", "--preview", "sample-logo-preview.svg"});
   ASSERT_EQ(preview.exitStatus, 0) << preview.err;
   EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
 }
@@ -134,8 +139,8 @@ TEST(PreviewCommand, AConversionDrawsTheScriptItWrote) {
   folder.Write("logo.bmp",
                TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
   for (const char* preview : {"logo.png", "logo.svg"}) {
-    RunResult both = RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0", "--preview",
-                                         preview, "-o", "logo.scr", "logo.bmp"});
+    RunResult both = RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0",
+                                         "--preview", preview, "-o", "logo.scr", "logo.bmp"});
     ASSERT_EQ(both.exitStatus, 0) << both.err;
     const std::string summary = std::string(preview) + ": ";
     EXPECT_NE(both.out.find("\n" + summary), std::string::npos) << both.out;
@@ -158,7 +163,8 @@ TEST(PreviewCommand, AConversionTakesThePreviewSize) {
   const std::string png = folder.Read("logo.png");
   ASSERT_GT(png.size(), 24u);
   auto word = [&](std::size_t at) {
-    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
            (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
   };
   EXPECT_EQ(std::max(word(16), word(20)), 8);  // the header's width and height

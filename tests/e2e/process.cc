@@ -80,9 +80,7 @@ void TempFolder::Write(const std::string& name, const std::string& contents) con
   file << contents;
 }
 
-std::string TempFolder::Read(const std::string& name) const {
-  return ReadFile(*this / name);
-}
+std::string TempFolder::Read(const std::string& name) const { return ReadFile(*this / name); }
 
 std::string TempFolder::ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -125,9 +123,18 @@ RunResult RunWithPipes(const std::string& folder, const std::string& input,
     struct pollfd fds[3];
     int n = 0;
     int outIndex = -1, errIndex = -1, inIndex = -1;
-    if (outOpen) { fds[n] = {out[0], POLLIN, 0}; outIndex = n++; }
-    if (errOpen) { fds[n] = {err[0], POLLIN, 0}; errIndex = n++; }
-    if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIndex = n++; }
+    if (outOpen) {
+      fds[n] = {out[0], POLLIN, 0};
+      outIndex = n++;
+    }
+    if (errOpen) {
+      fds[n] = {err[0], POLLIN, 0};
+      errIndex = n++;
+    }
+    if (inFd >= 0) {
+      fds[n] = {inFd, POLLOUT, 0};
+      inIndex = n++;
+    }
     if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0) break;
     if (inIndex >= 0 && fds[inIndex].revents) {
       ssize_t w = write(inFd, input.data() + written, input.size() - written);
@@ -139,11 +146,17 @@ RunResult RunWithPipes(const std::string& folder, const std::string& input,
     }
     if (outIndex >= 0 && fds[outIndex].revents) {
       ssize_t r = read(out[0], buffer, sizeof buffer);
-      if (r > 0) result.out.append(buffer, static_cast<size_t>(r)); else outOpen = false;
+      if (r > 0)
+        result.out.append(buffer, static_cast<size_t>(r));
+      else
+        outOpen = false;
     }
     if (errIndex >= 0 && fds[errIndex].revents) {
       ssize_t r = read(err[0], buffer, sizeof buffer);
-      if (r > 0) result.err.append(buffer, static_cast<size_t>(r)); else errOpen = false;
+      if (r > 0)
+        result.err.append(buffer, static_cast<size_t>(r));
+      else
+        errOpen = false;
     }
   }
   if (inFd >= 0) close(inFd);

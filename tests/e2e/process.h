@@ -52,7 +52,6 @@ struct RunResult {
   int signal = 0;
 };
 
-
 // Runs the program in `folder` with `input` as its standard input (then
 // closed) and captures both output streams.
 RunResult RunWithPipes(const std::string& folder, const std::string& input,

@@ -22,9 +22,7 @@ int RoadPixel(int column, int storedRow) {
   return block || lone ? 0 : 1;
 }
 
-std::string RoadBitmap() {
-  return MakeBitmap({100, 100, 1, RoadPixel});
-}
+std::string RoadBitmap() { return MakeBitmap({100, 100, 1, RoadPixel}); }
 
 std::string Field(double value) {
   char text[32];
@@ -33,8 +31,8 @@ std::string Field(double value) {
 }
 
 std::string WholeImageRect(int x0, int x1, int row) {
-  return "RECT (" + Field(x0 - 0.5) + " " + Field(row - 0.5) + ") (" + Field(x1 + 0.5) +
-         "  " + Field(row + 0.5) + ");\r\n";
+  return "RECT (" + Field(x0 - 0.5) + " " + Field(row - 0.5) + ") (" + Field(x1 + 0.5) + "  " +
+         Field(row + 0.5) + ");\r\n";
 }
 
 std::string Circle(int column, int row) {
@@ -71,7 +69,8 @@ TEST(Road, ScreenShowsTheDialogAndTheReport) {
   folder.Write("logo.bmp", RoadBitmap());
   RunResult result = RunWithPipes(folder.path(), kRoadAnswers);
   const std::string dialog =
-      kPrompt + "logo.bmp\n"
+      kPrompt +
+      "logo.bmp\n"
       "logo.bmp\n"
       "ist eine 2 Farben Bitmap / is a 2  color bitmap.\n"
       "X = 100 : Y = 100  Pixel.\n"
@@ -89,7 +88,8 @@ TEST(Road, ScreenShowsTheDialogAndTheReport) {
       "\n"
       "Wert (hex) f\x81r Farbfilter / value (hex) for color filter =$0\n"
       "\n"
-      "Bitte etwas Geduld, ich bin besch\x84" "ftigt! / Please be patient, I'm busy\n"
+      "Bitte etwas Geduld, ich bin besch\x84"
+      "ftigt! / Please be patient, I'm busy\n"
       "Ich ermittle Konturen! / Detecting contours (see Layer 199)\n"
       "\n"
       "Es wurde die Farbe $0 ausgefiltert / color $0 has been filtered.\n"
@@ -117,7 +117,8 @@ TEST(Road, ScreenShowsTheDialogAndTheReport) {
 TEST(Road, RectanglesDrawTheFilteredPixelsBack) {
   TempFolder folder;
   auto pixel = [](int c, int r) { return (c * 7 + r * 3) % 5 == 0 || (c / 9 + r / 7) % 3 == 0; };
-  folder.Write("art.bmp", MakeBitmap({77, 53, 1, [&](int c, int r) { return pixel(c, r) ? 1 : 0; }}));
+  folder.Write("art.bmp",
+               MakeBitmap({77, 53, 1, [&](int c, int r) { return pixel(c, r) ? 1 : 0; }}));
   RunWithPipes(folder.path(), "art.bmp\nSJ\n\n16\n1\n");
   std::set<std::pair<int, int>> drawn;
   for (const Rect& rect : ReadRects(folder.Read("BMP.SCR"))) {

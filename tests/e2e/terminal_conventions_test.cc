@@ -240,7 +240,8 @@ TEST_P(TerminalConventions, WriteNoSequenceOfTheKindsRuledOut) {
   const std::string& out = result.out;
   EXPECT_TRUE(Screen(out).HasLine("File not found missing.bmp")) << out;
   // Neither colours nor attributes.
-  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
     std::size_t end = out.find_first_not_of("0123456789;?", at + 2);
     ASSERT_NE(end, std::string::npos);
     EXPECT_NE(out[end], 'm') << out.substr(at, end - at + 1);
@@ -248,12 +249,12 @@ TEST_P(TerminalConventions, WriteNoSequenceOfTheKindsRuledOut) {
   EXPECT_EQ(out.find('\x1b') != std::string::npos, GetParam().cursorMoves) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2e, TerminalConventions,
-    ::testing::Values(ConventionCase{"NoColor", {{"NO_COLOR", "1"}}, true},
-                      ConventionCase{"Dumb", {{"TERM", "dumb"}}, false},
-                      ConventionCase{"TermUnset", {{"TERM", std::nullopt}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(E2e, TerminalConventions,
+                         ::testing::Values(ConventionCase{"NoColor", {{"NO_COLOR", "1"}}, true},
+                                           ConventionCase{"Dumb", {{"TERM", "dumb"}}, false},
+                                           ConventionCase{
+                                               "TermUnset", {{"TERM", std::nullopt}}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Under LANG=C everything written is ASCII: the umlauts spelt out.
 TEST(TerminalLocale, CLocaleGetsAsciiWithTransliterations) {
@@ -334,7 +335,9 @@ TEST(TerminalHistory, EachQuestionRecallsItsOwnAnswers) {
   lines = Screen(result.out).Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "DPI? =abc"), 2);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("DPI? =") == 0 && l.find(".bmp") != std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.find("DPI? =") == 0 && l.find(".bmp") != std::string::npos;
+                          }),
             0);
 }
 
@@ -373,11 +376,17 @@ INSTANTIATE_TEST_SUITE_P(
     E2e, TerminalTab,
     ::testing::Values(
         TabCase{"One", {"logo.bmp"}, "lo\t", kPrompt + "logo.bmp", "[D]/S ="},
-        TabCase{"Several", {"lines.bmp", "logo.bmp"}, "l\t\t", "lines.bmp  logo.bmp",
+        TabCase{
+            "Several", {"lines.bmp", "logo.bmp"}, "l\t\t", "lines.bmp  logo.bmp", "File not found"},
+        TabCase{"CommonPartThenList",
+                {"sub1.bmp", "sub2.bmp"},
+                "su\t\t",
+                "sub1.bmp  sub2.bmp",
                 "File not found"},
-        TabCase{"CommonPartThenList", {"sub1.bmp", "sub2.bmp"}, "su\t\t", "sub1.bmp  sub2.bmp",
-                "File not found"},
-        TabCase{"SeveralThenUnique", {"lines.bmp", "logo.bmp"}, "l\t\to\t", kPrompt + "logo.bmp",
+        TabCase{"SeveralThenUnique",
+                {"lines.bmp", "logo.bmp"},
+                "l\t\to\t",
+                kPrompt + "logo.bmp",
                 "[D]/S ="},
         TabCase{"None", {"logo.bmp"}, "zz\t", kPrompt + "zz", "File not found"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "process.h"
-#include "support/screen.h"
 #include "support/bmp_writer.h"
+#include "support/screen.h"
 #include "transcript.h"
 
 namespace pixtrace::testing {
@@ -115,19 +115,28 @@ TEST_P(LineEditor, KeysEditTheLine) {
   EXPECT_TRUE(session.SettingsUnchanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2e, LineEditor,
-    ::testing::Values(EditCase{"Backspace", "abx\x7f" "c", "abc"},
-                      EditCase{"ControlH", "abx\b" "c", "abc"},
-                      EditCase{"LeftThenInsert", "ac\x1b[Db", "abc"},
-                      EditCase{"RightAfterLeft", "ac\x1b[D\x1b[Cd", "acd"},
-                      EditCase{"HomeAndEnd", "bc\x1b[Ha\x1b[Fd", "abcd"},
-                      EditCase{"HomeAndEndTilde", "bc\x1b[1~a\x1b[4~d", "abcd"},
-                      EditCase{"HomeAndEndSs3", "bc\x1bOHa\x1bOFd", "abcd"},
-                      EditCase{"Delete", "abxc\x1b[D\x1b[D\x1b[3~", "abc"},
-                      EditCase{"EscapeClears", "xyz\x1b|abc", "abc"},
-                      EditCase{"FunctionKeyIgnored", "a\x1b[15~" "bc", "abc"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(E2e, LineEditor,
+                         ::testing::Values(EditCase{"Backspace",
+                                                    "abx\x7f"
+                                                    "c",
+                                                    "abc"},
+                                           EditCase{"ControlH",
+                                                    "abx\b"
+                                                    "c",
+                                                    "abc"},
+                                           EditCase{"LeftThenInsert", "ac\x1b[Db", "abc"},
+                                           EditCase{"RightAfterLeft", "ac\x1b[D\x1b[Cd", "acd"},
+                                           EditCase{"HomeAndEnd", "bc\x1b[Ha\x1b[Fd", "abcd"},
+                                           EditCase{"HomeAndEndTilde", "bc\x1b[1~a\x1b[4~d",
+                                                    "abcd"},
+                                           EditCase{"HomeAndEndSs3", "bc\x1bOHa\x1bOFd", "abcd"},
+                                           EditCase{"Delete", "abxc\x1b[D\x1b[D\x1b[3~", "abc"},
+                                           EditCase{"EscapeClears", "xyz\x1b|abc", "abc"},
+                                           EditCase{"FunctionKeyIgnored",
+                                                    "a\x1b[15~"
+                                                    "bc",
+                                                    "abc"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Terminal, LongLineIsRefusedWithABeep) {
   TempFolder folder;
@@ -149,8 +158,7 @@ TEST(Terminal, LongLineIsRefusedWithABeep) {
       plain += result.out[i];
     }
   }
-  EXPECT_NE(plain.find("File not found " + std::string(255, 'a') + "Pfad"),
-            std::string::npos);
+  EXPECT_NE(plain.find("File not found " + std::string(255, 'a') + "Pfad"), std::string::npos);
   EXPECT_EQ(plain.find("File not found " + std::string(256, 'a')), std::string::npos);
   EXPECT_TRUE(session.SettingsUnchanged());
 }
@@ -182,7 +190,9 @@ TEST(Terminal, WholeRunShowsColoursInUtf8AndEndsClean) {
   const std::string& raw = result.out;
   // Code page 850 texts arrive as UTF-8 under a UTF-8 locale.
   EXPECT_NE(raw.find("Wert (hex) f\xc3\xbcr Farbfilter"), std::string::npos);
-  EXPECT_NE(raw.find("besch\xc3\xa4" "ftigt!"), std::string::npos);
+  EXPECT_NE(raw.find("besch\xc3\xa4"
+                     "ftigt!"),
+            std::string::npos);
   // The file name in bright white, the dialog in light grey.
   size_t name = raw.find("logo.bmp", raw.find("logo.bmp") + 1);
   EXPECT_TRUE(SgrHas(LastSgrBefore(raw, name), {"97"}));
@@ -206,7 +216,8 @@ TEST(Terminal, RowCounterOverwritesInPlace) {
 #endif
   TempFolder folder;
   // A whole-image grid would take 80 MB, more than the 64 MB limit leaves.
-  folder.Write("wide.bmp", MakeBitmap({8000, 2500, 1, [](int c, int r) { return (c / 500 + r / 250) % 2; }}));
+  folder.Write("wide.bmp",
+               MakeBitmap({8000, 2500, 1, [](int c, int r) { return (c / 500 + r / 250) % 2; }}));
   RunOptions options;
   options.addressSpaceLimit = 64LL << 20;
   TerminalSession session(folder.path(), options);

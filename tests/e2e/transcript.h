@@ -57,10 +57,10 @@ inline std::vector<Rect> ReadRects(const std::string& script) {
   std::vector<Rect> rects;
   for (const std::string& line : Lines(script, "\r\n")) {
     Rect rect;
-    if (std::sscanf(line.c_str(), "RECT (%lf %lf) (%lf %lf);", &rect.x1, &rect.y1,
-                    &rect.x2, &rect.y2) == 4 ||
-        std::sscanf(line.c_str(), "RECT (%lf%lf)(%lf%lf);", &rect.x1, &rect.y1,
-                    &rect.x2, &rect.y2) == 4)
+    if (std::sscanf(line.c_str(), "RECT (%lf %lf) (%lf %lf);", &rect.x1, &rect.y1, &rect.x2,
+                    &rect.y2) == 4 ||
+        std::sscanf(line.c_str(), "RECT (%lf%lf)(%lf%lf);", &rect.x1, &rect.y1, &rect.x2,
+                    &rect.y2) == 4)
       rects.push_back(rect);
   }
   return rects;

@@ -11,7 +11,6 @@
 
 #include "bitmap/header_scan.h"
 #include "bitmap/row_source.h"
-#include "support/bmp_writer.h"
 #include "io/files.h"
 #include "model/bitmap_geometry.h"
 #include "model/color_counts.h"
@@ -19,6 +18,7 @@
 #include "model/pixel_masks.h"
 #include "model/run_settings.h"
 #include "os/platform-fake.h"
+#include "support/bmp_writer.h"
 #include "text/console.h"
 
 namespace pixtrace::bitmaptest {

@@ -56,8 +56,9 @@ inline std::string MakeBitmap(const BitmapPicture& picture) {
   for (int i = 0; i < colors; ++i) {
     uint32_t grey = static_cast<uint32_t>(i * 255 / (colors - 1));
     const std::size_t index = static_cast<std::size_t>(i);
-    PutLittleEndian(out, index < picture.palette.size() ? picture.palette[index] & 0xFFFFFF
-                                                        : grey | (grey << 8) | (grey << 16),
+    PutLittleEndian(out,
+                    index < picture.palette.size() ? picture.palette[index] & 0xFFFFFF
+                                                   : grey | (grey << 8) | (grey << 16),
                     4);
   }
   std::vector<unsigned char> row(static_cast<size_t>(rowBytes));

@@ -104,15 +104,32 @@ class Screen {
       case 'C': column_ += std::max(n, 1); break;
       case 'D': column_ = std::max(0, column_ - std::max(n, 1)); break;
       case 'A': row_ = std::max(0, row_ - std::max(n, 1)); break;
-      case 'B': for (int k = 0; k < std::max(n, 1); ++k) { int c = column_; NewLine(); column_ = c; } break;
+      case 'B':
+        for (int k = 0; k < std::max(n, 1); ++k) {
+          int c = column_;
+          NewLine();
+          column_ = c;
+        }
+        break;
       case 'K':
-        if (n == 0 && static_cast<int>(cells.size()) > column_) cells.resize(static_cast<size_t>(column_));
+        if (n == 0 && static_cast<int>(cells.size()) > column_)
+          cells.resize(static_cast<size_t>(column_));
         if (n == 2) cells.clear();
         break;
-      case 'H': row_ = 0; column_ = 0; break;
+      case 'H':
+        row_ = 0;
+        column_ = 0;
+        break;
       case 'J':
-        if (n == 2 || n == 3) { lines_.assign(1, {}); row_ = 0; column_ = 0; }
-        if (n == 0) { lines_.resize(static_cast<size_t>(row_) + 1); if (static_cast<int>(cells.size()) > column_) cells.resize(static_cast<size_t>(column_)); }
+        if (n == 2 || n == 3) {
+          lines_.assign(1, {});
+          row_ = 0;
+          column_ = 0;
+        }
+        if (n == 0) {
+          lines_.resize(static_cast<size_t>(row_) + 1);
+          if (static_cast<int>(cells.size()) > column_) cells.resize(static_cast<size_t>(column_));
+        }
         break;
       default: break;
     }
@@ -131,7 +148,11 @@ inline bool SgrHas(const std::string& params, std::initializer_list<const char*>
   std::vector<std::string> parts;
   std::string part;
   for (char c : params + ";") {
-    if (c == ';') { parts.push_back(part); part.clear(); } else part += c;
+    if (c == ';') {
+      parts.push_back(part);
+      part.clear();
+    } else
+      part += c;
   }
   for (const char* code : codes)
     if (std::find(parts.begin(), parts.end(), code) == parts.end()) return false;
