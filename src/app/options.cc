@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -161,9 +162,9 @@ constexpr int32_t kLargestPreviewSide = 65535;
 
 Refusal TakePreviewSize(CommandLine& line, std::string_view value) {
   NumberAnswer answer = ParseSingleAnswer(value);
-  if (answer.status != AnswerStatus::ok ||
-      answer.value != static_cast<double>(static_cast<int64_t>(answer.value)) || answer.value < 1 ||
-      answer.value > kLargestPreviewSide)
+  // The range first: a number beyond it has no integer to compare with.
+  if (answer.status != AnswerStatus::ok || !(answer.value >= 1) ||
+      answer.value > kLargestPreviewSide || answer.value != std::trunc(answer.value))
     return "a whole number of pixels 1..65535";
   line.previewSize = static_cast<int32_t>(answer.value);
   return kTaken;
