@@ -29,7 +29,7 @@ constexpr std::nullopt_t kTaken = std::nullopt;
 
 // One option: its names, what it takes, and how it enters the command line.
 // A new option is one more row here (and its field in CommandLine).
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   char shortName;        // 0: long form only
   const char* argument;  // nullptr: a flag
@@ -180,7 +180,7 @@ Refusal TakeVersion(CommandLine& line, std::string_view) {
   return kTaken;
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"dpi", 0, "N", "a resolution in dots per inch above 0 (default 600)", TakeDpi},
     {"scale", 0, "X[,Y]", "scale factors above 0, drawing units per pixel (Y defaults to X)",
      TakeScale},
@@ -233,16 +233,17 @@ CommandLine UsageError(std::string message) {
   return line;
 }
 
-std::string Refused(const OptionSpec& spec, std::string_view accepts, std::string_view value) {
-  return std::string("--") + spec.name + " takes " + std::string(accepts) + ", not " + Shown(value);
+std::string Refused(const OptionEntry& entry, std::string_view accepts, std::string_view value) {
+  return std::string("--") + entry.name + " takes " + std::string(accepts) + ", not " +
+         Shown(value);
 }
 
 // The option of a getopt_long result: a short name or a row's number.
-const OptionSpec* OptionOf(int found) {
+const OptionEntry* OptionOf(int found) {
   if (found >= kLongOnlyBase && found < kLongOnlyBase + static_cast<int>(std::size(kOptions)))
     return &kOptions[found - kLongOnlyBase];
-  for (const OptionSpec& spec : kOptions)
-    if (found != 0 && spec.shortName == found) return &spec;
+  for (const OptionEntry& entry : kOptions)
+    if (found != 0 && entry.shortName == found) return &entry;
   return nullptr;
 }
 
@@ -252,9 +253,9 @@ std::string UnknownLongOption(std::string_view element) {
   const std::string_view word = element.substr(0, element.find('='));
   std::string candidates;
   if (word.size() > 2) {
-    for (const OptionSpec& spec : kOptions) {
-      if (std::string_view(spec.name).starts_with(word.substr(2)))
-        candidates += (candidates.empty() ? "--" : " or --") + std::string(spec.name);
+    for (const OptionEntry& entry : kOptions) {
+      if (std::string_view(entry.name).starts_with(word.substr(2)))
+        candidates += (candidates.empty() ? "--" : " or --") + std::string(entry.name);
     }
   }
   if (candidates.find(" or ") != std::string::npos)
@@ -311,12 +312,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::vector<option> longOptions;
   std::string shortOptions = ":";  // a missing value is reported as ':'
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-    const OptionSpec& spec = kOptions[i];
-    longOptions.push_back({spec.name, spec.argument ? required_argument : no_argument, nullptr,
+    const OptionEntry& entry = kOptions[i];
+    longOptions.push_back({entry.name, entry.argument ? required_argument : no_argument, nullptr,
                            kLongOnlyBase + static_cast<int>(i)});
-    if (spec.shortName != 0) {
-      shortOptions += spec.shortName;
-      if (spec.argument) shortOptions += ':';
+    if (entry.shortName != 0) {
+      shortOptions += entry.shortName;
+      if (entry.argument) shortOptions += ':';
     }
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -330,7 +331,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (found == -1) break;
     if (found == '?' || found == ':') {
       // A missing value, or a value given to a flag: optopt names the option.
-      const OptionSpec* named = OptionOf(optopt);
+      const OptionEntry* named = OptionOf(optopt);
       if (named != nullptr && found == ':')
         return UsageError(std::string("--") + named->name + " needs a value, " + named->argument +
                           " (see pixtrace --help)");
@@ -340,9 +341,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                           " (see pixtrace --help)");
       return UsageError(UnknownLongOption(argv[static_cast<std::size_t>(optind - 1)]));
     }
-    const OptionSpec& spec = *OptionOf(found);
+    const OptionEntry& entry = *OptionOf(found);
     const std::string_view value = optarg != nullptr ? std::string_view(optarg) : "";
-    if (Refusal refusal = spec.take(line, value)) return UsageError(Refused(spec, *refusal, value));
+    if (Refusal refusal = entry.take(line, value))
+      return UsageError(Refused(entry, *refusal, value));
     if (line.action != CommandLine::Action::convert) return line;
   }
   // The operands are where getopt_long moved them: after the options.
@@ -382,16 +384,16 @@ std::string UsageText() {
       "Options not given take the dialog's answers for an Enter.\n\n";
   constexpr std::size_t kIndent = 22;
   constexpr std::size_t kWidth = 79;
-  for (const OptionSpec& spec : kOptions) {
-    std::string names = spec.shortName != 0 ? std::string("-") + spec.shortName + ", " : "    ";
-    names += std::string("--") + spec.name;
-    if (spec.argument) names += std::string(" ") + spec.argument;
+  for (const OptionEntry& entry : kOptions) {
+    std::string names = entry.shortName != 0 ? std::string("-") + entry.shortName + ", " : "    ";
+    names += std::string("--") + entry.name;
+    if (entry.argument) names += std::string(" ") + entry.argument;
     std::string line = "  " + names;
     line += line.size() < kIndent ? std::string(kIndent - line.size(), ' ')
                                   : "\n" + std::string(kIndent, ' ');
     // The description wraps at word boundaries, each line indented.
     std::size_t column = line.size() - (line.rfind('\n') + 1);
-    std::string_view words = spec.accepts;
+    std::string_view words = entry.accepts;
     bool first = true;
     while (!words.empty()) {
       const std::size_t blank = words.find(' ');
