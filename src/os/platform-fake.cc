@@ -193,18 +193,24 @@ std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path, Erro
   return std::make_unique<FakeInputFile>(&it->second);
 }
 
-std::unique_ptr<OutputFile> FakePlatform::CreateOutput(const std::string& path,
-                                                       const InputFile* openInput,
-                                                       ErrorNumber& error) {
+bool FakePlatform::RefusesOutput(const std::string& path, const InputFile* openInput,
+                                 ErrorNumber& error) const {
   if (auto it = openErrors.find(path); it != openErrors.end()) {
     error = it->second;
-    return nullptr;
+    return true;
   }
   if (auto it = files.find(path); openInput != nullptr && it != files.end() &&
                                   openInput->identity() == IdentityOf(&it->second)) {
     error = ErrorNumber::fileAlreadyOpen;
-    return nullptr;
+    return true;
   }
+  return false;
+}
+
+std::unique_ptr<OutputFile> FakePlatform::CreateOutput(const std::string& path,
+                                                       const InputFile* openInput,
+                                                       ErrorNumber& error) {
+  if (RefusesOutput(path, openInput, error)) return nullptr;
   std::string& contents = files[path];
   contents.clear();
   openedForOutput.push_back(path);
@@ -216,15 +222,7 @@ std::string FakePlatform::TemporaryOf(const std::string& path) { return path + "
 std::unique_ptr<OutputFile> FakePlatform::CreateReplacement(const std::string& path,
                                                             const InputFile* openInput,
                                                             ErrorNumber& error) {
-  if (auto it = openErrors.find(path); it != openErrors.end()) {
-    error = it->second;
-    return nullptr;
-  }
-  if (auto it = files.find(path); openInput != nullptr && it != files.end() &&
-                                  openInput->identity() == IdentityOf(&it->second)) {
-    error = ErrorNumber::fileAlreadyOpen;
-    return nullptr;
-  }
+  if (RefusesOutput(path, openInput, error)) return nullptr;
   openedForOutput.push_back(path);
   return std::make_unique<FakeReplacementFile>(*this, path);
 }

@@ -94,6 +94,8 @@ class FakePlatform : public Platform {
   int ThreadCount() override { return threads; }
 
  private:
+  // An output the test set to fail, or the open input itself: error set, true.
+  bool RefusesOutput(const std::string& path, const InputFile* openInput, ErrorNumber& error) const;
   bool resized_ = false;
 };
 

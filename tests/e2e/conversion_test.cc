@@ -24,22 +24,6 @@
 namespace pixtrace::testing {
 namespace {
 
-RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments,
-                     long long addressSpaceLimit = 0) {
-  RunOptions options;
-  options.addressSpaceLimit = addressSpaceLimit;
-  options.arguments = std::move(arguments);
-  return RunWithPipes(folder.path(), "", options);
-}
-
-std::vector<std::string> FolderContents(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int CountLines(const std::string& script, const std::string& start) {
   int count = 0;
   std::size_t at = 0;

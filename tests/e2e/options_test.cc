@@ -15,20 +15,6 @@
 namespace pixtrace::testing {
 namespace {
 
-RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return RunWithPipes(folder.path(), "", options);
-}
-
-std::vector<std::string> FolderContents(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(Command, HelpIsUsageOnStandardOutput) {
   TempFolder folder;
   RunResult result = RunCommand(folder, {"--help"});

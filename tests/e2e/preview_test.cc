@@ -14,21 +14,6 @@
 namespace pixtrace::testing {
 namespace {
 
-RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return RunWithPipes(folder.path(), "", options);
-}
-
-// The names in the folder, sorted: no temporary file may be left.
-std::vector<std::string> FolderContents(const TempFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const char kScript[] =
     "Grid MM  ;\r\n"
     "CHANGE LAYER  16 ;\r\n"

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -311,6 +312,22 @@ bool TerminalSession::SettingsUnchanged() const {
   return before.c_iflag == now.c_iflag && before.c_oflag == now.c_oflag &&
          before.c_cflag == now.c_cflag && before.c_lflag == now.c_lflag &&
          memcmp(before.c_cc, now.c_cc, sizeof now.c_cc) == 0;
+}
+
+RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments,
+                     long long addressSpaceLimit) {
+  RunOptions options;
+  options.addressSpaceLimit = addressSpaceLimit;
+  options.arguments = std::move(arguments);
+  return RunWithPipes(folder.path(), "", options);
+}
+
+std::vector<std::string> FolderContents(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace pixtrace::testing

@@ -57,6 +57,13 @@ struct RunResult {
 RunResult RunWithPipes(const std::string& folder, const std::string& input,
                        const RunOptions& options = {});
 
+// Runs the program with `arguments` and no input in `folder`.
+RunResult RunCommand(const TempFolder& folder, std::vector<std::string> arguments,
+                     long long addressSpaceLimit = 0);
+
+// The names in the folder, sorted: a test sees a temporary file left behind.
+std::vector<std::string> FolderContents(const TempFolder& folder);
+
 // The program in a pseudo-terminal, driven key by key.
 class TerminalSession {
  public:
