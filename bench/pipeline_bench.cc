@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
 #include "pictures.h"
+#include "session/run_sequence.h"
 
 namespace pixtrace::bench {
 namespace {

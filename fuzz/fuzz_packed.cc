@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
+#include "session/run_sequence.h"
 #include "support/bmp_writer.h"
 
 namespace {

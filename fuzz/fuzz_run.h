@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
+#include "session/run_sequence.h"
 
 namespace pixtrace::fuzzing {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/conversion.h"
-#include "app/options.h"
-#include "app/run_sequence.h"
 #include "base/version.h"
+#include "cli/conversion.h"
+#include "cli/options.h"
 #include "preview/preview.h"
+#include "session/run_sequence.h"
 
 namespace pixtrace {
 

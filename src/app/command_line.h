@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
+#include "cli/exit_status.h"
 #include "os/platform.h"
 
 namespace pixtrace {

@@ -1,4 +1,4 @@
-#include "app/conversion.h"
+#include "cli/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
+#include "session/run_sequence.h"
 #include "support/bmp_writer.h"
 
 namespace pixtrace {

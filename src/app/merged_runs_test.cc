@@ -1,4 +1,4 @@
-#include "app/merged_runs.h"
+#include "pipeline/merged_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/line_by_line.h"
+#include "pipeline/line_by_line.h"
 
-#include "app/row_source_of.h"
 #include "bitmap/unpack_row.h"
 #include "model/run_state.h"
+#include "pipeline/row_source_of.h"
 #include "script/row_rects.h"
 #include "text/text_writer.h"
 

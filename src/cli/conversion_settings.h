@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/options.h"
 #include "bitmap/color_table.h"
+#include "cli/options.h"
 #include "model/run_settings.h"
 
 namespace pixtrace {

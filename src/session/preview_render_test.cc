@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
 #include "preview/layer_colors.h"
 #include "preview/preview.h"
+#include "session/run_sequence.h"
 #include "support/fixture_files.h"
 #include "support/png_decode.h"
 

@@ -1,4 +1,4 @@
-#include "app/conversion_settings.h"
+#include "cli/conversion_settings.h"
 
 #include "dialog/settings_rules.h"
 

@@ -1,4 +1,4 @@
-#include "app/recover.h"
+#include "session/recover.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
+#include "session/run_sequence.h"
 #include "support/bmp_writer.h"
 
 namespace pixtrace {

@@ -1,4 +1,4 @@
-#include "app/mark_contours.h"
+#include "pipeline/mark_contours.h"
 
 #include <gtest/gtest.h>
 

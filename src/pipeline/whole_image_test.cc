@@ -1,4 +1,4 @@
-#include "app/whole_image.h"
+#include "pipeline/whole_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/run_sequence.h"
+#include "session/run_sequence.h"
 
 #include <gtest/gtest.h>
 

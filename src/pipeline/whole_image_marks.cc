@@ -1,4 +1,4 @@
-#include "app/whole_image_marks.h"
+#include "pipeline/whole_image_marks.h"
 
 #include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"

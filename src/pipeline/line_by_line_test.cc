@@ -1,4 +1,4 @@
-#include "app/line_by_line.h"
+#include "pipeline/line_by_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/whole_image.h"
 #include "model/run_state.h"
+#include "pipeline/whole_image.h"
 #include "support/script_fixture.h"
 
 namespace pixtrace {

@@ -1,4 +1,4 @@
-#include "app/rows_in_parallel.h"
+#include "pipeline/rows_in_parallel.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "app/conversion_summary.h"
+#include "cli/conversion_summary.h"
 
 #include <algorithm>
 #include <cstdio>

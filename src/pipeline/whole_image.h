@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/whole_image_marks.h"
 #include "model/run_state.h"
+#include "pipeline/whole_image_marks.h"
 
 namespace pixtrace {
 

@@ -1,4 +1,4 @@
-#include "app/recover.h"
+#include "session/recover.h"
 
 #include "base/message_table.h"
 #include "model/run_state.h"

@@ -1,4 +1,4 @@
-#include "app/run_sequence.h"
+#include "session/run_sequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/pixel_phase.h"
-#include "app/recover.h"
 #include "base/run_error.h"
 #include "base/version.h"
 #include "bitmap/header_scan.h"
 #include "dialog/ask_settings.h"
 #include "keys/line_prompt.h"
 #include "model/run_state.h"
+#include "pipeline/pixel_phase.h"
 #include "report/color_report.h"
+#include "session/recover.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/options.h"
+#include "cli/options.h"
 #include "os/platform.h"
 
 namespace pixtrace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "app/pixel_phase.h"
 #include "model/grid_road.h"
 #include "os/platform.h"
+#include "pipeline/pixel_phase.h"
 
 namespace pixtrace {
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_sequence.h"
 #include "os/platform-fake.h"
+#include "session/run_sequence.h"
 
 namespace pixtrace {
 namespace {

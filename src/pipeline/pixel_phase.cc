@@ -1,16 +1,16 @@
-#include "app/pixel_phase.h"
+#include "pipeline/pixel_phase.h"
 
 #include <cmath>
 #include <memory>
 #include <string_view>
 
-#include "app/line_by_line.h"
-#include "app/mark_contours.h"
-#include "app/merged_runs.h"
-#include "app/whole_image.h"
-#include "app/whole_image_marks.h"
 #include "bitmap/unpack_packed_row.h"
 #include "model/run_state.h"
+#include "pipeline/line_by_line.h"
+#include "pipeline/mark_contours.h"
+#include "pipeline/merged_runs.h"
+#include "pipeline/whole_image.h"
+#include "pipeline/whole_image_marks.h"
 #include "script/preamble.h"
 #include "text/text_writer.h"
 

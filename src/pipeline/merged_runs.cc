@@ -1,9 +1,9 @@
-#include "app/merged_runs.h"
+#include "pipeline/merged_runs.h"
 
-#include "app/row_source_of.h"
-#include "app/whole_image_marks.h"
 #include "bitmap/decoded_rows.h"
 #include "bitmap/unpack_row.h"
+#include "pipeline/row_source_of.h"
+#include "pipeline/whole_image_marks.h"
 #include "script/merged_rects.h"
 #include "text/text_writer.h"
 

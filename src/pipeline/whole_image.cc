@@ -1,9 +1,9 @@
-#include "app/whole_image.h"
+#include "pipeline/whole_image.h"
 
 #include <memory>
 
-#include "app/row_source_of.h"
-#include "app/rows_in_parallel.h"
+#include "pipeline/row_source_of.h"
+#include "pipeline/rows_in_parallel.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {

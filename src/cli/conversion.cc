@@ -1,20 +1,20 @@
-#include "app/conversion.h"
+#include "cli/conversion.h"
 
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "app/conversion_settings.h"
-#include "app/conversion_summary.h"
-#include "app/exit_status.h"
-#include "app/pixel_phase.h"
 #include "base/message_table.h"
 #include "base/run_error.h"
 #include "bitmap/color_table.h"
 #include "bitmap/header_scan.h"
+#include "cli/conversion_settings.h"
+#include "cli/conversion_summary.h"
+#include "cli/exit_status.h"
 #include "model/run_state.h"
 #include "os/screenless_platform.h"
+#include "pipeline/pixel_phase.h"
 #include "text/terminal_charset.h"
 
 namespace pixtrace {

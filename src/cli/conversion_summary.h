@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_settings.h"
-#include "app/pixel_phase.h"
+#include "cli/conversion_settings.h"
+#include "pipeline/pixel_phase.h"
 
 namespace pixtrace {
 
