@@ -2,12 +2,13 @@
 
 #include <cstddef>
 
+#include "model/bitmap_geometry.h"
+
 namespace pixtrace {
 
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kColorsUsedOffset = 46;  // a field of the 40-byte header and larger
 
 uint32_t LittleEndian32(std::span<const unsigned char> bytes, std::size_t at) {
@@ -26,7 +27,9 @@ ColorTable ReadColorTable(std::span<const unsigned char> leading, int32_t colorC
   ColorTable table;
   if (leading.size() < kFileHeaderSize + 4 || colorCount <= 0) return table;
   const uint32_t headerSize = LittleEndian32(leading, kFileHeaderSize);
-  if (headerSize < kCoreHeaderSize || headerSize > leading.size()) return table;
+  // The information header starts after the file header: all of it must be
+  // among the bytes, or its fields would be read beyond them.
+  if (headerSize < kCoreHeaderSize || kFileHeaderSize + headerSize > leading.size()) return table;
   const std::size_t entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
   std::size_t count = static_cast<std::size_t>(colorCount);
   if (headerSize >= kColorsUsedOffset + 4 - kFileHeaderSize) {

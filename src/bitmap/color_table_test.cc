@@ -76,6 +76,35 @@ TEST(ColorTable, BrokenHeadersGiveNoTable) {
   EXPECT_FALSE(NearestColor(ColorTable{}, 0));
 }
 
+// The information header's size counts from byte 14: a header that would
+// end beyond the bytes given has no field read from it (each case is held
+// in a buffer of exactly its size, so a read beyond it is caught).
+struct ShortHeaderCase {
+  const char* name;
+  std::size_t bytes;
+  uint32_t headerSize;
+};
+
+class ColorTableShortHeader : public ::testing::TestWithParam<ShortHeaderCase> {};
+
+TEST_P(ColorTableShortHeader, GivesNoTable) {
+  const ShortHeaderCase& c = GetParam();
+  std::string file = testing::MakeBitmap({2, 2, 8, [](int, int) { return 0; }});
+  file.resize(c.bytes);
+  for (int i = 0; i < 4; ++i) file[14 + i] = static_cast<char>(c.headerSize >> (8 * i));
+  const std::vector<unsigned char> leading(file.begin(), file.end());
+  EXPECT_TRUE(ReadColorTable(leading, 256, 1078).colors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColorTableShortHeader,
+                         ::testing::Values(ShortHeaderCase{"HeaderAsLongAsTheFile", 36, 36},
+                                           ShortHeaderCase{"ColoursUsedFieldCut", 48, 36},
+                                           ShortHeaderCase{"HeaderEndsOneByteLate", 53, 40},
+                                           ShortHeaderCase{"CoreHeaderCut", 20, 12}),
+                         [](const ::testing::TestParamInfo<ShortHeaderCase>& info) {
+                           return info.param.name;
+                         });
+
 TEST(ColorTable, EqualColoursGiveTheFirstIndex) {
   const ColorTable table{{0x808080, 0x000000, 0x000000, 0xFFFFFF}};
   EXPECT_EQ(DarkestColor(table), 1);

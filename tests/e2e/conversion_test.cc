@@ -293,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BitmapCutShort",
                     [](const TempFolder& f) { f.Write("logo.bmp", Logo().substr(0, 200)); },
                     "out.scr", "pixtrace: logo.bmp: Illegal function call ***\n"},
+        // The information header's size (36) is the file's own: nothing
+        // beyond the 36 bytes is read for the colour table.
+        FailureCase{"HeaderAsLongAsTheFile",
+                    [](const TempFolder& f) {
+                      f.Write("logo.bmp",
+                              std::string("BM\x24\0\0\0\0\0\0\0\x24\0\0\0\x24\0\0\0"
+                                          "\x02\0\0\0\x02\0\0\0\x01\0\x08\0\0\0\0\0\0\0",
+                                          36));
+                    },
+                    "out.scr", "pixtrace: logo.bmp: Subscript out of range\n"},
         FailureCase{"NotABitmap", [](const TempFolder& f) { f.Write("logo.bmp", "P4\n1 1\n"); },
                     "out.scr",
                     "pixtrace: \"logo.bmp\" ist keine BMP Datei.\n"
