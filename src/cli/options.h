@@ -6,21 +6,9 @@
 #include <vector>
 
 #include "os/platform.h"
+#include "picture/selection.h"
 
 namespace pixtrace {
-
-// The pixel value to draw, as --value named it.
-struct ValueChoice {
-  enum class Kind {
-    darkest,  // not given: the darkest colour of the colour table
-    index,    // hex digits: that pixel value
-    nearest,  // black, white or #RRGGBB: the table's nearest colour
-  };
-  Kind kind = Kind::darkest;
-  int32_t index = 0;  // Kind::index
-  uint32_t rgb = 0;   // Kind::nearest, 0xRRGGBB
-  std::string text;   // as given, for the summary
-};
 
 // What the command line asks for. The settings are the dialog's answers;
 // one not given is the dialog's answer for an Enter.
