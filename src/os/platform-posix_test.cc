@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenCase{"MissingFile", "missing.bmp", false, ErrorNumber::fileNotFound},
         OpenCase{"MissingFolder", "nodir/x.bmp", false, ErrorNumber::pathNotFound},
+        OpenCase{"MissingFolderWithSlash", "nodir/", false, ErrorNumber::pathNotFound},
+        OpenCase{"MissingFileWithSlash", "missing.bmp/", false, ErrorNumber::pathNotFound},
         OpenCase{"FileAsFolder", "file.bmp/x.bmp", false, ErrorNumber::pathNotFound},
         OpenCase{"Directory", "adir", false, ErrorNumber::pathFileAccessError},
         OpenCase{"DirectoryWithSlash", "adir/", false, ErrorNumber::pathFileAccessError},

@@ -24,18 +24,17 @@ FileError PathError(const std::string& path) {
   return std::nullopt;
 }
 
-// Whether the folder that would hold `path` exists.
+// Whether the folder that would hold `path` exists: the text before its
+// last "/", so "nodir/" asks for "nodir" itself.
 bool ParentFolderExists(const std::string& path) {
-  std::string trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  std::string::size_type slash = trimmed.rfind('/');
+  const std::string::size_type slash = path.rfind('/');
   std::string parent;
   if (slash == std::string::npos) {
     parent = ".";
   } else if (slash == 0) {
     parent = "/";
   } else {
-    parent = trimmed.substr(0, slash);
+    parent = path.substr(0, slash);
   }
   struct stat info {};
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

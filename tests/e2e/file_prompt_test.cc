@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"EnterAlone", "", "\nBad file number \n\n", true},
         PromptCase{"MissingFile", "missing.bmp", "\nFile not found missing.bmp\n\n", true},
         PromptCase{"MissingFolder", "nodir/x.bmp", "\nPath not Found nodir/x.bmp\n\n", true},
+        PromptCase{"MissingFolderWithSlash", "nodir/", "\nPath not Found nodir/\n\n", true},
         PromptCase{"Directory", "adir", "\nPath/file access error adir\n\n", true},
         PromptCase{"EmptyFile", "empty.bmp", "\nInput past end\n", false},
         PromptCase{"EndOfFileMark", "eof.bmp", "\nInput past end\n", false}),
