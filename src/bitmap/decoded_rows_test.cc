@@ -65,7 +65,6 @@ TEST(DecodedRows, ToolFilesUnpackToPillowsIndices) {
     DecodedRows decoded(rig.state->bitmapFile, g);
     ASSERT_TRUE(decoded.active());
     RowSource rows = RowsOf(*rig.state);
-    rows.decoded = &decoded;
     for (int32_t r = 1; r <= g.height; ++r) UnpackRow(rows, rig.state->markGrid, r);
     EXPECT_GE(rig.state->bitmapFile.bytesRead(), static_cast<int64_t>(file.size()) - 2);
     for (int32_t r = 1; r <= g.height; ++r) {
@@ -92,9 +91,7 @@ TEST(DecodedRows, BrokenStreamFailsAtItsRow) {
   rig.Scan(7);
   const BitmapGeometry& g = rig.state->geometry;
   rig.state->markGrid.Create(g.height, g.rowPixels);
-  DecodedRows decoded(rig.state->bitmapFile, g);
   RowSource rows = RowsOf(*rig.state);
-  rows.decoded = &decoded;
   UnpackRow(rows, rig.state->markGrid, 1);
   EXPECT_EQ(test::ErrorOf([&] { UnpackRow(rows, rig.state->markGrid, 2); }),
             ErrorNumber::illegalFunctionCall);

@@ -13,7 +13,7 @@ namespace pixtrace {
 // it) before the next is read. So a file that ends inside the row (error 5, the code of an empty
 // read) or fails there leaves the bytes before it marked and counted, as byte-by-byte reading does.
 template <typename Take>
-inline void ReadRowInPieces(const RowSource& source, std::size_t size, Take&& take) {
+inline void ReadRowInPieces(RowSource& source, std::size_t size, Take&& take) {
   while (size > 0) {
     const std::span<const unsigned char> piece = ReadRowBytes(source, size);
     if (piece.empty()) RaiseError(ErrorNumber::illegalFunctionCall);

@@ -2,35 +2,37 @@
 
 #include <cstdint>
 
-#include "bitmap/decoded_rows.h"
-#include "io/files.h"
+#include "base/run_error.h"
+#include "bitmap/picture_source.h"
 #include "model/bitmap_geometry.h"
 #include "model/color_counts.h"
 #include "model/pixel_masks.h"
 
 namespace pixtrace {
 
-// What unpacking the stored rows reads and counts into: the bitmap, read
-// on from its first pixel byte, the geometry and the slot lists of the
-// header scan, the filter value, and the counts of every slot read. The
-// rows of a run-length compressed bitmap come decoded.
+// What unpacking the stored rows reads and counts into: the picture, read
+// on from its first stored row, its geometry and slot lists, the filter
+// value, and the counts of every slot read. Reading moves the picture on
+// and adds to the counts, so it is taken by plain reference.
 struct RowSource {
-  BitmapFile& file;
+  PictureSource& picture;
   const BitmapGeometry& geometry;
   const PixelMasks& masks;
   int32_t colorFilter;
   ColorCounts& counts;
-  DecodedRows* decoded = nullptr;  // null: the file's own rows
 };
 
 // The next bytes of the stored rows, up to `most`; empty at their end.
-inline std::span<const unsigned char> ReadRowBytes(const RowSource& source, std::size_t most) {
-  return source.decoded != nullptr ? source.decoded->ReadBytes(most) : source.file.ReadBytes(most);
+inline std::span<const unsigned char> ReadRowBytes(RowSource& source, std::size_t most) {
+  return source.picture.ReadRowBytes(most);
 }
 
-// The code of the next byte of the stored rows; their end is error 5.
-inline int ReadRowByteCode(const RowSource& source) {
-  return source.decoded != nullptr ? source.decoded->ReadByteCode() : source.file.ReadByteCode();
+// The code of the next byte of the stored rows; their end is error 5 (the
+// code of an empty read).
+inline int ReadRowByteCode(RowSource& source) {
+  const std::span<const unsigned char> byte = source.picture.ReadRowBytes(1);
+  if (byte.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
+  return byte[0];
 }
 
 }  // namespace pixtrace

@@ -39,7 +39,7 @@ bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, in
          geometry.height <= kLargestGridBound;
 }
 
-void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row) {
+void UnpackPackedRow(RowSource& source, PackedMarks& marks, int32_t row) {
   const int32_t rowPixels = source.geometry.rowPixels;
   const int32_t width = source.geometry.width;
   if (rowPixels > marks.lastColumn() + 1 || width > rowPixels) {

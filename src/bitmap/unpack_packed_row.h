@@ -18,6 +18,6 @@ bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, in
 // bit 0, and counts every slot. The row must be all 0 (whole-image mode
 // fills each row once). A file that ends inside the row is error 5 after
 // the bytes before its end were marked and counted.
-void UnpackPackedRow(const RowSource& source, PackedMarks& marks, int32_t row);
+void UnpackPackedRow(RowSource& source, PackedMarks& marks, int32_t row);
 
 }  // namespace pixtrace

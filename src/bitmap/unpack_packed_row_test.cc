@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
+#include "bitmap/bmp_picture.h"
 #include "bitmap/unpack_row.h"
 #include "io/files.h"
 #include "model/color_counts.h"
@@ -64,6 +66,8 @@ struct OneBitRig {
   int32_t colorFilter = 0;
   ColorCounts colorCounts;
   MarkGrid markGrid;
+  std::optional<BmpPicture> picture;
+  std::optional<RowSource> rows;
 
   OneBitRig(int32_t width, int32_t bytesPerRow, int32_t height, const std::string& rows,
             int32_t filter)
@@ -79,7 +83,14 @@ struct OneBitRig {
     fake.files["p.bmp"] = rows;
     bitmapFile.Open("p.bmp");
   }
-  RowSource Rows() { return {bitmapFile, geometry, masks, colorFilter, colorCounts}; }
+  // Made once, with the file at its first byte.
+  RowSource& Rows() {
+    if (!rows) {
+      picture.emplace(bitmapFile, geometry);
+      rows.emplace(*picture, geometry, masks, colorFilter, colorCounts);
+    }
+    return *rows;
+  }
 };
 
 // The packed row holds exactly the byte grid's marks, and the counts, the

@@ -26,8 +26,7 @@ constexpr auto kBitMarks = MakeBitMarks();
 
 // One slot by the rule: a mismatch is 0 wherever it is, a match is 1 inside
 // the width and left alone in the fill slots; every slot is counted.
-void UnpackSlot(const RowSource& source, MarkGrid::Cell* cells, int32_t column, int byte,
-                int slot) {
+void UnpackSlot(RowSource& source, MarkGrid::Cell* cells, int32_t column, int byte, int slot) {
   const int32_t mask = source.masks.slotMask[slot];
   const int32_t divisor = source.masks.slotDivisor[slot];
   const int32_t bits = byte & mask;
@@ -43,7 +42,7 @@ void UnpackSlot(const RowSource& source, MarkGrid::Cell* cells, int32_t column, 
   if (value >= 0 && value < ColorCounts::kEntries) source.counts.count[value] += 1.0f;
 }
 
-void UnpackBySlots(const RowSource& source, MarkGrid::Cell* cells) {
+void UnpackBySlots(RowSource& source, MarkGrid::Cell* cells) {
   const int32_t rowPixels = source.geometry.rowPixels;
   const int32_t pixelsPerByte = source.geometry.pixelsPerByte;
   for (int64_t s0 = 0; s0 <= static_cast<int64_t>(rowPixels) - 1; s0 += pixelsPerByte) {
@@ -56,7 +55,7 @@ void UnpackBySlots(const RowSource& source, MarkGrid::Cell* cells) {
 
 // The same rule for 1 bit per pixel, on the row's bytes as the file hands
 // them over.
-void UnpackOneBit(const RowSource& source, MarkGrid::Cell* cells) {
+void UnpackOneBit(RowSource& source, MarkGrid::Cell* cells) {
   const int32_t rowPixels = source.geometry.rowPixels;
   const int32_t width = source.geometry.width;
   const int32_t filter = source.colorFilter;
@@ -106,12 +105,12 @@ MarkGrid::Cell* CheckedRow(const BitmapGeometry& geometry, MarkGrid& grid, int32
 
 }  // namespace
 
-void UnpackRowSlotBySlot(const RowSource& source, MarkGrid& grid, int32_t gridRow) {
+void UnpackRowSlotBySlot(RowSource& source, MarkGrid& grid, int32_t gridRow) {
   MarkGrid::Cell* cells = CheckedRow(source.geometry, grid, gridRow);
   if (cells != nullptr) UnpackBySlots(source, cells);
 }
 
-void UnpackRow(const RowSource& source, MarkGrid& grid, int32_t gridRow) {
+void UnpackRow(RowSource& source, MarkGrid& grid, int32_t gridRow) {
   MarkGrid::Cell* cells = CheckedRow(source.geometry, grid, gridRow);
   if (cells == nullptr) return;
   switch (RuleForRows(source.geometry, source.masks)) {

@@ -10,6 +10,6 @@ namespace pixtrace {
 // Reads one stored row (bytesPerRow bytes) into row `gridRow` of `grid`: a
 // pixel of the filter value inside the width becomes 1, every other pixel 0
 // (a match beyond the width is left as it is), and every slot is counted.
-void UnpackRow(const RowSource& source, MarkGrid& grid, int32_t gridRow);
+void UnpackRow(RowSource& source, MarkGrid& grid, int32_t gridRow);
 
 }  // namespace pixtrace

@@ -10,7 +10,7 @@ namespace pixtrace {
 // UnpackRow by the plain slot-by-slot rule, whatever the depth. UnpackRow
 // takes a faster road for the stored 1-, 4- and 8-bit lists; the two must
 // agree exactly.
-void UnpackRowSlotBySlot(const RowSource& source, MarkGrid& grid, int32_t gridRow);
+void UnpackRowSlotBySlot(RowSource& source, MarkGrid& grid, int32_t gridRow);
 
 // The slot rule the rows are read by: the one decided when the lists were
 // selected. Lists selected for bytes of other slots than the picture's

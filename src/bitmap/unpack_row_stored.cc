@@ -65,7 +65,7 @@ void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t siz
 }  // namespace
 
 // Slot 0 is the high nibble.
-void UnpackStoredBytes(const RowSource& source, MarkGrid::Cell* cells, int bits) {
+void UnpackStoredBytes(RowSource& source, MarkGrid::Cell* cells, int bits) {
   const int32_t slots = bits == 8 ? 1 : 2;
   const int32_t width = source.geometry.width;
   const int32_t filter = source.colorFilter;

@@ -7,12 +7,15 @@
 
 #include "base/message_table.h"
 #include "base/run_error.h"
-#include "bitmap/color_table.h"
+#include "bitmap/bmp_picture.h"
 #include "bitmap/header_scan.h"
 #include "cli/conversion_settings.h"
 #include "cli/conversion_summary.h"
 #include "cli/exit_status.h"
-#include "model/run_state.h"
+#include "model/color_counts.h"
+#include "model/mark_grid.h"
+#include "model/pixel_masks.h"
+#include "model/run_settings.h"
 #include "os/screenless_platform.h"
 #include "pipeline/pixel_phase.h"
 #include "text/terminal_charset.h"
@@ -29,6 +32,31 @@ ScriptTarget TargetOf(const CommandLine& line, LineTally& tally) {
   return {ScriptTarget::Kind::replacement, line.outputPath, &tally};
 }
 
+// The records of one conversion: what the header scan fills and the pixel
+// phase reads and writes.
+struct ConversionRun {
+  explicit ConversionRun(Platform& platformIn)
+      : platform(platformIn), console(platformIn), bitmapFile(platformIn), scriptFile(platformIn) {}
+
+  Platform& platform;
+  Console console;
+  BitmapFile bitmapFile;
+  ScriptFile scriptFile;
+  std::string bitmapPath;
+  BitmapGeometry geometry;
+  RunSettings settings;
+  UnitNames unitNames;
+  PixelMasks masks;
+  ColorCounts colorCounts;
+  MarkGrid markGrid;
+
+  // No progress lines: the command's summary says what it did.
+  PixelRun PixelRunOf(PictureSource& picture) {
+    return {platform, nullptr,   picture, bitmapFile,  scriptFile,
+            settings, unitNames, masks,   colorCounts, markGrid};
+  }
+};
+
 std::string ScriptName(const CommandLine& line) {
   return line.outputPath == kStandardOutputName ? "standard output" : line.outputPath;
 }
@@ -36,7 +64,7 @@ std::string ScriptName(const CommandLine& line) {
 // The dialog's road without its questions: the same checks of the file, the
 // same rules for the settings, the same pixel phase.
 // `tally` counts what reaches the script; it outlives the script file.
-ConversionFacts Convert(RunState& state, const CommandLine& line, LineTally& tally) {
+ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally& tally) {
   state.bitmapPath = line.bitmapPath;
   state.bitmapFile.Probe(state.bitmapPath);
   state.bitmapFile.Open(state.bitmapPath);
@@ -44,12 +72,12 @@ ConversionFacts Convert(RunState& state, const CommandLine& line, LineTally& tal
   ApplyCommandLineSettings(line, state.settings, state.unitNames);
   SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
   const BitmapGeometry& geometry = state.geometry;
-  const ColorTable table =
-      ReadColorTable(state.bitmapFile.leadingBytes(), geometry.colorCount, geometry.dataOffset);
+  BmpPicture picture(state.bitmapFile, geometry);
   ConversionFacts facts;
-  facts.value = TakeValue(line.value, table);
+  facts.value = TakeValue(line.value, picture.colorTable());
   FinishSettings(facts.value, state.settings);
-  facts.mode = RunPixelPhase(state, TargetOf(line, tally), line.merge);
+  PixelRun run = state.PixelRunOf(picture);
+  facts.mode = RunPixelPhase(run, TargetOf(line, tally), line.merge);
 
   facts.bitmapPath = line.bitmapPath;
   facts.scriptName = ScriptName(line);
@@ -81,7 +109,7 @@ std::string ForLocale(std::string_view text, const std::string& path,
 }
 
 // The file at fault and the message of `number`, on one line.
-void ReportError(Platform& platform, const RunState& state, const CommandLine& line,
+void ReportError(Platform& platform, const ConversionRun& state, const CommandLine& line,
                  ErrorNumber number) {
   const std::string file = state.scriptFile.failed() ? ScriptName(line) : line.bitmapPath;
   const TerminalCharset charset(platform.LocaleCharset());
@@ -132,7 +160,7 @@ void ReportSuccess(Platform& platform, const CommandLine& line, const Conversion
 int RunConversion(Platform& platform, const CommandLine& line) {
   ScreenlessPlatform screenless(platform);
   LineTally tally;
-  auto state = std::make_unique<RunState>(screenless);
+  auto state = std::make_unique<ConversionRun>(screenless);
   try {
     const ConversionFacts facts = Convert(*state, line, tally);
     if (tally.overflowedField) {

@@ -1,8 +1,6 @@
 #include "pipeline/line_by_line.h"
 
 #include "bitmap/unpack_row.h"
-#include "model/run_state.h"
-#include "pipeline/row_source_of.h"
 #include "script/row_rects.h"
 #include "text/text_writer.h"
 
@@ -15,25 +13,37 @@ namespace {
 // picture with tens of thousands of them.
 constexpr int64_t kRowsPerRefresh = 32;
 
+// "Y=" and the height, then each row's number over the one before, from
+// column 10 on.
+class RowCounter {
+ public:
+  RowCounter(Console* console, int32_t height) : console_(console), height_(height) {
+    if (console_ == nullptr) return;
+    WriteText(*console_, "Y=", Separator::none);
+    WriteNumber(*console_, height, Separator::none);
+  }
+  void Show(int32_t row) {
+    if (console_ == nullptr) return;
+    console_->MoveToColumn(10);
+    WriteNumber(*console_, row, Separator::none);
+    if (row % kRowsPerRefresh == 1 || row == height_) console_->Flush();
+  }
+
+ private:
+  Console* console_;
+  int32_t height_;
+};
+
 }  // namespace
 
-void RunLineByLine(RunState& state) {
-  Console& console = state.console;
-  DecodedRows decoded(state.bitmapFile, state.geometry);
-  const RowSource rows = RowSourceOf(state, decoded);
-  const int32_t width = state.geometry.width;
-  const int32_t height = state.geometry.height;
-  WriteText(console, "Y=", Separator::none);
-  WriteNumber(console, height, Separator::none);
-  RectLines lines(state.scriptFile, kLineByLineTexts, state.settings.scaleX, state.settings.scaleY);
-  for (int64_t row = 1; row <= height; ++row) {
+void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
+  RowCounter counter(run.console, range.height);
+  RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY);
+  for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
-    // The row number overwrites the one before, from column 10 on.
-    console.MoveToColumn(10);
-    WriteNumber(console, r, Separator::none);
-    if (row % kRowsPerRefresh == 1 || row == height) console.Flush();
-    UnpackRow(rows, state.markGrid, 0);
-    WriteRowRects(lines, state.markGrid, 0, width, r);
+    counter.Show(r);
+    UnpackRow(rows, run.markGrid, 0);
+    WriteRowRects(lines, run.markGrid, 0, range.width, r);
   }
   // The counter's line stays open; the colour report's first line end ends it.
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "pipeline/pixel_run.h"
+#include "pipeline/row_range.h"
+
 namespace pixtrace {
 
-struct RunState;
-
-// Every stored row into grid row 0 and its rectangles, with a row counter on
-// the console.
-void RunLineByLine(RunState& state);
+// Line-by-line mode's rows for RunRows: every stored row into grid row 0
+// and its rectangles, with a row counter on the console.
+void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range);
 
 }  // namespace pixtrace

@@ -7,23 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "model/run_state.h"
+#include "pipeline/pixel_rows.h"
 #include "pipeline/whole_image.h"
+#include "support/pixel_run_fixture.h"
 #include "support/script_fixture.h"
 
 namespace pixtrace {
 namespace {
 
 // The whole-image run on the run state's byte grid.
-void RunOnByteGrid(RunState& state) {
+void RunOnByteGrid(test::PipelineRun& state) {
   ByteGridMarks marks(state.markGrid);
-  RunWholeImage(state, marks);
+  RunRows(state.Run(), &marks);
 }
 
 using test::CrLfLines;
 using test::ErrorOf;
 
-class LineByLineTest : public test::ScriptFixtureOf<RunState> {
+class LineByLineTest : public test::ScriptFixtureOf<test::PipelineRun> {
  protected:
   void Load(const std::vector<std::string>& rows) {
     LoadPicture(rows);
@@ -33,7 +34,7 @@ class LineByLineTest : public test::ScriptFixtureOf<RunState> {
 
 TEST_F(LineByLineTest, WritesEveryRowsRectanglesWithItsOwnTexts) {
   Load({"..###..", "##....#", "......."});
-  RunLineByLine(state);
+  RunRows(state.Run(), nullptr);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     1.500000     0.500000)(     4.500000     1.500000);",
                        "RECT (    -0.500000     1.500000)(     1.500000     2.500000);",
@@ -44,13 +45,13 @@ TEST_F(LineByLineTest, WritesEveryRowsRectanglesWithItsOwnTexts) {
 // one before: in a stream "\r" and the first nine characters again.
 TEST_F(LineByLineTest, CountsTheRowsOnOneOpenConsoleLine) {
   Load({"..###..", "##....#", "......."});
-  RunLineByLine(state);
+  RunRows(state.Run(), nullptr);
   EXPECT_EQ(Screen(), "Y= 3      1 \rY= 3      2 \rY= 3      3 ");
 }
 
 TEST_F(LineByLineTest, Shows480RowNumbersOverEachOther) {
   Load(std::vector<std::string>(480, "........"));  // no marks: no line, still counted
-  RunLineByLine(state);
+  RunRows(state.Run(), nullptr);
   std::string expected = "Y= 480    1 ";
   for (int r = 2; r <= 480; ++r) expected += "\rY= 480   " + (" " + std::to_string(r) + " ");
   EXPECT_EQ(Screen(), expected);
@@ -59,7 +60,7 @@ TEST_F(LineByLineTest, Shows480RowNumbersOverEachOther) {
 
 TEST_F(LineByLineTest, HeightZeroShowsOnlyTheHeight) {
   Load({});
-  RunLineByLine(state);
+  RunRows(state.Run(), nullptr);
   EXPECT_EQ(Screen(), "Y= 0 ");
   EXPECT_EQ(Script(), "");
 }
@@ -67,7 +68,7 @@ TEST_F(LineByLineTest, HeightZeroShowsOnlyTheHeight) {
 TEST_F(LineByLineTest, Width0WritesNoRectangleButReadsAndCountsEveryRow) {
   Load({"###", "###"});
   state.geometry.width = 0;
-  RunLineByLine(state);
+  RunRows(state.Run(), nullptr);
   EXPECT_EQ(Script(), "");
   EXPECT_EQ(state.bitmapFile.bytesRead(), 62 + 2 * 4);
   EXPECT_EQ(state.colorCounts.count[0] + state.colorCounts.count[1], 2 * 32);
@@ -78,7 +79,7 @@ TEST_F(LineByLineTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
   for (int c = 0; c < 800; ++c) stripe += c % 2 == 0 ? '#' : '.';
   fake.writeFailsAfter = 3000;
   Load(std::vector<std::string>(20, stripe));  // 8000 lines of 64 bytes
-  EXPECT_EQ(ErrorOf([&] { RunLineByLine(state); }), ErrorNumber::diskFull);
+  EXPECT_EQ(ErrorOf([&] { RunRows(state.Run(), nullptr); }), ErrorNumber::diskFull);
   state.scriptFile.CloseQuietly();
   const std::string& script = fake.files["BMP.SCR"];
   ASSERT_EQ(script.size(), 3000u);
@@ -92,14 +93,14 @@ TEST_F(LineByLineTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
 std::string ScriptOf(const std::vector<std::string>& picture, bool lineByLine, float scaleX,
                      float scaleY) {
   FakePlatform fake;
-  RunState state(fake);
+  test::PipelineRun state(fake);
   state.scriptFile.Open("BMP.SCR", state.bitmapFile);
   test::LoadPicture(fake, state, picture);
   state.settings.scaleX = scaleX;
   state.settings.scaleY = scaleY;
   state.markGrid.Create(lineByLine ? 0 : state.geometry.height, state.geometry.rowPixels);
   if (lineByLine) {
-    RunLineByLine(state);
+    RunRows(state.Run(), nullptr);
   } else {
     RunOnByteGrid(state);
   }

@@ -4,11 +4,13 @@
 
 namespace pixtrace {
 
-void MarkContours(RunState& state, WholeImageMarks& marks) {
-  WriteText(state.console, "Ich ermittle Konturen! / Detecting contours (see Layer 199)",
-            Separator::lineEnd);
-  state.console.Flush();  // shown while the contour is worked out
-  marks.TraceContour(state.scriptFile, state.geometry.width, state.geometry.height, state.settings);
+void MarkContours(PixelRun& run, WholeImageMarks& marks) {
+  if (run.console != nullptr) {
+    WriteText(*run.console, "Ich ermittle Konturen! / Detecting contours (see Layer 199)",
+              Separator::lineEnd);
+    run.console->Flush();  // shown while the contour is worked out
+  }
+  marks.TraceContour(run.scriptFile, run.geometry().width, run.geometry().height, run.settings);
 }
 
 }  // namespace pixtrace

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "model/run_state.h"
 #include "os/platform-fake.h"
+#include "pipeline/pixel_rows.h"
 #include "support/error_of.h"
+#include "support/pixel_run_fixture.h"
 #include "support/test_pictures.h"
 #include "text/text_writer.h"
 
@@ -35,7 +36,7 @@ class MarkContoursTest : public ::testing::Test {
   }
   void MarkOnByteGrid() {
     ByteGridMarks marks(state.markGrid);
-    MarkContours(state, marks);
+    MarkContours(state.Run(), marks);
   }
   std::optional<ErrorNumber> Run() {
     const std::optional<ErrorNumber> error = test::ErrorOf([&] { MarkOnByteGrid(); });
@@ -46,7 +47,7 @@ class MarkContoursTest : public ::testing::Test {
   std::string Script() { return fake.files["BMP.SCR"]; }
 
   FakePlatform fake;
-  RunState state{fake};
+  test::PipelineRun state{fake};
 };
 
 TEST_F(MarkContoursTest, BlockGivesItsRimAndTwelveCircles) {

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "pipeline/pixel_run.h"
+#include "pipeline/row_range.h"
+#include "pipeline/whole_image_marks.h"
+
 namespace pixtrace {
 
-struct RunState;
-class WholeImageMarks;
-
-// The pixel rows with the rectangles of runs on consecutive rows merged
-// (MergedRects), in whole-image mode on the run's byte grid `marks` (the
-// contour follows from the same marks) and in line-by-line mode on its
-// one-row grid. The same rows are read, counted and traced as without
-// merging; only the RECT lines differ.
-void RunWholeImageMerged(RunState& state, WholeImageMarks& marks);
-void RunLineByLineMerged(RunState& state);
+// The merged rows for RunRows: in whole-image mode on the run's byte grid
+// behind `marks` (the contour follows from the same marks), line by line
+// (null `marks`) on its one-row grid. Only the RECT lines differ from the
+// rows without merging.
+void MergeRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks* marks);
 
 }  // namespace pixtrace

@@ -5,11 +5,8 @@
 #include <string_view>
 
 #include "bitmap/unpack_packed_row.h"
-#include "model/run_state.h"
-#include "pipeline/line_by_line.h"
 #include "pipeline/mark_contours.h"
-#include "pipeline/merged_runs.h"
-#include "pipeline/whole_image.h"
+#include "pipeline/pixel_rows.h"
 #include "pipeline/whole_image_marks.h"
 #include "script/preamble.h"
 #include "text/text_writer.h"
@@ -22,7 +19,9 @@ void WriteLine(Console& console, std::string_view text) {
   WriteText(console, text, Separator::lineEnd);
 }
 
-void ShowLineByLineNotices(Console& console) {
+void ShowLineByLineNotices(Console* shown) {
+  if (shown == nullptr) return;
+  Console& console = *shown;
   console.SetColors(9, 0);
   WriteLine(console,
             "Der freie DOS-Speicherplatz reicht NICHT f\x81"
@@ -35,58 +34,48 @@ void ShowLineByLineNotices(Console& console) {
 }
 
 // The marks of whole-image mode for rows 0..height and columns 0..rowPixels:
-// packed where the picture allows it, else the byte grid. Either way an
+// packed where the picture allows it and the rows are not merged (merging
+// reads the rows' marks in the byte grid), else the byte grid. Either way an
 // earlier attempt's grid goes first, so that its memory is free.
-std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(RunState& state) {
-  const BitmapGeometry& geometry = state.geometry;
-  if (state.gridRoad == GridRoad::packedWhereItFits &&
-      FitsPackedMarks(geometry, state.masks, state.settings.colorFilter)) {
-    state.markGrid = MarkGrid();
+std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(PixelRun& run, bool merge) {
+  const BitmapGeometry& geometry = run.geometry();
+  if (!merge && run.gridRoad == GridRoad::packedWhereItFits &&
+      FitsPackedMarks(geometry, run.masks, run.settings.colorFilter)) {
+    run.markGrid = MarkGrid();
     return std::make_unique<PackedBitMarks>(geometry.height, geometry.rowPixels);
   }
-  state.markGrid.Create(geometry.height, geometry.rowPixels);
-  return std::make_unique<ByteGridMarks>(state.markGrid);
+  run.markGrid.Create(geometry.height, geometry.rowPixels);
+  return std::make_unique<ByteGridMarks>(run.markGrid);
 }
 
 }  // namespace
 
-MemoryMode RunPixelPhase(RunState& state, const ScriptTarget& target, bool merge) {
-  const BitmapGeometry& geometry = state.geometry;
+MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge) {
+  const BitmapGeometry& geometry = run.geometry();
   // 64-bit, so a picture beyond 32 bits is judged by its real size.
   const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
-  const auto freeMemory = static_cast<float>(state.platform.FreeMemory());
-  state.scriptFile.Open(target, state.bitmapFile);
-  WritePreamble(state.scriptFile, state.settings, state.unitNames);
+  const auto freeMemory = static_cast<float>(run.platform.FreeMemory());
+  run.scriptFile.Open(target, run.bitmapFile);
+  WritePreamble(run.scriptFile, run.settings, run.unitNames);
 
   const bool wholeImage = static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
-  if (wholeImage && merge) {
-    // Merging reads the rows' marks in the byte grid.
-    state.markGrid.Create(geometry.height, geometry.rowPixels);
-    ByteGridMarks marks(state.markGrid);
-    RunWholeImageMerged(state, marks);
-    MarkContours(state, marks);
-  } else if (wholeImage) {
-    const std::unique_ptr<WholeImageMarks> marks = CreateWholeImageMarks(state);
-    RunWholeImage(state, *marks);
-    MarkContours(state, *marks);
+  if (wholeImage) {
+    const std::unique_ptr<WholeImageMarks> marks = CreateWholeImageMarks(run, merge);
+    RunRows(run, marks.get(), merge);
+    MarkContours(run, *marks);
   } else {
-    ShowLineByLineNotices(state.console);
-    state.markGrid.Create(0, geometry.rowPixels);
-    if (merge) {
-      RunLineByLineMerged(state);
-    } else {
-      RunLineByLine(state);
-    }
+    ShowLineByLineNotices(run.console);
+    run.markGrid.Create(0, geometry.rowPixels);
+    RunRows(run, nullptr, merge);
   }
 
-  WriteClosing(state.scriptFile);
+  WriteClosing(run.scriptFile);
   // The script's last bytes reach the disk here; a failure is an error
   // like any other write.
-  state.scriptFile.Close();
-  state.bitmapFile.Close();
+  run.scriptFile.Close();
+  run.bitmapFile.Close();
   return wholeImage ? MemoryMode::wholeImage : MemoryMode::lineByLine;
 }
-
 int64_t GridEstimate(int32_t rowPixels, int32_t height) {
   const int64_t cells = (static_cast<int64_t>(rowPixels) + 1) * (static_cast<int64_t>(height) + 1);
   const double bytes = static_cast<double>(cells * 4);

@@ -3,10 +3,9 @@
 #include <cstdint>
 
 #include "io/files.h"
+#include "pipeline/pixel_run.h"
 
 namespace pixtrace {
-
-struct RunState;
 
 enum class MemoryMode { wholeImage, lineByLine };
 
@@ -15,7 +14,7 @@ enum class MemoryMode { wholeImage, lineByLine };
 // rows in the mode the memory allows, the closing lines, and both files
 // closed. With `merge` the runs of consecutive rows become one rectangle
 // (MergedRects). Returns the mode taken.
-MemoryMode RunPixelPhase(RunState& state, const ScriptTarget& target, bool merge = false);
+MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge = false);
 
 // The expected bytes of a whole-image grid for the current geometry.
 int64_t GridEstimate(int32_t rowPixels, int32_t height);

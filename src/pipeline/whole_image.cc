@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "pipeline/row_source_of.h"
 #include "pipeline/rows_in_parallel.h"
 #include "text/text_writer.h"
 
@@ -10,28 +9,26 @@ namespace pixtrace {
 
 namespace {
 
-void AnnouncePixelPhase(Console& console) {
-  WriteText(console,
+void AnnouncePixelPhase(Console* console) {
+  if (console == nullptr) return;
+  WriteText(*console,
             "Bitte etwas Geduld, ich bin besch\x84"
             "ftigt! / Please be patient, I'm busy",
             Separator::lineEnd);
   // Shown before the long work starts, not when the console is next read.
-  console.Flush();
+  console->Flush();
 }
 
 }  // namespace
 
-void RunWholeImage(RunState& state, WholeImageMarks& marks) {
-  AnnouncePixelPhase(state.console);
-  DecodedRows decoded(state.bitmapFile, state.geometry);
-  const RowSource rows = RowSourceOf(state, decoded);
-  const int32_t width = state.geometry.width;
-  const int32_t height = state.geometry.height;
+void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks& marks) {
+  AnnouncePixelPhase(run.console);
+  const int32_t width = range.width;
   // The columns formatted ahead, for the threads that share them.
-  RectLines lines(state.scriptFile, kWholeImageTexts, state.settings.scaleX, state.settings.scaleY);
+  RectLines lines(run.scriptFile, kWholeImageTexts, run.settings.scaleX, run.settings.scaleY);
   lines.PrepareColumns(width);
   UnpackAndWriteRows(
-      state.scriptFile, state.colorCounts, height, state.platform.ThreadCount(),
+      run.scriptFile, run.colorCounts, range.height, run.platform.ThreadCount(),
       [&](int32_t row) { marks.UnpackRow(rows, row); },
       [&](ScriptFile& file) -> ItemWriter {
         auto own = std::make_shared<RectLines>(file, lines);
@@ -39,7 +36,6 @@ void RunWholeImage(RunState& state, WholeImageMarks& marks) {
           marks.WriteRowRects(*own, static_cast<int32_t>(row), width);
         };
       });
-  WriteText(state.scriptFile, "WINDOW FIT;", Separator::lineEnd);
 }
 
 }  // namespace pixtrace

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "model/run_state.h"
+#include "pipeline/pixel_run.h"
+#include "pipeline/row_range.h"
 #include "pipeline/whole_image_marks.h"
 
 namespace pixtrace {
 
-// Every stored row into its own row of `marks`, its rectangles written at
-// once; then "WINDOW FIT;".
-void RunWholeImage(RunState& state, WholeImageMarks& marks);
+// Whole-image mode's rows for RunRows: each stored row into its own row of
+// `marks`, its rectangles written at once, on the run's threads.
+void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks& marks);
 
 }  // namespace pixtrace

@@ -11,7 +11,7 @@
 
 namespace pixtrace {
 
-void ByteGridMarks::UnpackRow(const RowSource& rows, int32_t row) {
+void ByteGridMarks::UnpackRow(RowSource& rows, int32_t row) {
   pixtrace::UnpackRow(rows, grid_, row);
 }
 
@@ -31,9 +31,7 @@ void ByteGridMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
   WriteContourCircles(out, grid_, width, height, settings);
 }
 
-void PackedBitMarks::UnpackRow(const RowSource& rows, int32_t row) {
-  UnpackPackedRow(rows, marks_, row);
-}
+void PackedBitMarks::UnpackRow(RowSource& rows, int32_t row) { UnpackPackedRow(rows, marks_, row); }
 
 void PackedBitMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t width) {
   WritePackedRowRects(lines, marks_.Row(row), width, row);

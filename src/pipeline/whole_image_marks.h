@@ -20,7 +20,7 @@ class WholeImageMarks {
  public:
   virtual ~WholeImageMarks() = default;
   // Reads the next stored row into mark row `row`.
-  virtual void UnpackRow(const RowSource& rows, int32_t row) = 0;
+  virtual void UnpackRow(RowSource& rows, int32_t row) = 0;
   // The RECT lines of mark row `row`, columns 0..width-1.
   virtual void WriteRowRects(RectLines& lines, int32_t row, int32_t width) = 0;
   // Turns the marks of rows 1..height and columns 0..width-1 into contour
@@ -33,7 +33,7 @@ class WholeImageMarks {
 class ByteGridMarks final : public WholeImageMarks {
  public:
   explicit ByteGridMarks(MarkGrid& grid) : grid_(grid) {}
-  void UnpackRow(const RowSource& rows, int32_t row) override;
+  void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
@@ -47,7 +47,7 @@ class ByteGridMarks final : public WholeImageMarks {
 class PackedBitMarks final : public WholeImageMarks {
  public:
   PackedBitMarks(int32_t lastRow, int32_t lastColumn) { marks_.Create(lastRow, lastColumn); }
-  void UnpackRow(const RowSource& rows, int32_t row) override;
+  void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;

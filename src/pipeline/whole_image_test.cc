@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/run_state.h"
+#include "pipeline/pixel_rows.h"
+#include "support/pixel_run_fixture.h"
 #include "support/script_fixture.h"
 
 namespace pixtrace {
@@ -15,9 +16,9 @@ using test::CrLfLines;
 using test::ErrorOf;
 
 // The whole-image run on the run state's byte grid.
-void RunOnByteGrid(RunState& state) {
+void RunOnByteGrid(test::PipelineRun& state) {
   ByteGridMarks marks(state.markGrid);
-  RunWholeImage(state, marks);
+  RunRows(state.Run(), &marks);
 }
 
 const std::vector<std::string> kPicture = {
@@ -26,7 +27,7 @@ const std::vector<std::string> kPicture = {
     ".......",  // row 3: nothing
 };
 
-class WholeImageTest : public test::ScriptFixtureOf<RunState> {
+class WholeImageTest : public test::ScriptFixtureOf<test::PipelineRun> {
  protected:
   void Load(const std::vector<std::string>& rows) {
     LoadPicture(rows);
@@ -109,7 +110,7 @@ TEST_F(WholeImageTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
 
   FakePlatform failing;
   failing.writeFailsAfter = 1000;
-  RunState run(failing);
+  test::PipelineRun run(failing);
   run.scriptFile.Open("BMP.SCR", run.bitmapFile);
   test::LoadPicture(failing, run, picture);
   run.markGrid.Create(run.geometry.height, run.geometry.rowPixels);

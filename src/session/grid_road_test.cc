@@ -11,9 +11,9 @@
 
 #include "bitmap/unpack_packed_row.h"
 #include "model/pixel_masks.h"
-#include "model/run_state.h"
 #include "os/platform-fake.h"
 #include "session/run_sequence.h"
+#include "session/run_state.h"
 #include "support/bmp_writer.h"
 
 namespace pixtrace {

@@ -1,7 +1,7 @@
 #include "session/recover.h"
 
 #include "base/message_table.h"
-#include "model/run_state.h"
+#include "session/run_state.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {

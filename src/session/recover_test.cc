@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "model/run_state.h"
 #include "os/platform-fake.h"
+#include "session/run_state.h"
 #include "support/terminal_transcript.h"
 #include "text/text_writer.h"
 

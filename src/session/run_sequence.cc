@@ -9,13 +9,14 @@
 
 #include "base/run_error.h"
 #include "base/version.h"
+#include "bitmap/bmp_picture.h"
 #include "bitmap/header_scan.h"
 #include "dialog/ask_settings.h"
 #include "keys/line_prompt.h"
-#include "model/run_state.h"
 #include "pipeline/pixel_phase.h"
 #include "report/color_report.h"
 #include "session/recover.h"
+#include "session/run_state.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {
@@ -87,7 +88,9 @@ void RunAttempt(RunState& state) {
               state.unitNames);
   SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
 
-  RunPixelPhase(state, ScriptTarget{});
+  BmpPicture picture(state.bitmapFile, state.geometry);
+  PixelRun run = state.PixelRunOf(picture);
+  RunPixelPhase(run, ScriptTarget{});
   ShowColorReport(state.console, state.colorCounts, state.geometry.colorCount,
                   state.settings.colorFilter);
 }

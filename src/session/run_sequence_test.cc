@@ -10,8 +10,8 @@
 #include <string>
 
 #include "model/pixel_masks.h"
-#include "model/run_state.h"
 #include "os/platform-fake.h"
+#include "session/run_state.h"
 #include "support/bmp_writer.h"
 #include "support/terminal_transcript.h"
 

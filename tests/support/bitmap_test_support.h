@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "bitmap/bmp_picture.h"
 #include "bitmap/header_scan.h"
 #include "bitmap/row_source.h"
 #include "io/files.h"
@@ -57,13 +59,22 @@ struct BitmapRun {
   PixelMasks masks;
   ColorCounts colorCounts;
   MarkGrid markGrid;
+  // Made by the first RowsOf, with the file at the pixel data.
+  std::optional<BmpPicture> picture;
+  std::optional<RowSource> rows;
 };
 
-// The bitmap, geometry, slot lists, filter and counts, as the unpacking of
-// the stored rows takes them.
-inline RowSource RowsOf(BitmapRun& state) {
-  return {state.bitmapFile, state.geometry, state.masks, state.settings.colorFilter,
-          state.colorCounts};
+// The bitmap as a picture, its geometry, slot lists, filter and counts, as
+// the unpacking of the stored rows takes them; made once, at the first call,
+// from where the file stands then.
+inline RowSource& RowsOf(BitmapRun& state) {
+  if (!state.rows) {
+    state.picture.emplace(state.bitmapFile, state.geometry);
+    state.rows.emplace(*state.picture, state.geometry, state.masks, state.settings.colorFilter,
+                       state.colorCounts);
+  }
+  state.rows->colorFilter = state.settings.colorFilter;
+  return *state.rows;
 }
 
 struct Rig {
@@ -74,6 +85,8 @@ struct Rig {
   void Open(const std::string& contents, const std::string& path = "pic.bmp") {
     fake.files[path] = contents;
     state->bitmapPath = path;
+    state->rows.reset();
+    state->picture.reset();
     state->bitmapFile.Open(path);
   }
   std::string Screen() {

@@ -12,12 +12,14 @@
 #include "model/pixel_masks.h"
 #include "model/run_settings.h"
 #include "os/platform.h"
+#include "pipeline/pixel_run.h"
 #include "text/console.h"
 
 namespace pixtrace {
 
-// Everything one run shares, alive from start to end. The operations read
-// and write it in place; a return to the file prompt resets nothing.
+// Everything one run of the dialog shares, alive from start to end. The
+// operations read and write it in place; a return to the file prompt resets
+// nothing.
 struct RunState {
   explicit RunState(Platform& platformIn)
       : platform(platformIn),
@@ -41,6 +43,12 @@ struct RunState {
   MarkGrid markGrid;
 
   GridRoad gridRoad = GridRoad::packedWhereItFits;
+
+  // What the pixel phase takes of it, reading `picture`.
+  PixelRun PixelRunOf(PictureSource& picture) {
+    return {platform,  &console, picture,     bitmapFile, scriptFile, settings,
+            unitNames, masks,    colorCounts, markGrid,   gridRoad};
+  }
 };
 
 }  // namespace pixtrace
