@@ -57,8 +57,9 @@ bool LineReader::Next(std::string_view& line) {
       next = begin_ + length + 1;
       break;
     }
+    // The longest line may still be followed by the CR of its CR LF.
     const std::size_t unread = end_ - begin_;
-    if (unread > kLongestLine) LineTooLong(lineNumber_ + 1);
+    if (unread > kLongestLine + 1) LineTooLong(lineNumber_ + 1);
     if (!Fill()) {
       if (end_ == begin_) return false;
       length = end_ - begin_;  // a last line without its line end

@@ -83,5 +83,69 @@ TEST(LineReader, KeepsTheLongestLineAndEmptyLines) {
   EXPECT_TRUE(reader.SawAnyByte());
 }
 
+// Short lines of `size` bytes in all, the last one ended.
+std::string ShortLines(std::size_t size) {
+  std::string text(size, 'a');
+  for (std::size_t at = 99; at < size; at += 100) text[at] = '\n';
+  if (size > 0) text.back() = '\n';
+  return text;
+}
+
+// Reads the lines before the long one; false if the file ended first.
+bool SkipShortLines(LineReader& reader, std::string_view& got) {
+  while (reader.Next(got))
+    if (got.size() > 100) return true;
+  return false;
+}
+
+// The longest line ending in CR LF, wherever its line end falls in the
+// buffer: `shift` bytes after the place where its CR is the buffer's last
+// byte.
+struct LineEndPlace {
+  std::size_t bufferSize;
+  std::size_t shift;
+};
+
+class LongestLineEnd : public testing::TestWithParam<LineEndPlace> {};
+
+TEST_P(LongestLineEnd, IsAcceptedWhereverItFalls) {
+  const LineEndPlace place = GetParam();
+  const std::size_t size = std::max(place.bufferSize, LineReader::kLongestLine + 2);
+  const std::string longest(LineReader::kLongestLine, 'x');
+  const std::string text =
+      ShortLines(size - LineReader::kLongestLine - 1 + place.shift) + longest + "\r\nend\n";
+  RepeatingFile file(text, static_cast<long long>(text.size()), text.size());
+  LineReader reader(file, place.bufferSize);
+  std::string_view got;
+  ASSERT_TRUE(SkipShortLines(reader, got));
+  EXPECT_EQ(got, longest);
+  ASSERT_TRUE(reader.Next(got));
+  EXPECT_EQ(got, "end");
+  EXPECT_FALSE(reader.Next(got));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LongestLineEnd,
+                         testing::Values(LineEndPlace{1 << 20, 0}, LineEndPlace{1 << 20, 1},
+                                         LineEndPlace{1 << 20, 2}, LineEndPlace{1 << 20, 4},
+                                         LineEndPlace{1 << 20, 100}, LineEndPlace{0, 0},
+                                         LineEndPlace{0, 1}, LineEndPlace{0, 4}));
+
+// One character more is too long, also when its CR is the buffer's last
+// byte.
+TEST(LineReader, RefusesALineOneLongerThanTheLongest) {
+  const std::size_t size = std::size_t{1} << 20;
+  const std::string text = ShortLines(size - LineReader::kLongestLine - 2) +
+                           std::string(LineReader::kLongestLine + 1, 'x') + "\r\n";
+  RepeatingFile file(text, static_cast<long long>(text.size()), text.size());
+  LineReader reader(file, size);
+  std::string_view got;
+  try {
+    SkipShortLines(reader, got);
+    FAIL() << "no fault";
+  } catch (const ScriptFault& fault) {
+    EXPECT_EQ(fault.message, "the line is longer than 65536 characters");
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace
