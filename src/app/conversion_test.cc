@@ -138,8 +138,13 @@ TEST_F(Conversion, PrintsASummaryOfWhatItWrote) {
   EXPECT_EQ(fake.output,
             "logo.bmp: 10 x 4 pixels, 2 colours\n"
             "value drawn: $1 (1), colour #FFFFFF, as given\n"
-            "size in the layout: 20.000 x 8.000 mm (0.7874 x 0.3150 inch)\n"
-            "layer: 21\n"
+            "picture size: 20.000 x 8.000 mm (0.7874 x 0.3150 inch)\n"
+            "drawing size: 18.000 x 8.000 mm (0.7087 x 0.3150 inch), the box around what is "
+            "drawn\n"
+            "origin: the picture's lower left corner at (-1.000, 1.000) mm, the drawing's at "
+            "(1.000, 1.000) mm\n"
+            "layer 21: thinnest stroke 2.000 mm, narrowest gap none, 83.3 % of the drawing "
+            "covered\n"
             "script: 4 RECT and 21 CIRCLE lines, whole-image mode\n"
             "written: BMP.SCR (" +
                 std::to_string(script.size()) + " bytes)\n");
@@ -184,17 +189,19 @@ TEST_F(Conversion, HintsGoToStandardErrorAndChangeNothing) {
   fake.files["logo.bmp"] = MakeBitmap({4, 2, 1, [](int, int) { return 0; }});
   ASSERT_EQ(Run({"--dpi", "600", "--layer", "1", "--value", "1", "logo.bmp"}), kExitSuccess);
   EXPECT_EQ(fake.diagnostics,
-            "pixtrace: hint: a pixel is 0.0423 mm, below the 2 mil (0.0508 mm) that board houses "
-            "print\n"
-            "pixtrace: hint: layer 1 is a copper layer: the design-rule check will flag every "
-            "rectangle\n"
-            "pixtrace: hint: no pixel of the picture has the value $1: the script draws nothing\n");
+            "pixtrace: logo.bmp: hint: layer 1 is a copper layer: the design-rule check will flag "
+            "every rectangle\n"
+            "pixtrace: logo.bmp: hint: no pixel of the picture has the value $1: the script draws "
+            "nothing\n");
   fake.diagnostics.clear();
   ASSERT_EQ(Run({"--scale", "20", "--unit", "inch", "--layer", "21", "--value", "0", "logo.bmp"}),
             kExitSuccess);
   EXPECT_EQ(fake.diagnostics,
-            "pixtrace: hint: the drawing (2032.0 x 1016.0 mm) is larger than the layout editor's "
-            "1600 x 1600 mm area\n");
+            "pixtrace: logo.bmp: hint: the picture (2032.0 x 1016.0 mm) is larger than the layout "
+            "editor's 1600 x 1600 mm area\n");
+  fake.diagnostics.clear();
+  ASSERT_EQ(Run({"-q", "--dpi", "600", "--layer", "1", "--value", "1", "logo.bmp"}), kExitSuccess);
+  EXPECT_EQ(fake.diagnostics, "") << "-q silences the hints";
 }
 
 TEST_F(Conversion, TheScriptOnStandardOutputLeavesTheSummaryToStandardError) {

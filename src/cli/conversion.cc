@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,8 +64,25 @@ std::string ScriptName(const CommandLine& line) {
 
 // The dialog's road without its questions: the same checks of the file, the
 // same rules for the settings, the same pixel phase.
-// `tally` counts what reaches the script; it outlives the script file.
-ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally& tally) {
+// The limits of the command line, for cells of the run's size.
+ArtworkLimits LimitsOf(const CommandLine& line, const ConversionRun& state) {
+  const double mmPerUnit = MillimetresPerUnit(state.unitNames.gridUnit());
+  return {state.settings.scaleX * mmPerUnit, state.settings.scaleY * mmPerUnit, line.minFeatureMm,
+          line.minGapMm};
+}
+
+std::vector<std::string> WarningsOf(const ConversionFacts& facts) {
+  std::vector<std::string> warnings;
+  for (const LayerArtwork& layer : facts.artwork)
+    for (std::string& warning : ArtworkWarnings(layer)) warnings.push_back(std::move(warning));
+  return warnings;
+}
+
+// `tally` counts what reaches the script and `checks` measures the
+// artwork; both outlive the script file. With --strict a script whose
+// artwork falls below a limit is dropped at its close.
+ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally& tally,
+                        std::optional<ArtworkChecks>& checks) {
   state.bitmapPath = line.bitmapPath;
   state.bitmapFile.Probe(state.bitmapPath);
   state.bitmapFile.Open(state.bitmapPath);
@@ -76,8 +94,18 @@ ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally
   ConversionFacts facts;
   facts.value = TakeValue(line.value, picture.colorTable());
   FinishSettings(facts.value, state.settings);
+  const ArtworkLimits limits = LimitsOf(line, state);
+  checks.emplace(geometry.width, limits);
+  const int32_t layer = state.settings.layer;
+  if (line.strict) {
+    tally.refuseAtClose = [&checks, limits, layer] {
+      return !ArtworkWarnings({layer, limits, checks->Finish()}).empty();
+    };
+  }
   PixelRun run = state.PixelRunOf(picture);
+  run.checks = &*checks;
   facts.mode = RunPixelPhase(run, TargetOf(line, tally), line.merge);
+  facts.artwork = {{layer, limits, checks->Finish()}};
 
   facts.bitmapPath = line.bitmapPath;
   facts.scriptName = ScriptName(line);
@@ -141,6 +169,20 @@ void ReportOverflow(Platform& platform, const CommandLine& line) {
                            "fields: use a smaller --scale or a higher --dpi\n");
 }
 
+void ReportWarnings(Platform& platform, const CommandLine& line,
+                    const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": warning: " + warning +
+                             "\n");
+}
+
+// --strict: the warnings failed the conversion, and the script was dropped.
+void ReportStrictFailure(Platform& platform, const CommandLine& line) {
+  platform.WriteDiagnostic(
+      std::string(kPrefix) + ScriptName(line) +
+      ": not written: the artwork is below the limits and --strict is given\n");
+}
+
 void ReportSuccess(Platform& platform, const CommandLine& line, const ConversionFacts& facts) {
   if (!line.quiet) {
     // With the script on standard output the summary must not mix into it.
@@ -151,8 +193,10 @@ void ReportSuccess(Platform& platform, const CommandLine& line, const Conversion
       platform.WriteOutput(summary);
     }
   }
+  ReportWarnings(platform, line, WarningsOf(facts));
+  if (line.quiet) return;
   for (const std::string& hint : Hints(facts))
-    platform.WriteDiagnostic(std::string(kPrefix) + "hint: " + hint + "\n");
+    platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": hint: " + hint + "\n");
 }
 
 }  // namespace
@@ -160,11 +204,17 @@ void ReportSuccess(Platform& platform, const CommandLine& line, const Conversion
 int RunConversion(Platform& platform, const CommandLine& line) {
   ScreenlessPlatform screenless(platform);
   LineTally tally;
+  std::optional<ArtworkChecks> checks;
   auto state = std::make_unique<ConversionRun>(screenless);
   try {
-    const ConversionFacts facts = Convert(*state, line, tally);
+    const ConversionFacts facts = Convert(*state, line, tally, checks);
     if (tally.overflowedField) {
       ReportOverflow(platform, line);
+      return kExitFailure;
+    }
+    if (line.strict && !WarningsOf(facts).empty()) {
+      ReportWarnings(platform, line, WarningsOf(facts));
+      ReportStrictFailure(platform, line);
       return kExitFailure;
     }
     ReportSuccess(platform, line, facts);

@@ -10,8 +10,7 @@ namespace pixtrace {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-// What board houses still print, and the layout editor's drawing area.
-constexpr double kSmallestPixelMm = 2 * kMillimetresPerInch / 1000;  // 2 mil
+// The layout editor's drawing area.
 constexpr double kLargestDrawingMm = 1600;
 constexpr int32_t kLastCopperLayer = 16;
 constexpr int64_t kManyObjects = 1000000;
@@ -34,6 +33,53 @@ double WidthMm(const ConversionFacts& facts) {
 
 double HeightMm(const ConversionFacts& facts) {
   return facts.height * static_cast<double>(facts.scaleY) * MillimetresPerUnit(facts.gridUnit);
+}
+
+std::string SizeText(double widthMm, double heightMm) {
+  return Printed("%.3f x %.3f mm", widthMm, heightMm) + " (" +
+         Printed("%.4f x %.4f inch", widthMm / kMillimetresPerInch,
+                 heightMm / kMillimetresPerInch) +
+         ")";
+}
+
+std::string PointText(double xMm, double yMm) { return Printed("(%.3f, %.3f) mm", xMm, yMm); }
+
+// The box around what every layer draws, in cells; false when nothing is.
+bool DrawnBox(const ConversionFacts& facts, ArtworkFigures& box) {
+  bool any = false;
+  for (const LayerArtwork& layer : facts.artwork) {
+    const ArtworkFigures& f = layer.figures;
+    if (!f.anyDrawn()) continue;
+    if (!any) box = f;
+    box.firstRow = std::min(box.firstRow, f.firstRow);
+    box.lastRow = std::max(box.lastRow, f.lastRow);
+    box.firstColumn = std::min(box.firstColumn, f.firstColumn);
+    box.lastColumn = std::max(box.lastColumn, f.lastColumn);
+    any = true;
+  }
+  return any;
+}
+
+// The picture's size, the drawing's, and where their lower left corners lie
+// in the layout: the cell in column c and row r is centred on c and r cells.
+std::string SizeLines(const ConversionFacts& facts) {
+  const double cellWidth = facts.scaleX * MillimetresPerUnit(facts.gridUnit);
+  const double cellHeight = facts.scaleY * MillimetresPerUnit(facts.gridUnit);
+  std::string text = "picture size: " + SizeText(WidthMm(facts), HeightMm(facts)) + "\n";
+  std::string origin =
+      "origin: the picture's lower left corner at " + PointText(-0.5 * cellWidth, 0.5 * cellHeight);
+  ArtworkFigures box;
+  if (DrawnBox(facts, box)) {
+    text += "drawing size: " +
+            SizeText((box.lastColumn - box.firstColumn + 1) * cellWidth,
+                     (static_cast<double>(box.lastRow) - box.firstRow + 1) * cellHeight) +
+            ", the box around what is drawn\n";
+    origin += ", the drawing's at " +
+              PointText((box.firstColumn - 0.5) * cellWidth, (box.firstRow - 0.5) * cellHeight);
+  } else {
+    text += "drawing size: nothing is drawn\n";
+  }
+  return text + origin + "\n";
 }
 
 std::string ValueLine(const ConversionFacts& facts) {
@@ -60,11 +106,8 @@ std::string SummaryText(const ConversionFacts& facts) {
                      std::to_string(facts.height) + " pixels, " + std::to_string(facts.colorCount) +
                      " colours\n";
   text += ValueLine(facts);
-  const double width = WidthMm(facts), height = HeightMm(facts);
-  text += "size in the layout: " + Printed("%.3f x %.3f mm", width, height) + " (" +
-          Printed("%.4f x %.4f inch", width / kMillimetresPerInch, height / kMillimetresPerInch) +
-          ")\n";
-  text += "layer: " + std::to_string(facts.layer) + "\n";
+  text += SizeLines(facts);
+  for (const LayerArtwork& layer : facts.artwork) text += ArtworkLine(layer);
   text += "script: " + std::to_string(facts.rectLines) + " RECT and " +
           std::to_string(facts.circleLines) + " CIRCLE lines, " +
           (facts.mode == MemoryMode::wholeImage ? "whole-image mode"
@@ -76,13 +119,9 @@ std::string SummaryText(const ConversionFacts& facts) {
 
 std::vector<std::string> Hints(const ConversionFacts& facts) {
   std::vector<std::string> hints;
-  const double pixelMm = std::min(facts.scaleX, facts.scaleY) * MillimetresPerUnit(facts.gridUnit);
-  if (pixelMm < kSmallestPixelMm)
-    hints.push_back(Printed("a pixel is %.4f mm, below the 2 mil (%.4f mm) that board houses print",
-                            pixelMm, kSmallestPixelMm));
   if (WidthMm(facts) > kLargestDrawingMm || HeightMm(facts) > kLargestDrawingMm)
     hints.push_back(
-        Printed("the drawing (%.1f x %.1f mm) is larger than the layout editor's "
+        Printed("the picture (%.1f x %.1f mm) is larger than the layout editor's "
                 "1600 x 1600 mm area",
                 WidthMm(facts), HeightMm(facts)));
   if (facts.layer >= 1 && facts.layer <= kLastCopperLayer)

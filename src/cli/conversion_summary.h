@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/artwork_report.h"
 #include "cli/conversion_settings.h"
 #include "pipeline/pixel_phase.h"
 
@@ -25,13 +26,16 @@ struct ConversionFacts {
   int64_t rectLines = 0;
   int64_t circleLines = 0;
   int64_t scriptBytes = 0;
+  // The board-house figures of each drawn layer.
+  std::vector<LayerArtwork> artwork;
 };
 
-// The summary lines: picture, value, size in the layout, layer, lines,
-// memory mode, script.
+// The summary lines: picture, value, the picture's and the drawing's sizes
+// and where they lie, each layer's figures, lines, memory mode, script.
 std::string SummaryText(const ConversionFacts& facts);
 
-// Advice that changes nothing in the script, one line each.
+// Advice that changes nothing in the script, one line each, without the
+// program's and the file's names.
 std::vector<std::string> Hints(const ConversionFacts& facts);
 
 // Millimetres per drawing unit of a grid unit word ("Mil ", "MM  ", ...).

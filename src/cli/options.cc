@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "base/run_error.h"
 #include "dialog/settings_rules.h"
@@ -135,6 +138,46 @@ Refusal TakeOutput(CommandLine& line, std::string_view value) {
   return kTaken;
 }
 
+// A length in mm, or in mil with "mil" after it (board houses give both).
+std::optional<double> LengthMm(std::string_view text) {
+  double perUnit = 1;
+  for (const auto& [suffix, mm] :
+       {std::pair<std::string_view, double>{"mm", 1.0}, {"mil", 0.0254}}) {
+    if (text.ends_with(suffix)) {
+      text.remove_suffix(suffix.size());
+      perUnit = mm;
+      break;
+    }
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= 0) ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value * perUnit;
+}
+
+constexpr const char* kLengthAccepted = "a length of 0 or more in mm (or with mil after it)";
+
+Refusal TakeMinFeature(CommandLine& line, std::string_view value) {
+  const std::optional<double> mm = LengthMm(value);
+  if (!mm) return kLengthAccepted;
+  line.minFeatureMm = *mm;
+  return kTaken;
+}
+
+Refusal TakeMinGap(CommandLine& line, std::string_view value) {
+  const std::optional<double> mm = LengthMm(value);
+  if (!mm) return kLengthAccepted;
+  line.minGapMm = *mm;
+  return kTaken;
+}
+
+Refusal TakeStrict(CommandLine& line, std::string_view) {
+  line.strict = true;
+  return kTaken;
+}
+
 Refusal TakeQuiet(CommandLine& line, std::string_view) {
   line.quiet = true;
   return kTaken;
@@ -202,7 +245,12 @@ constexpr OptionEntry kOptions[] = {
      TakeView},
     {"preview-size", 0, "N", "the PNG preview's longer side at most, in pixels (default 8192)",
      TakePreviewSize},
-    {"quiet", 'q', nullptr, "no summary on success", TakeQuiet},
+    {"min-feature", 0, "L", "warn of strokes thinner than L mm (default 0.15; 6mil for mil)",
+     TakeMinFeature},
+    {"min-gap", 0, "L", "warn of gaps between strokes narrower than L mm (default 0.15)",
+     TakeMinGap},
+    {"strict", 0, nullptr, "a warning fails the conversion: no script is written", TakeStrict},
+    {"quiet", 'q', nullptr, "no summary and no hints on success; warnings stay", TakeQuiet},
     {"help", 'h', nullptr, "show this help and end", TakeHelp},
     {"version", 'V', nullptr, "show the program's name and version and end", TakeVersion},
 };
@@ -270,7 +318,8 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
   if (!operands.empty())
     return UsageError("--view draws an existing script: no BITMAP with it, not " +
                       Shown(operands[0]));
-  if (line.dpi || line.scaleX || line.unit || line.layer || line.merge ||
+  if (line.dpi || line.scaleX || line.unit || line.layer || line.merge || line.strict ||
+      line.minFeatureMm != kUsualLeastMm || line.minGapMm != kUsualLeastMm ||
       line.value.kind != ValueChoice::Kind::darkest || line.outputPath != "BMP.SCR")
     return UsageError("--view draws an existing script: no conversion options with it");
   line.action = CommandLine::Action::view;
@@ -281,6 +330,8 @@ CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
   if (line.previewSize && line.previewPath.empty())
     return UsageError("--preview-size goes only with --preview");
   if (!line.viewPath.empty()) return CombinedView(std::move(line), operands);
+  if (line.strict && line.outputPath == kStandardOutputName)
+    return UsageError("--strict keeps a failing script back: not with --output -");
   if (!line.previewPath.empty() && line.outputPath == kStandardOutputName)
     return UsageError("--preview draws the script from its file: not with --output -");
   if (line.dpi && line.scaleX)

@@ -10,6 +10,9 @@
 
 namespace pixtrace {
 
+// The usual silkscreen minimum of board houses, for strokes and gaps.
+inline constexpr double kUsualLeastMm = 0.15;
+
 // What the command line asks for. The settings are the dialog's answers;
 // one not given is the dialog's answer for an Enter.
 struct CommandLine {
@@ -21,6 +24,12 @@ struct CommandLine {
   std::string outputPath = "BMP.SCR";  // "-": standard output
   bool quiet = false;
   bool merge = false;
+
+  // The board house's least stroke and gap; below them a warning, and with
+  // `strict` a failed conversion.
+  double minFeatureMm = kUsualLeastMm;
+  double minGapMm = kUsualLeastMm;
+  bool strict = false;
 
   std::optional<float> dpi;
   std::optional<float> scaleX;

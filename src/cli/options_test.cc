@@ -268,5 +268,30 @@ TEST(Options, TheHelpNamesEveryOption) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
+// The board house's limits: mm, or mil with the word after the number.
+TEST(Options, LimitsInMmOrMil) {
+  CommandLine line = ParseCommandLine({"p.bmp"});
+  EXPECT_EQ(line.minFeatureMm, 0.15);
+  EXPECT_EQ(line.minGapMm, 0.15);
+  EXPECT_FALSE(line.strict);
+  line = ParseCommandLine({"--min-feature", "6mil", "--min-gap=0.2mm", "--strict", "p.bmp"});
+  ASSERT_EQ(line.action, Action::convert) << line.usageError;
+  EXPECT_DOUBLE_EQ(line.minFeatureMm, 0.1524);
+  EXPECT_DOUBLE_EQ(line.minGapMm, 0.2);
+  EXPECT_TRUE(line.strict);
+  for (const char* refused : {"-1", "mm", "thin", "0.1 inch", "inf"}) {
+    line = ParseCommandLine({"--min-gap", refused, "p.bmp"});
+    ASSERT_EQ(line.action, Action::usageError) << refused;
+    EXPECT_EQ(line.usageError, std::string("pixtrace: --min-gap takes a length of 0 or more in mm "
+                                           "(or with mil after it), not '") +
+                                   refused + "'");
+  }
+  line = ParseCommandLine({"--strict", "-o", "-", "p.bmp"});
+  EXPECT_EQ(line.usageError, "pixtrace: --strict keeps a failing script back: not with --output -");
+  line = ParseCommandLine({"--view", "a.scr", "--preview", "a.svg", "--min-feature", "1"});
+  EXPECT_EQ(line.usageError,
+            "pixtrace: --view draws an existing script: no conversion options with it");
+}
+
 }  // namespace
 }  // namespace pixtrace

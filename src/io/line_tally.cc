@@ -16,7 +16,8 @@ class TalliedFile : public OutputFile {
     return error;
   }
   FileError Close() override {
-    if (!tally_.overflowedField) return file_->Close();
+    if (!tally_.overflowedField && !(tally_.refuseAtClose && tally_.refuseAtClose()))
+      return file_->Close();
     file_->Abandon();
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "os/platform.h"
@@ -16,6 +17,9 @@ struct LineTally {
   int64_t rectLines = 0;
   int64_t circleLines = 0;
   bool overflowedField = false;
+  // Asked at the close, when given: true drops the script like an
+  // overflowed field (a check of the whole picture that failed).
+  std::function<bool()> refuseAtClose;
 
   // Counts bytes written in this order, in pieces of any size.
   void Count(const char* data, std::size_t size);
@@ -27,8 +31,8 @@ struct LineTally {
 };
 
 // `file` with every byte written to it counted in `tally`. A script with an
-// overflowed field is abandoned at its close, not kept: a replacement then
-// leaves the old file as it was.
+// overflowed field, or refused at its close, is abandoned then, not kept: a
+// replacement then leaves the old file as it was.
 std::unique_ptr<OutputFile> Tallied(std::unique_ptr<OutputFile> file, LineTally& tally);
 
 }  // namespace pixtrace

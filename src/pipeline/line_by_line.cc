@@ -43,6 +43,7 @@ void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
     const auto r = static_cast<int32_t>(row);
     counter.Show(r);
     UnpackRow(rows, run.markGrid, 0);
+    if (run.checks != nullptr) run.checks->AddCellRow(r, run.markGrid.RowData(0));
     WriteRowRects(lines, run.markGrid, 0, range.width, r);
   }
   // The counter's line stays open; the colour report's first line end ends it.

@@ -17,6 +17,7 @@ void MergeRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks* 
     } else {
       UnpackRow(rows, run.markGrid, 0);
     }
+    if (run.checks != nullptr) run.checks->AddCellRow(r, run.markGrid.RowData(gridRow));
     rects.AddRow(run.markGrid, gridRow, range.width, r);
   }
   rects.Finish();

@@ -10,6 +10,7 @@
 #include "model/run_settings.h"
 #include "os/platform.h"
 #include "text/console.h"
+#include "trace/artwork_checks.h"
 
 namespace pixtrace {
 
@@ -30,6 +31,8 @@ struct PixelRun {
   ColorCounts& colorCounts;
   MarkGrid& markGrid;
   GridRoad gridRoad = GridRoad::packedWhereItFits;
+  // Where given, every row's marks go to these checks as they are unpacked.
+  ArtworkChecks* checks = nullptr;
 
   const BitmapGeometry& geometry() const { return picture.geometry(); }
   // The stored rows as the unpacking reads them, from where the picture stands.

@@ -29,7 +29,10 @@ void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMa
   lines.PrepareColumns(width);
   UnpackAndWriteRows(
       run.scriptFile, run.colorCounts, range.height, run.platform.ThreadCount(),
-      [&](int32_t row) { marks.UnpackRow(rows, row); },
+      [&](int32_t row) {
+        marks.UnpackRow(rows, row);
+        if (run.checks != nullptr) marks.CheckRow(*run.checks, row);
+      },
       [&](ScriptFile& file) -> ItemWriter {
         auto own = std::make_shared<RectLines>(file, lines);
         return [own, &marks, width](int64_t row) {

@@ -19,6 +19,10 @@ void ByteGridMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t width) 
   pixtrace::WriteRowRects(lines, grid_, row, width, row);
 }
 
+void ByteGridMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
+  checks.AddCellRow(row, grid_.RowData(row));
+}
+
 void ByteGridMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
                                  const RunSettings& settings) {
   // A picture that does not fit its grid goes the checked way, so error 9
@@ -35,6 +39,10 @@ void PackedBitMarks::UnpackRow(RowSource& rows, int32_t row) { UnpackPackedRow(r
 
 void PackedBitMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t width) {
   WritePackedRowRects(lines, marks_.Row(row), width, row);
+}
+
+void PackedBitMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
+  checks.AddPackedRow(row, marks_.Row(row));
 }
 
 void PackedBitMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,

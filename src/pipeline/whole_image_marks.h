@@ -9,6 +9,7 @@
 #include "model/packed_marks.h"
 #include "model/run_settings.h"
 #include "script/rect_lines.h"
+#include "trace/artwork_checks.h"
 
 namespace pixtrace {
 
@@ -23,6 +24,8 @@ class WholeImageMarks {
   virtual void UnpackRow(RowSource& rows, int32_t row) = 0;
   // The RECT lines of mark row `row`, columns 0..width-1.
   virtual void WriteRowRects(RectLines& lines, int32_t row, int32_t width) = 0;
+  // Mark row `row`, as unpacked, to the artwork's checks.
+  virtual void CheckRow(ArtworkChecks& checks, int32_t row) const = 0;
   // Turns the marks of rows 1..height and columns 0..width-1 into contour
   // marks, then writes their circles.
   virtual void TraceContour(ScriptFile& out, int32_t width, int32_t height,
@@ -35,6 +38,7 @@ class ByteGridMarks final : public WholeImageMarks {
   explicit ByteGridMarks(MarkGrid& grid) : grid_(grid) {}
   void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
+  void CheckRow(ArtworkChecks& checks, int32_t row) const override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
 
@@ -49,6 +53,7 @@ class PackedBitMarks final : public WholeImageMarks {
   PackedBitMarks(int32_t lastRow, int32_t lastColumn) { marks_.Create(lastRow, lastColumn); }
   void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
+  void CheckRow(ArtworkChecks& checks, int32_t row) const override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
 

@@ -122,7 +122,7 @@ TEST(Conversion, TheSummaryCountsTheScriptsLines) {
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("logo.bmp: 60 x 40 pixels, 2 colours\n"), std::string::npos);
-  EXPECT_NE(result.out.find("size in the layout: 3.048 x 2.032 mm (0.1200 x 0.0800 inch)\n"),
+  EXPECT_NE(result.out.find("picture size: 3.048 x 2.032 mm (0.1200 x 0.0800 inch)\n"),
             std::string::npos);
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "logo.scr"}));
 }
@@ -228,12 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Scale",
                    {"--scale", "2,3"},
                    "Grid Mil ;",
-                   "size in the layout: 1.016 x 0.762 mm (0.0400 x 0.0300 inch)"},
+                   "picture size: 1.016 x 0.762 mm (0.0400 x 0.0300 inch)"},
         OptionCase{"Unit",
                    {"--scale", "0.5", "--unit", "mm"},
                    "Grid MM  ;",
-                   "size in the layout: 10.000 x 5.000 mm (0.3937 x 0.1969 inch)"},
-        OptionCase{"Layer", {"--layer", "21"}, "CHANGE LAYER  21 ;", "layer: 21"},
+                   "picture size: 10.000 x 5.000 mm (0.3937 x 0.1969 inch)"},
+        OptionCase{"Layer",
+                   {"--layer", "21"},
+                   "CHANGE LAYER  21 ;",
+                   "layer 21: thinnest stroke 0.042 mm, narrowest gap none, 76.3 % of the "
+                   "drawing covered"},
         OptionCase{"ValueHex",
                    {"--value", "0"},
                    "SET UNDO_LOG OFF;",

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pixtrace {
+
+// One horizontal or vertical run of cells: its first cell (the lowest row,
+// the leftmost column) and its length.
+struct CellRun {
+  int32_t row = 0;
+  int32_t column = 0;
+  int32_t cells = 0;
+  bool vertical = false;
+};
+
+// The strokes (runs of drawn cells) or the gaps (runs of undrawn cells
+// with drawn cells at both ends) of one layer, both directions together.
+struct RunFigures {
+  std::optional<CellRun> narrowest;  // the first of the narrowest in mm
+  double narrowestMm = 0;
+  int32_t fewestCells = 0;            // the shortest run, in cells, either way
+  int64_t below = 0;                  // runs narrower than the limit
+  std::optional<CellRun> firstBelow;  // the first of them, by row, then column
+};
+
+// What a board house asks of one layer's artwork.
+struct ArtworkFigures {
+  int64_t drawnCells = 0;
+  // The drawing's bounding box in cells; all 0 when nothing is drawn.
+  int32_t firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+  RunFigures strokes;
+  RunFigures gaps;
+
+  bool anyDrawn() const { return drawnCells > 0; }
+  // The drawn share of the bounding box, 0..1.
+  double Coverage() const;
+};
+
+// The size of one cell and the least stroke and gap, in mm.
+struct ArtworkLimits {
+  double cellWidthMm = 1;
+  double cellHeightMm = 1;
+  double minFeatureMm = 0.15;
+  double minGapMm = 0.15;
+};
+
+// The checks of one layer, fed its rows of cells in order (row 1 first)
+// and keeping only a row and one run start per column, so they cost the
+// same in both memory modes.
+class ArtworkChecks {
+ public:
+  ArtworkChecks(int32_t width, const ArtworkLimits& limits);
+
+  // Row `row` as bits: column c at bit c % 64 of word c / 64; bits from
+  // the width on are not read.
+  void AddPackedRow(int32_t row, const uint64_t* words);
+  // Row `row` as one cell per byte, non-zero for drawn.
+  void AddCellRow(int32_t row, const uint8_t* cells);
+  // After the last row: closes the runs still open and gives the figures;
+  // asked again, the same figures.
+  ArtworkFigures Finish();
+
+ private:
+  struct Kind {
+    int64_t shortestOfX = 0, shortestOfY = 0;  // limits in cells, per direction
+    RunFigures figures;
+  };
+  void AddRow(int32_t row);
+  void Take(Kind& kind, const CellRun& run);
+
+  int32_t width_;
+  ArtworkLimits limits_;
+  int32_t lastRow_ = 0;
+  bool finished_ = false;
+  std::vector<uint64_t> row_;       // the current row
+  std::vector<uint64_t> previous_;  // the row before, 0 before the first
+  std::vector<int32_t> runStart_;   // per column: the row its current run began
+  Kind strokes_, gaps_;
+  ArtworkFigures figures_;
+};
+
+}  // namespace pixtrace
