@@ -12,8 +12,10 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "base/run_error.h"
+#include "cli/layer_text.h"
 #include "dialog/settings_rules.h"
 #include "model/run_settings.h"
 #include "preview/preview.h"
@@ -92,12 +94,9 @@ Refusal TakeUnit(CommandLine& line, std::string_view value) {
 }
 
 Refusal TakeLayer(CommandLine& line, std::string_view value) {
-  NumberAnswer answer = ParseInt16Answer(value);
-  RunSettings settings;
-  const auto layer = static_cast<int16_t>(answer.value);
-  if (answer.status != AnswerStatus::ok || !SetLayer(settings, layer) || layer == kContourLayer)
-    return "a layer number 1..255 except 199 (the contour layer)";
-  line.layer = layer;
+  std::variant<int16_t, std::string> layer = LayerOfText(value);
+  if (const auto* refusal = std::get_if<std::string>(&layer)) return *refusal;
+  line.layer = std::get<int16_t>(layer);
   return kTaken;
 }
 
@@ -228,7 +227,10 @@ constexpr OptionEntry kOptions[] = {
     {"scale", 0, "X[,Y]", "scale factors above 0, drawing units per pixel (Y defaults to X)",
      TakeScale},
     {"unit", 0, "UNIT", "the grid unit of --scale: mic, mm, mil or inch (default Mil)", TakeUnit},
-    {"layer", 0, "N", "a layer number 1..255 except 199, the contour layer (default 198)",
+    {"layer", 0, "LAYERS",
+     "the layer, by number 1..255 except 199 (the contour layer) or by the layout editor's "
+     "name (Top, Route2..Route15, Bottom, tPlace, bPlace, tStop, bStop, tDocu, ...; any "
+     "case) (default 198)",
      TakeLayer},
     {"value", 0, "V",
      "the pixel value to draw: hex digits 0..ff, or black, white or #RRGGBB for the "

@@ -53,6 +53,20 @@ TEST(Options, TheBitmapMayStandAnywhere) {
   }
 }
 
+// The layout editor's names in any case stand for their numbers.
+TEST(Options, LayersByName) {
+  const struct {
+    const char* text;
+    int16_t layer;
+  } kCases[] = {{"tPlace", 21}, {"TOP", 1},    {"bottom", 16}, {"Route7", 7},
+                {"tStop", 29},  {"bDocu", 52}, {"21", 21},     {"200", 200}};
+  for (const auto& c : kCases) {
+    const CommandLine line = ParseCommandLine({"--layer", c.text, "pic.bmp"});
+    ASSERT_EQ(line.action, Action::convert) << line.usageError;
+    EXPECT_EQ(*line.layer, c.layer) << c.text;
+  }
+}
+
 TEST(Options, AFileNamedLikeAnOptionFollowsTheDoubleDash) {
   const CommandLine line = ParseCommandLine({"--", "--help"});
   ASSERT_EQ(line.action, Action::convert) << line.usageError;
@@ -130,9 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LayerContour",
                   {"--layer", "199", "p.bmp"},
                   "--layer takes " + kLayerAccepts + ", not '199'"},
-        UsageCase{"LayerText",
-                  {"--layer=top", "p.bmp"},
-                  "--layer takes " + kLayerAccepts + ", not 'top'"},
+        UsageCase{"LayerUnknownName",
+                  {"--layer=tSilk", "p.bmp"},
+                  "--layer takes " + kLayerAccepts +
+                      " or a layer name of the layout editor such as Top, Bottom, tPlace or "
+                      "tStop, not 'tSilk'"},
         UsageCase{"LayerBeyond16Bits",
                   {"--layer", "70000", "p.bmp"},
                   "--layer takes " + kLayerAccepts + ", not '70000'"},
@@ -189,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--colour=1", "p.bmp"},
                   "unknown option '--colour' (see pixtrace --help)"},
         UsageCase{"UnknownShort", {"-x", "p.bmp"}, "unknown option '-x' (see pixtrace --help)"},
-        UsageCase{
-            "MissingValue", {"p.bmp", "--layer"}, "--layer needs a value, N (see pixtrace --help)"},
+        UsageCase{"MissingValue",
+                  {"p.bmp", "--layer"},
+                  "--layer needs a value, LAYERS (see pixtrace --help)"},
         UsageCase{"MissingShortValue",
                   {"p.bmp", "-o"},
                   "--output needs a value, FILE (see pixtrace --help)"},
@@ -260,8 +277,8 @@ TEST(Options, AParseAfterAnotherStartsAfresh) {
 TEST(Options, TheHelpNamesEveryOption) {
   const std::string help = UsageText();
   for (const char* name :
-       {"--dpi N", "--scale X[,Y]", "--unit UNIT", "--layer N", "--value V", "-o, --output FILE",
-        "--merge", "-q, --quiet", "-h, --help", "-V, --version"})
+       {"--dpi N", "--scale X[,Y]", "--unit UNIT", "--layer LAYERS", "--value V",
+        "-o, --output FILE", "--merge", "-q, --quiet", "-h, --help", "-V, --version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
   EXPECT_EQ(help.find('\t'), std::string::npos);
   for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
