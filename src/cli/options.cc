@@ -26,8 +26,6 @@ namespace pixtrace {
 
 namespace {
 
-constexpr int kContourLayer = 199;
-
 // Where a value was refused: the text after "--NAME takes ".
 using Refusal = std::optional<std::string>;
 constexpr std::nullopt_t kTaken = std::nullopt;
