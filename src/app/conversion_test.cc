@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
             "pixtrace: logo.bmp: BMP file contains more than 256 colors, reduce colors before "
             "use.\n"},
         FailureCase{"BitmapEndsEarly", [](FakePlatform& f) { f.files["logo.bmp"].resize(2000); },
-                    "pixtrace: logo.bmp: Illegal function call ***\n"},
+                    "pixtrace: logo.bmp: the file ends inside row 49 of 200\n"},
         FailureCase{
             "UnreadableBitmap",
             [](FakePlatform& f) { f.openErrors["logo.bmp"] = ErrorNumber::pathFileAccessError; },

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/run_error.h"
+#include "bitmap/row_length.h"
 
 namespace pixtrace {
 
@@ -25,9 +26,7 @@ RleRows::RleRows(RleFormat format, int32_t width, int32_t height)
       rowSlots_(StoredRowBytes(format, width) * (format == RleFormat::rle8 ? 1 : 2)) {}
 
 int32_t RleRows::StoredRowBytes(RleFormat format, int32_t width) {
-  const int64_t bits =
-      static_cast<int64_t>(std::max(width, 0)) * (format == RleFormat::rle8 ? 8 : 4);
-  return static_cast<int32_t>((bits + 31) / 32 * 4);
+  return StandardRowBytes(width, format == RleFormat::rle8 ? 8 : 4);
 }
 
 int RleRows::Take(ByteSource& in) {

@@ -10,9 +10,11 @@
 #include "base/run_error.h"
 #include "bitmap/bmp_picture.h"
 #include "bitmap/header_scan.h"
+#include "bitmap/row_length.h"
 #include "cli/conversion_settings.h"
 #include "cli/conversion_summary.h"
 #include "cli/exit_status.h"
+#include "cli/pixel_row_faults.h"
 #include "model/color_counts.h"
 #include "model/mark_grid.h"
 #include "model/pixel_masks.h"
@@ -81,14 +83,19 @@ std::vector<std::string> WarningsOf(const ConversionFacts& facts) {
 // `tally` counts what reaches the script and `checks` measures the
 // artwork; both outlive the script file. With --strict a script whose
 // artwork falls below a limit is dropped at its close.
+// The rows are read at their standard length, not the one the file size
+// gives, and a picture beyond the grid's bounds goes line by line.
+// `pixelStart` gets the bytes read up to the first pixel byte.
 ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally& tally,
-                        std::optional<ArtworkChecks>& checks) {
+                        std::optional<ArtworkChecks>& checks, int64_t& pixelStart) {
   state.bitmapPath = line.bitmapPath;
   state.bitmapFile.Probe(state.bitmapPath);
   state.bitmapFile.Open(state.bitmapPath);
   ScanHeaderFields(state.bitmapFile, state.console, state.bitmapPath, state.geometry);
   ApplyCommandLineSettings(line, state.settings, state.unitNames);
   SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
+  UseStandardRowLength(state.geometry);
+  pixelStart = state.bitmapFile.bytesRead();
   const BitmapGeometry& geometry = state.geometry;
   BmpPicture picture(state.bitmapFile, geometry);
   ConversionFacts facts;
@@ -104,7 +111,8 @@ ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally
   }
   PixelRun run = state.PixelRunOf(picture);
   run.checks = &*checks;
-  facts.mode = RunPixelPhase(run, TargetOf(line, tally), line.merge);
+  facts.mode = RunPixelPhase(run, TargetOf(line, tally), line.merge, BeyondGridBounds::lineByLine);
+  facts.beyondGridBounds = !WithinGridBounds(geometry.rowPixels, geometry.height);
   facts.artwork = {{layer, limits, checks->Finish()}};
 
   facts.bitmapPath = line.bitmapPath;
@@ -183,6 +191,21 @@ void ReportStrictFailure(Platform& platform, const CommandLine& line) {
       ": not written: the artwork is below the limits and --strict is given\n");
 }
 
+// A file of uncompressed rows that ended inside them, by the row.
+bool EndedInsideTheRows(const ConversionRun& state, int64_t pixelStart, ErrorNumber number) {
+  return number == ErrorNumber::illegalFunctionCall && pixelStart >= 0 &&
+         state.bitmapFile.atEnd() && state.geometry.compression == 0;
+}
+
+void ReportFileEndsInsideRow(Platform& platform, const ConversionRun& state,
+                             const CommandLine& line, int64_t pixelStart) {
+  const BitmapGeometry& geometry = state.geometry;
+  const int64_t row = RowWhereTheFileEnds(state.bitmapFile.bytesRead() - pixelStart,
+                                          geometry.bytesPerRow, geometry.height);
+  platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": " +
+                           FileEndsInsideRowText(row, geometry.height) + "\n");
+}
+
 void ReportSuccess(Platform& platform, const CommandLine& line, const ConversionFacts& facts) {
   if (!line.quiet) {
     // With the script on standard output the summary must not mix into it.
@@ -194,6 +217,10 @@ void ReportSuccess(Platform& platform, const CommandLine& line, const Conversion
     }
   }
   ReportWarnings(platform, line, WarningsOf(facts));
+  if (facts.beyondGridBounds && facts.mode == MemoryMode::lineByLine) {
+    platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": " +
+                             NoContourBeyondGridText(facts.width, facts.height) + "\n");
+  }
   if (line.quiet) return;
   for (const std::string& hint : Hints(facts))
     platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": hint: " + hint + "\n");
@@ -206,8 +233,9 @@ int RunConversion(Platform& platform, const CommandLine& line) {
   LineTally tally;
   std::optional<ArtworkChecks> checks;
   auto state = std::make_unique<ConversionRun>(screenless);
+  int64_t pixelStart = -1;
   try {
-    const ConversionFacts facts = Convert(*state, line, tally, checks);
+    const ConversionFacts facts = Convert(*state, line, tally, checks, pixelStart);
     if (tally.overflowedField) {
       ReportOverflow(platform, line);
       return kExitFailure;
@@ -221,7 +249,11 @@ int RunConversion(Platform& platform, const CommandLine& line) {
     return kExitSuccess;
   } catch (const RunError& error) {
     CloseBothFiles(state->bitmapFile, state->scriptFile);
-    ReportError(platform, *state, line, error.number);
+    if (EndedInsideTheRows(*state, pixelStart, error.number)) {
+      ReportFileEndsInsideRow(platform, *state, line, pixelStart);
+    } else {
+      ReportError(platform, *state, line, error.number);
+    }
   } catch (const std::bad_alloc&) {
     CloseBothFiles(state->bitmapFile, state->scriptFile);
     ReportError(platform, *state, line, ErrorNumber::outOfMemory);

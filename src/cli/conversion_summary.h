@@ -23,6 +23,7 @@ struct ConversionFacts {
   std::string gridUnit;  // the unit word the script's Grid line names
   int32_t layer = 0;
   MemoryMode mode = MemoryMode::wholeImage;
+  bool beyondGridBounds = false;  // too large for the contour's grid at any memory
   int64_t rectLines = 0;
   int64_t circleLines = 0;
   int64_t scriptBytes = 0;

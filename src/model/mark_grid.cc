@@ -13,4 +13,14 @@ void MarkGrid::Create(int32_t lastRow, int32_t lastColumn) {
   columns_ = lastColumn + 1;
 }
 
+void MarkGrid::CreateOneRow(int32_t lastColumn) {
+  cells_ = ZeroedPages();
+  rows_ = 0;
+  columns_ = 0;
+  if (lastColumn < 0) RaiseError(ErrorNumber::subscriptOutOfRange);
+  cells_ = AllocateGrid({1, static_cast<std::size_t>(lastColumn) + 1}, sizeof(Cell));
+  rows_ = 1;
+  columns_ = lastColumn + 1;
+}
+
 }  // namespace pixtrace

@@ -19,6 +19,11 @@ class MarkGrid {
   // Replaces the grid by a new one with every cell 0. An upper bound above
   // 32767 or below 0 is error 9; memory that cannot be had is error 7.
   void Create(int32_t lastRow, int32_t lastColumn);
+  // Replaces the grid by row 0 alone, columns 0..lastColumn, every cell 0,
+  // whatever the width (the rows of a picture beyond the 16-bit bounds, one
+  // at a time). A bound below 0 is error 9; memory that cannot be had is
+  // error 7.
+  void CreateOneRow(int32_t lastColumn);
   bool exists() const { return columns_ > 0; }
   int32_t lastRow() const { return rows_ - 1; }
   int32_t lastColumn() const { return columns_ - 1; }

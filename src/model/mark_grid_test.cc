@@ -46,6 +46,18 @@ TEST(MarkGrid, BoundsOutside0To32767AreError9) {
   }
 }
 
+TEST(MarkGrid, OneRowTakesAnyWidthAndAnyOtherRowIsError9) {
+  MarkGrid grid;
+  grid.Create(5, 5);
+  grid.CreateOneRow(16777215);
+  EXPECT_EQ(grid.lastRow(), 0);
+  EXPECT_EQ(grid.lastColumn(), 16777215);
+  EXPECT_EQ(grid.Get(0, 16777215), 0);
+  EXPECT_EQ(ErrorOf([&] { grid.Get(1, 0); }), ErrorNumber::subscriptOutOfRange);
+  EXPECT_EQ(ErrorOf([&] { grid.CreateOneRow(-1); }), ErrorNumber::subscriptOutOfRange);
+  EXPECT_FALSE(grid.exists());
+}
+
 TEST(MarkGrid, NewGridIsZeroAndReplacesTheEarlierOne) {
   MarkGrid grid;
   EXPECT_FALSE(grid.exists());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bitmap/unpack_packed_row.h"
+#include "model/grid_memory.h"
 #include "pipeline/mark_contours.h"
 #include "pipeline/pixel_rows.h"
 #include "pipeline/whole_image_marks.h"
@@ -50,7 +51,8 @@ std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(PixelRun& run, bool merge
 
 }  // namespace
 
-MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge) {
+MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge,
+                         BeyondGridBounds beyond) {
   const BitmapGeometry& geometry = run.geometry();
   // 64-bit, so a picture beyond 32 bits is judged by its real size.
   const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
@@ -58,14 +60,21 @@ MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge) 
   run.scriptFile.Open(target, run.bitmapFile);
   WritePreamble(run.scriptFile, run.settings, run.unitNames);
 
-  const bool wholeImage = static_cast<double>(gridEstimate) < static_cast<double>(freeMemory);
+  const bool lineByLineBeyond = beyond == BeyondGridBounds::lineByLine;
+  const bool wholeImage =
+      static_cast<double>(gridEstimate) < static_cast<double>(freeMemory) &&
+      (!lineByLineBeyond || WithinGridBounds(geometry.rowPixels, geometry.height));
   if (wholeImage) {
     const std::unique_ptr<WholeImageMarks> marks = CreateWholeImageMarks(run, merge);
     RunRows(run, marks.get(), merge);
     MarkContours(run, *marks);
   } else {
     ShowLineByLineNotices(run.console);
-    run.markGrid.Create(0, geometry.rowPixels);
+    if (lineByLineBeyond) {
+      run.markGrid.CreateOneRow(geometry.rowPixels);
+    } else {
+      run.markGrid.Create(0, geometry.rowPixels);
+    }
     RunRows(run, nullptr, merge);
   }
 
@@ -76,6 +85,11 @@ MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge) 
   run.bitmapFile.Close();
   return wholeImage ? MemoryMode::wholeImage : MemoryMode::lineByLine;
 }
+
+bool WithinGridBounds(int32_t rowPixels, int32_t height) {
+  return rowPixels <= kLargestGridBound && height <= kLargestGridBound;
+}
+
 int64_t GridEstimate(int32_t rowPixels, int32_t height) {
   const int64_t cells = (static_cast<int64_t>(rowPixels) + 1) * (static_cast<int64_t>(height) + 1);
   const double bytes = static_cast<double>(cells * 4);

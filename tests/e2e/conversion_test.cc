@@ -296,9 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "out.scr", "pixtrace: logo.bmp: Path/file access error\n"},
         FailureCase{"BitmapCutShort",
                     [](const TempFolder& f) { f.Write("logo.bmp", Logo().substr(0, 200)); },
-                    "out.scr", "pixtrace: logo.bmp: Illegal function call ***\n"},
+                    "out.scr", "pixtrace: logo.bmp: the file ends inside row 18 of 40\n"},
         // The information header's size (36) is the file's own: nothing
-        // beyond the 36 bytes is read for the colour table.
+        // beyond the 36 bytes is read for the colour table, and the rows
+        // of 4 bytes that the width gives are not there.
         FailureCase{"HeaderAsLongAsTheFile",
                     [](const TempFolder& f) {
                       f.Write("logo.bmp",
@@ -306,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           "\x02\0\0\0\x02\0\0\0\x01\0\x08\0\0\0\0\0\0\0",
                                           36));
                     },
-                    "out.scr", "pixtrace: logo.bmp: Subscript out of range\n"},
+                    "out.scr", "pixtrace: logo.bmp: the file ends inside row 1 of 2\n"},
         FailureCase{"NotABitmap", [](const TempFolder& f) { f.Write("logo.bmp", "P4\n1 1\n"); },
                     "out.scr",
                     "pixtrace: \"logo.bmp\" ist keine BMP Datei.\n"

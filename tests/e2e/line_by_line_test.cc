@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "process.h"
 #include "support/bmp_writer.h"
@@ -64,6 +65,35 @@ TEST(LineByLine, SameRectanglesAsWholeImageWithNoticesAndCounter) {
   EXPECT_NE(
       lineScript.find("\r\nRECT (   499.500000   250.500000)(   999.500000   251.500000);\r\n"),
       std::string::npos);
+}
+
+// 4000 x 40000 pixels: more rows than the contour's grid holds, so the
+// conversion by options goes line by line with memory to spare as well as
+// under a tight address-space limit, and says why there is no contour.
+TEST(LineByLine, APictureBeyondTheGridConvertsTheSameAtEveryMemory) {
+  TempFolder plenty, limited;
+  const std::string bitmap =
+      MakeBitmap({4000, 40000, 1, [](int c, int r) { return r % 1000 == 0 && c < 64 ? 0 : 1; }});
+  plenty.Write("tall.bmp", bitmap);
+  limited.Write("tall.bmp", bitmap);
+  const std::vector<std::string> arguments = {"-q", "--value", "0", "tall.bmp"};
+  RunResult plentyRun = RunCommand(plenty, arguments);
+  EXPECT_EQ(plentyRun.exitStatus, 0);
+  EXPECT_NE(plentyRun.err.find("pixtrace: tall.bmp: no contour: the picture is 4000 x 40000 "
+                               "pixels, beyond the 32767 x 32767 that the contour is traced on; "
+                               "converted line by line\n"),
+            std::string::npos)
+      << plentyRun.err;
+  const std::string script = plenty.Read("BMP.SCR");
+  EXPECT_EQ(CountOf(script, "RECT"), 40);
+  EXPECT_EQ(CountOf(script, "CIRCLE"), 0);
+#ifndef PIXTRACE_SANITIZED
+  // An address-space limit cannot be set under the sanitizers.
+  RunResult limitedRun = RunCommand(limited, arguments, 60000LL * 1024);
+  EXPECT_EQ(limitedRun.exitStatus, 0);
+  EXPECT_EQ(limitedRun.err, plentyRun.err);
+  EXPECT_TRUE(limited.Read("BMP.SCR") == script) << "the scripts differ";
+#endif
 }
 
 }  // namespace
