@@ -126,6 +126,8 @@ ConversionFacts Convert(ConversionRun& state, const CommandLine& line, LineTally
   facts.layer = state.settings.layer;
   facts.rectLines = tally.rectLines;
   facts.circleLines = tally.circleLines;
+  facts.wireLines = tally.wireLines;
+  facts.contour = state.settings.contour;
   facts.scriptBytes = tally.bytes;
   return facts;
 }

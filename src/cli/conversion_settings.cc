@@ -13,6 +13,7 @@ void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, Un
     SetResolution(settings, units, line.dpi.value_or(kDefaultResolution));
   }
   SetLayer(settings, line.layer.value_or(kDefaultLayer));
+  if (line.contour) settings.contour = *line.contour;
 }
 
 ValueTaken TakeValue(const ValueChoice& choice, const ColorTable& table) {

@@ -90,6 +90,27 @@ std::string ValueLine(const ConversionFacts& facts) {
   return line + ", " + value.why + "\n";
 }
 
+// The lines by kind and the memory mode, which decides whether there is a
+// contour at all.
+std::string ScriptLine(const ConversionFacts& facts) {
+  const std::string rects = std::to_string(facts.rectLines) + " RECT";
+  if (facts.mode == MemoryMode::lineByLine) {
+    const char* kind = facts.contour == ContourStyle::wires ? " WIRE" : " CIRCLE";
+    return "script: " + rects + " and 0" + kind +
+           " lines, line-by-line mode (no contour: the whole picture does not fit the memory)\n";
+  }
+  switch (facts.contour) {
+    case ContourStyle::wires:
+      return "script: " + rects + " and " + std::to_string(facts.wireLines) +
+             " WIRE lines, whole-image mode\n";
+    case ContourStyle::none:
+      return "script: " + rects + " lines and no contour (--contour none), whole-image mode\n";
+    case ContourStyle::circles: break;
+  }
+  return "script: " + rects + " and " + std::to_string(facts.circleLines) +
+         " CIRCLE lines, whole-image mode\n";
+}
+
 }  // namespace
 
 double MillimetresPerUnit(const std::string& gridUnit) {
@@ -108,11 +129,7 @@ std::string SummaryText(const ConversionFacts& facts) {
   text += ValueLine(facts);
   text += SizeLines(facts);
   for (const LayerArtwork& layer : facts.artwork) text += ArtworkLine(layer);
-  text += "script: " + std::to_string(facts.rectLines) + " RECT and " +
-          std::to_string(facts.circleLines) + " CIRCLE lines, " +
-          (facts.mode == MemoryMode::wholeImage ? "whole-image mode"
-                                                : "line-by-line mode (no contour)") +
-          "\n";
+  text += ScriptLine(facts);
   text += "written: " + facts.scriptName + " (" + std::to_string(facts.scriptBytes) + " bytes)\n";
   return text;
 }

@@ -26,6 +26,8 @@ struct ConversionFacts {
   bool beyondGridBounds = false;  // too large for the contour's grid at any memory
   int64_t rectLines = 0;
   int64_t circleLines = 0;
+  int64_t wireLines = 0;
+  ContourStyle contour = ContourStyle::circles;  // as asked; line-by-line mode has none
   int64_t scriptBytes = 0;
   // The board-house figures of each drawn layer.
   std::vector<LayerArtwork> artwork;

@@ -129,6 +129,19 @@ Refusal TakeValue(CommandLine& line, std::string_view value) {
   return kTaken;
 }
 
+Refusal TakeContour(CommandLine& line, std::string_view value) {
+  if (value == "circles") {
+    line.contour = ContourStyle::circles;
+  } else if (value == "wires") {
+    line.contour = ContourStyle::wires;
+  } else if (value == "none") {
+    line.contour = ContourStyle::none;
+  } else {
+    return "circles, wires or none";
+  }
+  return kTaken;
+}
+
 Refusal TakeOutput(CommandLine& line, std::string_view value) {
   if (value.empty()) return "a file name, or - for standard output";
   line.outputPath = std::string(value);
@@ -238,6 +251,10 @@ constexpr OptionEntry kOptions[] = {
      TakeOutput},
     {"merge", 0, nullptr, "runs of the same columns on consecutive rows become one RECT",
      TakeMerge},
+    {"contour", 0, "STYLE",
+     "the outline on layer 199: circles (one per edge cell, the default), wires (closed "
+     "WIRE paths along the drawn cells' edges) or none; line-by-line mode has none",
+     TakeContour},
     {"preview", 0, "FILE",
      "also draw the script as the layout editor shows it, into FILE ending in .svg or .png",
      TakePreview},
@@ -318,8 +335,8 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
   if (!operands.empty())
     return UsageError("--view draws an existing script: no BITMAP with it, not " +
                       Shown(operands[0]));
-  if (line.dpi || line.scaleX || line.unit || line.layer || line.merge || line.strict ||
-      line.minFeatureMm != kUsualLeastMm || line.minGapMm != kUsualLeastMm ||
+  if (line.dpi || line.scaleX || line.unit || line.layer || line.merge || line.contour ||
+      line.strict || line.minFeatureMm != kUsualLeastMm || line.minGapMm != kUsualLeastMm ||
       line.value.kind != ValueChoice::Kind::darkest || line.outputPath != "BMP.SCR")
     return UsageError("--view draws an existing script: no conversion options with it");
   line.action = CommandLine::Action::view;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/run_settings.h"
 #include "os/platform.h"
 #include "picture/selection.h"
 
@@ -37,6 +38,7 @@ struct CommandLine {
   std::optional<int32_t> unit;  // 1..4: the dialog's unit numbers
   std::optional<int16_t> layer;
   ValueChoice value;
+  std::optional<ContourStyle> contour;  // not given: the dialog's circles
 
   // A picture of the script (.svg or .png): of the one converted, or with
   // Action::view of `viewPath`, an existing script.

@@ -40,11 +40,20 @@ void LineTally::Count(const char* data, std::size_t size) {
     switch (at_) {
       case At::lineStart:
         if (*p == 'R') ++rectLines;
-        at_ = *p == 'C' ? At::afterC : At::inLine;
+        at_ = *p == 'C' ? At::afterC : *p == 'W' ? At::afterW : At::inLine;
         ++p;
         break;
       case At::afterC:
         if (*p == 'I') ++circleLines;  // CIRCLE, not CHANGE
+        at_ = At::inLine;
+        ++p;
+        break;
+      case At::afterW:
+        at_ = *p == 'I' ? At::afterWI : At::inLine;
+        ++p;
+        break;
+      case At::afterWI:
+        if (*p == 'R') ++wireLines;  // WIRE, not WINDOW
         at_ = At::inLine;
         ++p;
         break;

@@ -9,13 +9,14 @@
 
 namespace pixtrace {
 
-// What reached a script file: its bytes, its RECT and CIRCLE lines by
+// What reached a script file: its bytes, its RECT, CIRCLE and WIRE lines by
 // their first letters, whichever way the lines were built, and whether a
 // number field overflowed (the "%" mark, which the layout editor cannot read).
 struct LineTally {
   int64_t bytes = 0;
   int64_t rectLines = 0;
   int64_t circleLines = 0;
+  int64_t wireLines = 0;
   bool overflowedField = false;
   // Asked at the close, when given: true drops the script like an
   // overflowed field (a check of the whole picture that failed).
@@ -25,8 +26,8 @@ struct LineTally {
   void Count(const char* data, std::size_t size);
 
  private:
-  // The first letters seen of the line being written, up to two.
-  enum class At { lineStart, afterC, inLine };
+  // The first letters seen of the line being written, up to three.
+  enum class At { lineStart, afterC, afterW, afterWI, inLine };
   At at_ = At::lineStart;
 };
 

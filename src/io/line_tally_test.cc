@@ -9,13 +9,15 @@ namespace {
 
 const std::string kScript =
     "Grid INCH;\r\nCHANGE LAYER 16;\r\nRECT (1 2) (3 4);\r\nRECT (5 6) (7 8);\r\n"
-    "WINDOW FIT;\r\nCHANGE LAYER 199;\r\nCIRCLE 0 (1 2) (3 4);\r\nSET UNDO_LOG ON;\r\n";
+    "WINDOW FIT;\r\nCHANGE LAYER 199;\r\nCIRCLE 0 (1 2) (3 4);\r\n"
+    "WIRE 0 (0 0) (1 0) (1 1) (0 0);\r\nW\r\nWI\r\nSET UNDO_LOG ON;\r\nWINDOW FIT;\r\n";
 
 TEST(LineTally, CountsTheLinesByTheirFirstLetters) {
   LineTally tally;
   tally.Count(kScript.data(), kScript.size());
   EXPECT_EQ(tally.rectLines, 2);
   EXPECT_EQ(tally.circleLines, 1);
+  EXPECT_EQ(tally.wireLines, 1);
   EXPECT_EQ(tally.bytes, static_cast<int64_t>(kScript.size()));
 }
 
@@ -27,6 +29,7 @@ TEST(LineTally, PiecesOfAnySizeCountTheSame) {
       tally.Count(kScript.data() + at, std::min(piece, kScript.size() - at));
     EXPECT_EQ(tally.rectLines, 2) << piece;
     EXPECT_EQ(tally.circleLines, 1) << piece;
+    EXPECT_EQ(tally.wireLines, 1) << piece;
     EXPECT_EQ(tally.bytes, static_cast<int64_t>(kScript.size()));
   }
 }

@@ -6,13 +6,19 @@
 
 namespace pixtrace {
 
-// The dialog's answers, kept for the whole run.
+// What the contour section draws: a circle per contour cell (the dialog's),
+// the cells' outlines as closed wires, or nothing.
+enum class ContourStyle { circles, wires, none };
+
+// The dialog's answers, kept for the whole run, and what only the command
+// sets (the dialog leaves it as it is here).
 struct RunSettings {
   float scaleX = 1;
   float scaleY = 1;
   int16_t layer = 198;
   int32_t colorFilter = 0;
   float wireWidth = 0;
+  ContourStyle contour = ContourStyle::circles;
 };
 
 // Five 4-character unit words; entry 0 is the current grid unit.

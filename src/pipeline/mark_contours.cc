@@ -5,6 +5,7 @@
 namespace pixtrace {
 
 void MarkContours(PixelRun& run, WholeImageMarks& marks) {
+  if (run.settings.contour == ContourStyle::none) return;
   if (run.console != nullptr) {
     WriteText(*run.console, "Ich ermittle Konturen! / Detecting contours (see Layer 199)",
               Separator::lineEnd);

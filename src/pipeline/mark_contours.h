@@ -5,8 +5,9 @@
 
 namespace pixtrace {
 
-// Turns the whole-image marks into contour marks in place and then writes
-// the contour circles.
+// The contour section of the whole-image marks, as the settings ask: the
+// marks turned into contour marks in place and their circles written, or
+// the outlines as wires, or (ContourStyle::none) nothing at all.
 void MarkContours(PixelRun& run, WholeImageMarks& marks);
 
 }  // namespace pixtrace

@@ -7,6 +7,7 @@
 #include "script/packed_rects.h"
 #include "script/row_rects.h"
 #include "trace/contour_passes.h"
+#include "trace/contour_wires.h"
 #include "trace/packed_contour.h"
 
 namespace pixtrace {
@@ -25,6 +26,10 @@ void ByteGridMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
 
 void ByteGridMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
                                  const RunSettings& settings) {
+  if (settings.contour == ContourStyle::wires) {
+    WriteContourWires(out, grid_, width, height, settings);
+    return;
+  }
   // A picture that does not fit its grid goes the checked way, so error 9
   // comes at the very access that leaves the grid.
   if (ContourRangeFits(grid_, width, height)) {
@@ -47,6 +52,10 @@ void PackedBitMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
 
 void PackedBitMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
                                   const RunSettings& settings) {
+  if (settings.contour == ContourStyle::wires) {
+    WriteContourWires(out, marks_, width, height, settings);
+    return;
+  }
   MarkPackedContour(marks_, width, height);
   WritePackedCircles(out, marks_, width, height, settings);
 }

@@ -26,8 +26,9 @@ class WholeImageMarks {
   virtual void WriteRowRects(RectLines& lines, int32_t row, int32_t width) = 0;
   // Mark row `row`, as unpacked, to the artwork's checks.
   virtual void CheckRow(ArtworkChecks& checks, int32_t row) const = 0;
-  // Turns the marks of rows 1..height and columns 0..width-1 into contour
-  // marks, then writes their circles.
+  // The contour section of rows 1..height and columns 0..width-1 as the
+  // settings ask: circles (the marks become contour marks first) or wires
+  // (the marks stay as they are).
   virtual void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                             const RunSettings& settings) = 0;
 };

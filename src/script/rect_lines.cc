@@ -22,14 +22,14 @@ char* Copy(char* out, std::string_view text) {
   return out + text.size();
 }
 
+}  // namespace
+
 // X1 = (x - 0.5) x scaleX at a run's first column x, and X2 = ((x - 1) +
 // 0.5) x scaleX at the first column x after it: both sums are exact, so the
 // two are the same double and share one table.
 double HalfBelow(int32_t x, float scale) {
   return (static_cast<double>(x) - 0.5) * static_cast<double>(scale);
 }
-
-}  // namespace
 
 RectLines::Pieces RectLines::Split(std::string_view text) {
   const std::size_t at = text.find(kCoordField);

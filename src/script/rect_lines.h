@@ -22,6 +22,10 @@ struct RectTexts {
 extern const RectTexts kWholeImageTexts;
 extern const RectTexts kLineByLineTexts;
 
+// The edge half a cell below index x, (x - 0.5) x scale: where a cell's
+// lower (or left) edge and the one before it's upper (or right) edge lie.
+double HalfBelow(int32_t x, float scale);
+
 namespace rectlines {
 // The widest CoordField that AppendCoordField writes, and what a table
 // copies at once.

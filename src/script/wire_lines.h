@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "io/files.h"
+#include "model/cell_corner.h"
+#include "script/field_table.h"
+
+namespace pixtrace {
+
+// The contour's closed outlines, one line each:
+//   WIRE 0 (X0 Y0) (X1 Y1) ... (X0 Y0);
+// width 0, the path closed by its first point again, each point written as
+// a RECT line writes a corner ("(", X, one blank, Y, ")", both in the
+// script's number field), so that the outline lies exactly on the
+// rectangles' edges.
+class WireLines {
+ public:
+  WireLines(ScriptFile& out, float scaleX, float scaleY);
+  // One outline's corners, the first not repeated at the end.
+  void Write(std::span<const CellCorner> corners);
+
+ private:
+  void AppendPoint(CellCorner corner);
+
+  ScriptFile& out_;
+  FieldTable columns_;
+  FieldTable rows_;
+  std::string line_;
+};
+
+}  // namespace pixtrace
