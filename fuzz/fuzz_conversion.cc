@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: arguments.insert(arguments.end(), {"--value", "1"}); break;
     default: arguments.insert(arguments.end(), {"--value", "#808080"}); break;
   }
+  switch ((choice >> 4) & 3) {
+    case 0: break;  // the dialog's circles
+    case 2: arguments.insert(arguments.end(), {"--contour", "none"}); break;
+    default: arguments.insert(arguments.end(), {"--contour", "wires"}); break;
+  }
   arguments.push_back("f.bmp");
   const int status = pixtrace::RunCommandLine(fake, arguments);
   if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure) std::abort();
