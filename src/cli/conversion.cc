@@ -15,6 +15,7 @@
 #include "cli/conversion_summary.h"
 #include "cli/exit_status.h"
 #include "cli/pixel_row_faults.h"
+#include "cli/script_resolution.h"
 #include "model/color_counts.h"
 #include "model/mark_grid.h"
 #include "model/pixel_masks.h"
@@ -236,6 +237,12 @@ int RunConversion(Platform& platform, const CommandLine& line) {
   std::optional<ArtworkChecks> checks;
   auto state = std::make_unique<ConversionRun>(screenless);
   int64_t pixelStart = -1;
+  // Before anything is read or written: the script could not tell the
+  // pixels apart.
+  if (const std::optional<std::string> why = PixelBelowScriptResolution(line)) {
+    platform.WriteDiagnostic(std::string(kPrefix) + ScriptName(line) + ": " + *why + "\n");
+    return kExitFailure;
+  }
   try {
     const ConversionFacts facts = Convert(*state, line, tally, checks, pixelStart);
     if (tally.overflowedField) {

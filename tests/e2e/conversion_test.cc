@@ -355,6 +355,24 @@ TEST(Conversion, CoordinatesTooLargeForTheScriptFail) {
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
 }
 
+// A pixel below the script's millionth of an inch: every coordinate would
+// round to a few values, so nothing is written.
+TEST(Conversion, PixelsSmallerThanTheScriptsResolutionFail) {
+  TempFolder folder;
+  folder.Write("logo.bmp", Logo());
+  folder.Write("out.scr", "old script");
+  RunResult result = RunCommand(folder, {"--dpi", "1e9", "-o", "out.scr", "logo.bmp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "pixtrace: out.scr: a pixel of 1e-09 inch is smaller than the script's resolution "
+            "(0.000001 inch), so neighbouring pixels would get the same coordinates: give a --dpi "
+            "of at most 1000000, or the same size in a smaller unit (--scale 2.54e-05 --unit "
+            "mic)\n");
+  EXPECT_EQ(folder.Read("out.scr"), "old script");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
+}
+
 // An interrupted conversion: the bitmap is a FIFO that stops in the middle
 // of the pixel rows, and the program is ended by a signal while it waits.
 class InterruptedConversion : public ::testing::TestWithParam<int> {};
