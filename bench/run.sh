@@ -112,6 +112,22 @@ read -r view _ viewPeak < <("$time_runs" --runs "$runs" --prepare 'rm -f noise.p
 printf '%-40s %9s ms %8s MB/s %6s MiB\n' "--view noise-4000 script as PNG" "$(ms "$view")" \
   "$(awk -v s="$(stat -c %s noise.scr)" -v t="$view" 'BEGIN { printf "%.0f", s / 1e6 / t }')" "$viewPeak"
 rm -f noise.scr noise.png answers.txt
+# Scripts of a few KB whose preview would grow with shapes times picture
+# area: large circles beside one rectangle a millionth of a micrometre high,
+# which makes the raster 8192 pixels wide with 15 x 15 samples a pixel; 20
+# circles on one layer, and one circle on each of 254 layers.
+awk 'BEGIN { print "GRID MIC;"; print "RECT (0 0) (1 0.000001);"
+  for (i = 0; i < 20; i++) printf "CIRCLE (%d 0) (%d 0);\n", i * 1000, i * 1000 + 100000 }' >c20.scr
+awk 'BEGIN { print "GRID MIC;"; print "RECT (0 0) (1 0.000001);"
+  for (l = 1; l < 255; l++) printf "LAYER %d;\nCIRCLE (%d %d) (%d %d);\n", l, l * 500, l * 300,
+    l * 500 + 100000, l * 300 }' >c254.scr
+for script in c20 c254; do
+  read -r view _ viewPeak < <("$time_runs" --runs "$runs" --prepare 'rm -f hostile.png' -- \
+    "$program" --view "$script.scr" --preview hostile.png --quiet)
+  printf '%-40s %9s ms %6s MiB\n' "--view $script.scr ($(stat -c %s "$script.scr") bytes) as PNG" \
+    "$(ms "$view")" "$viewPeak"
+done
+rm -f c20.scr c254.scr hostile.png
 if [ $hasOptions = 1 ]; then
   printf '%-14s %12s %12s %7s\n' picture convert_ms +preview_ms added
   for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do

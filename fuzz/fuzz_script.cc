@@ -1,5 +1,5 @@
 // Fuzzes the script reader and what draws its shapes: any bytes as a script,
-// read twice as a preview does, into the bounds, a small raster and an SVG.
+// read as a preview does, into the bounds, a small raster in bands and an SVG.
 
 #include <cmath>
 #include <cstddef>
@@ -56,12 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fault.line < 1 || fault.message.empty()) std::abort();
     return 0;
   }
-  pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers());
-  ReadInto(fake, raster);
-  raster.MakePalette();
+  // In bands of 5 rows, as a large PNG is drawn: the palette from each
+  // band, then each band again for its rows.
+  pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
+  const int32_t height = raster.Geometry().height;
+  for (int32_t first = 0; first < height; first += 5) {
+    raster.StartBand(first);
+    ReadInto(fake, raster);
+    raster.CollectColors();
+  }
+  raster.ChoosePalette();
   std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
-  for (int32_t y = 0; y < raster.Geometry().height; ++y)
+  for (int32_t y = 0; y < height; ++y) {
+    if (y >= raster.BandEnd() || y < raster.BandFirst()) {
+      raster.StartBand(y);
+      ReadInto(fake, raster);
+    }
     raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
+  }
   pixtrace::ErrorNumber error{};
   auto out = fake.CreateOutput("F.SVG", nullptr, error);
   pixtrace::SvgWriter svg(*out, bounds, 1, "t", "d");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
+#include <exception>
 
 namespace pixtrace {
 namespace {
@@ -13,7 +14,19 @@ namespace {
 struct PngSink {
   OutputFile* out;
   FileError error;
+  std::exception_ptr failure;  // what the picture's rows threw
 };
+
+// One row of the picture; false when it threw (kept in `sink`).
+bool RowOf(const PalettePicture& picture, int32_t y, png_bytep row, PngSink& sink) {
+  try {
+    picture.row(y, row);
+    return true;
+  } catch (...) {
+    sink.failure = std::current_exception();
+    return false;
+  }
+}
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
   auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
@@ -36,13 +49,12 @@ int BitDepthFor(std::size_t colors) {
 
 // Everything that can longjmp lives here, with no object that has a
 // destructor: libpng leaves through longjmp on an error.
-bool WriteImage(png_structp png, png_infop info, const Raster& raster, const png_color* palette,
-                int colors, png_uint_32 pixelsPerMetre, png_text* texts, int textCount,
-                png_bytep row) {
+bool WriteImage(png_structp png, png_infop info, const PalettePicture& picture,
+                const png_color* palette, int colors, png_uint_32 pixelsPerMetre, png_text* texts,
+                int textCount, png_bytep row, PngSink& sink) {
   if (setjmp(png_jmpbuf(png))) return false;
-  const RasterGeometry& geometry = raster.Geometry();
-  png_set_IHDR(png, info, static_cast<png_uint_32>(geometry.width),
-               static_cast<png_uint_32>(geometry.height),
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height),
                BitDepthFor(static_cast<std::size_t>(colors)), PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, colors);
@@ -55,8 +67,8 @@ bool WriteImage(png_structp png, png_infop info, const Raster& raster, const png
   png_set_compression_level(png, 1);
   png_write_info(png, info);
   png_set_packing(png);
-  for (int32_t y = 0; y < geometry.height; ++y) {
-    raster.IndexRow(y, row);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    if (!RowOf(picture, y, row, sink)) return false;
     png_write_row(png, row);
   }
   png_write_end(png, info);
@@ -65,11 +77,10 @@ bool WriteImage(png_structp png, png_infop info, const Raster& raster, const png
 
 }  // namespace
 
-FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
+FileError WritePng(OutputFile& out, const PalettePicture& picture, double millimetresPerPixel,
                    const std::vector<std::pair<std::string, std::string>>& text) {
-  const std::vector<Rgb>& colors = raster.MakePalette();
   std::vector<png_color> palette;
-  for (const Rgb& color : colors) palette.push_back({color.r, color.g, color.b});
+  for (const Rgb& color : picture.palette) palette.push_back({color.r, color.g, color.b});
   std::vector<png_text> texts;
   for (const auto& [key, value] : text) {
     png_text chunk{};
@@ -79,12 +90,12 @@ FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
     chunk.text_length = value.size();
     texts.push_back(chunk);
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(raster.Geometry().width));
+  std::vector<png_byte> row(static_cast<std::size_t>(picture.width));
   const double perMetre = millimetresPerPixel > 0 ? 1000.0 / millimetresPerPixel : 0;
   const auto pixelsPerMetre =
       perMetre >= 1 && perMetre < 2e9 ? static_cast<png_uint_32>(std::lround(perMetre)) : 0;
 
-  PngSink sink{&out, std::nullopt};
+  PngSink sink{&out, std::nullopt, nullptr};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Abandon, Warn);
   if (png == nullptr) return ErrorNumber::outOfMemory;
   png_infop info = png_create_info_struct(png);
@@ -94,9 +105,10 @@ FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
   }
   png_set_write_fn(png, &sink, WriteBytes, Flush);
   const bool written =
-      WriteImage(png, info, raster, palette.data(), static_cast<int>(palette.size()),
-                 pixelsPerMetre, texts.data(), static_cast<int>(texts.size()), row.data());
+      WriteImage(png, info, picture, palette.data(), static_cast<int>(palette.size()),
+                 pixelsPerMetre, texts.data(), static_cast<int>(texts.size()), row.data(), sink);
   png_destroy_write_struct(&png, &info);
+  if (sink.failure) std::rethrow_exception(sink.failure);
   if (!written) return sink.error ? sink.error : FileError(ErrorNumber::deviceIoError);
   return std::nullopt;
 }

@@ -1,19 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "os/platform.h"
-#include "preview/raster.h"
+#include "preview/layer_colors.h"
 
 namespace pixtrace {
 
-// Writes the raster as a palette PNG through libpng: the fewest bits per
+// A palette picture given row by row: `row(y, indices)` fills the palette
+// indices of row y (0 at the top), asked for in order, once each.
+struct PalettePicture {
+  int32_t width = 1, height = 1;
+  std::vector<Rgb> palette;
+  std::function<void(int32_t y, uint8_t* indices)> row;
+};
+
+// Writes the picture as a palette PNG through libpng: the fewest bits per
 // pixel its palette needs, the physical pixel size (pHYs) where it is known,
 // and `text` as tEXt chunks (keyword, ASCII text). Returns the error of
-// the failed write, if one failed.
-FileError WritePng(OutputFile& out, Raster& raster, double millimetresPerPixel,
+// the failed write, if one failed; what `row` throws is thrown on, after
+// libpng has let go.
+FileError WritePng(OutputFile& out, const PalettePicture& picture, double millimetresPerPixel,
                    const std::vector<std::pair<std::string, std::string>>& text);
 
 }  // namespace pixtrace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "os/platform-fake.h"
+#include "preview/raster.h"
 #include "support/png_decode.h"
 
 namespace pixtrace {
@@ -23,6 +25,15 @@ struct Picture {
     raster->Rect(rect);
     raster->Circle(circle);
   }
+  // The raster as one band.
+  PalettePicture Png() {
+    PalettePicture png;
+    png.width = raster->Geometry().width;
+    png.height = raster->Geometry().height;
+    png.palette = raster->MakePalette();
+    png.row = [this](int32_t y, uint8_t* indices) { raster->IndexRow(y, indices); };
+    return png;
+  }
   PictureBounds bounds;
   std::unique_ptr<Raster> raster;
 };
@@ -32,9 +43,8 @@ TEST(WritePng, WritesAPaletteImageWithTextAndPixelSize) {
   FakePlatform fake;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.PNG", nullptr, error);
-  ASSERT_EQ(
-      WritePng(*out, *picture.raster, 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
-      std::nullopt);
+  ASSERT_EQ(WritePng(*out, picture.Png(), 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
+            std::nullopt);
   out->Close();
   const test::DecodedPng png = test::DecodePng(fake.files["P.PNG"]);
   ASSERT_TRUE(png.ok);
@@ -63,7 +73,20 @@ TEST(WritePng, ReportsTheFailedWrite) {
   fake.writeFailsAfter = 10;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.PNG", nullptr, error);
-  EXPECT_EQ(WritePng(*out, *picture.raster, 1, {}), ErrorNumber::diskFull);
+  EXPECT_EQ(WritePng(*out, picture.Png(), 1, {}), ErrorNumber::diskFull);
+}
+
+// A row that cannot be drawn ends the picture; what it threw comes out.
+TEST(WritePng, ThrowsOnWhatARowThrew) {
+  Picture picture;
+  PalettePicture png = picture.Png();
+  png.row = [](int32_t y, uint8_t*) {
+    if (y == 1) throw std::runtime_error("row 1");
+  };
+  FakePlatform fake;
+  ErrorNumber error{};
+  auto out = fake.CreateOutput("P.PNG", nullptr, error);
+  EXPECT_THROW(WritePng(*out, png, 1, {}), std::runtime_error);
 }
 
 }  // namespace

@@ -116,29 +116,72 @@ class Previewer {
     const std::string description = Description(bounds, millimetres);
     const std::string title = "Preview of " + request_.scriptPath;
     std::string pixels;
+    const RasterGeometry geometry = PlanRaster(bounds, request_.longestSide);
+    const int32_t bandRows = format == PreviewFormat::png ? BandRows(geometry, bounds) : 0;
     Write([&](OutputFile& out) {
       if (format == PreviewFormat::svg) {
         SvgWriter svg(out, bounds, millimetres, title, description);
         Reread(svg, tally);
         return svg.Finish();
       }
-      const RasterGeometry geometry = PlanRaster(bounds, request_.longestSide);
-      // A byte per pixel for each layer's ink at most: asked before, since a
-      // large allocation may seem to succeed and fail only when touched.
-      const double bytes = static_cast<double>(geometry.width) * geometry.height *
-                           static_cast<double>(std::max<std::size_t>(1, bounds.Layers().size()));
-      if (bytes > platform_.FreeMemory()) throw std::bad_alloc();
-      Raster raster(geometry, bounds.Layers());
-      Reread(raster, tally);
+      return DrawPng(out, geometry, bandRows, bounds.Layers(), tally, millimetres,
+                     {{"Title", title}, {"Description", description}, {"Software", "pixtrace"}});
+    });
+    if (format == PreviewFormat::png) {
       pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";
       if (geometry.reduction > 1)
         pixels += " (reduced " + std::to_string(geometry.reduction) + ":1)";
-      return WritePng(out, raster, geometry.pixelHeight * millimetres,
-                      {{"Title", title}, {"Description", description}, {"Software", "pixtrace"}});
-    });
+    }
     if (!request_.quiet)
       platform_.WriteOutput(request_.previewPath + ": " + (pixels.empty() ? "" : pixels + ", ") +
                             description + "\n");
+  }
+
+  // The rows of a band of the PNG: as many as fit the band's share of
+  // memory and what is free besides the other buffers, all of it counted
+  // before anything is taken; refused when not even one row fits.
+  int32_t BandRows(const RasterGeometry& geometry, const PictureBounds& bounds) {
+    const double temporaries =
+        static_cast<double>(kPreviewTemporaries) + 2.0 * static_cast<double>(geometry.width);
+    const double room =
+        std::min(static_cast<double>(request_.memoryBudget), platform_.FreeMemory() - temporaries);
+    const int32_t rows = room >= 1 ? RowsPerBand(geometry, InksOf(bounds.Layers()).size(),
+                                                 static_cast<int64_t>(room))
+                                   : 0;
+    if (rows == 0) throw std::bad_alloc();
+    return rows;
+  }
+
+  // Draws the picture band by band, reading the script once for each band;
+  // where it has more than one band, once more for each to choose the
+  // palette first, since the PNG begins with it.
+  FileError DrawPng(OutputFile& out, const RasterGeometry& geometry, int32_t bandRows,
+                    const std::vector<LayerShapes>& layers, const ScriptTally& tally,
+                    double millimetres,
+                    const std::vector<std::pair<std::string, std::string>>& text) {
+    Raster raster(geometry, layers, bandRows);
+    auto drawBand = [&](int32_t first) {
+      raster.StartBand(first);
+      Reread(raster, tally);
+    };
+    PalettePicture picture;
+    picture.width = geometry.width;
+    picture.height = geometry.height;
+    if (bandRows >= geometry.height) {
+      Reread(raster, tally);
+      picture.palette = raster.MakePalette();
+    } else {
+      for (int32_t first = 0; first < geometry.height; first += bandRows) {
+        drawBand(first);
+        raster.CollectColors();
+      }
+      picture.palette = raster.ChoosePalette();
+    }
+    picture.row = [&](int32_t y, uint8_t* indices) {
+      if (y < raster.BandFirst() || y >= raster.BandEnd()) drawBand(y);
+      raster.IndexRow(y, indices);
+    };
+    return WritePng(out, picture, geometry.pixelHeight * millimetres, text);
   }
 
   // The second reading must find the script the first one read.

@@ -14,17 +14,25 @@ enum class PreviewFormat { none, svg, png };
 // The format a preview's file name asks for: ".svg" or ".png", any case.
 PreviewFormat PreviewFormatOf(const std::string& path);
 
+// The memory a PNG preview's bands may take, and what the preview needs
+// besides them (the script's read buffer, libpng and zlib), so that a
+// preview of any size stays within 64 MiB.
+inline constexpr int64_t kPreviewMemoryBudget = int64_t{40} << 20;
+inline constexpr int64_t kPreviewTemporaries = int64_t{4} << 20;
+
 struct PreviewRequest {
   std::string scriptPath;
   std::string previewPath;
-  int32_t longestSide = kDefaultLongestSide;  // PNG pixels on the longer side, at most
-  bool quiet = false;                         // no summary on standard output
-  int64_t mostSvgShapes = kMostSvgShapes;     // above this, an SVG is refused
+  int32_t longestSide = kDefaultLongestSide;    // PNG pixels on the longer side, at most
+  bool quiet = false;                           // no summary on standard output
+  int64_t mostSvgShapes = kMostSvgShapes;       // above this, an SVG is refused
+  int64_t memoryBudget = kPreviewMemoryBudget;  // for the PNG's bands
 };
 
 // Draws the script at `scriptPath` into the picture file `previewPath`,
-// reading the script twice (its extent first, then its shapes), so memory
-// does not grow with its length. The picture is written beside its place
+// reading the script twice (its extent first, then its shapes; a PNG too
+// large for one band of memory once more per band), so memory does not
+// grow with its length or the picture's size. The picture is written beside its place
 // and renamed into it once complete: a failure leaves what was there. The
 // summary goes to standard output, skipped commands and faults to standard
 // error. Returns the exit status: 0, or 1 when no preview was made.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "os/platform-fake.h"
+#include "preview/raster.h"
 #include "support/png_decode.h"
 
 namespace pixtrace {
@@ -135,11 +136,19 @@ TEST(WritePreview, AFailedWriteLeavesThePreviewAsItWas) {
   }
 }
 
+// Everything a PNG preview takes is counted before anything is taken: a
+// picture whose one row does not fit beside the buffers is refused, the
+// old file kept.
 TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
+  RasterGeometry geometry;
+  geometry.width = 4;
+  geometry.height = 2;
+  const double oneRow =
+      static_cast<double>(kPreviewTemporaries + 2 * geometry.width + BandBytes(geometry, 2, 1));
   FakePlatform fake;
   fake.files["T.SCR"] = kScript;
   fake.files["t.png"] = "old";
-  fake.freeMemory = 15;  // the picture needs 4 x 2 pixels for each of two layers
+  fake.freeMemory = oneRow - 1;
   const Outcome run = Preview(fake, "t.png");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(
@@ -147,9 +156,36 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
       "pixtrace: t.png: not enough memory for the picture (a smaller --preview-size helps)\n");
   EXPECT_EQ(fake.files["t.png"], "old");
   EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("t.png")), 0u);
-  fake.freeMemory = 16;
+  fake.freeMemory = oneRow;
   fake.diagnostics.clear();
   EXPECT_EQ(Preview(fake, "t.png").status, 0) << fake.diagnostics;
+}
+
+// A picture larger than its memory is drawn in bands, each from another
+// reading of the script: the same file as in one band, also where its
+// pixels are averages of several picture pixels.
+TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
+  const std::string script =
+      std::string(kScript) + "LAYER 1;\nRECT (0.1 0.2) (3.3 1.7);\nCIRCLE 0.5 (20 10) (28 14);\n";
+  RasterGeometry geometry;
+  geometry.width = 15;  // 30 x 20 picture pixels, reduced 2:1
+  std::string files[2];
+  for (int banded = 0; banded < 2; ++banded) {
+    FakePlatform fake;
+    fake.files["T.SCR"] = script;
+    int reads = 0;
+    fake.onOpenInput = [&](const std::string&) { ++reads; };
+    PreviewRequest request;
+    request.scriptPath = "T.SCR";
+    request.previewPath = "t.png";
+    request.longestSide = 15;
+    if (banded == 1) request.memoryBudget = BandBytes(geometry, 3, 1);  // one row a band
+    ASSERT_EQ(WritePreview(fake, request), 0) << fake.diagnostics;
+    EXPECT_EQ(fake.output.substr(0, 37), "t.png: 15 x 10 pixels (reduced 2:1), ");
+    EXPECT_EQ(reads, banded == 1 ? 1 + 2 * 10 : 2);
+    files[banded] = fake.files["t.png"];
+  }
+  EXPECT_EQ(files[0], files[1]);
 }
 
 // The script is read twice; one that is not the same the second time (a

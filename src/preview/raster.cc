@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
 
 namespace pixtrace {
 namespace {
 
 constexpr int kMostSamples = 15;  // 225 samples still fit a byte
 constexpr std::size_t kMostColors = 256;
+// A full span up to this many pixels is filled at once; a longer one is
+// kept in its row's list and filled once, merged with the others, so that
+// large shapes over each other cost their spans, not their area.
+constexpr int64_t kLongSpan = 256;
 
 // The first sample whose centre lies at or after `position` (in samples
 // from the edge), kept inside 0..count.
@@ -32,6 +36,16 @@ int BitsFor(int largest) {
   return bits;
 }
 
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b; }  // a >= 0
+int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// The most entries a row's list of long spans holds: the merged spans
+// (disjoint, each longer than kLongSpan) and as many again before the
+// next merge, with the vector's room to grow.
+std::size_t MostSpans(int32_t width) {
+  return 2 * (2 * (static_cast<std::size_t>(width) / kLongSpan + 1) + 17);
+}
+
 }  // namespace
 
 RasterGeometry PlanRaster(const PictureBounds& bounds, int32_t longestSide) {
@@ -53,42 +67,184 @@ RasterGeometry PlanRaster(const PictureBounds& bounds, int32_t longestSide) {
   return geometry;
 }
 
-Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& layers)
+std::vector<Rgb> InksOf(const std::vector<LayerShapes>& layers) {
+  std::vector<Rgb> inks;
+  for (const LayerShapes& shapes : layers) {
+    if (shapes.layer < 0 || shapes.layer > kLastLayer) continue;
+    const Rgb ink = LayerColor(shapes.layer);
+    if (std::find(inks.begin(), inks.end(), ink) == inks.end()) inks.push_back(ink);
+  }
+  return inks;
+}
+
+int64_t BandBytes(const RasterGeometry& geometry, std::size_t inks, int32_t rows) {
+  const auto width = static_cast<int64_t>(geometry.width);
+  const auto perPlane = static_cast<int64_t>(width + sizeof(std::vector<int>) + sizeof(int64_t) +
+                                             MostSpans(geometry.width) * 2 * sizeof(int32_t));
+  return int64_t{rows} * static_cast<int64_t>(inks) * perPlane;
+}
+
+int32_t RowsPerBand(const RasterGeometry& geometry, std::size_t inks, int64_t budget) {
+  const int64_t perRow = BandBytes(geometry, inks, 1);
+  if (perRow == 0) return geometry.height;
+  return static_cast<int32_t>(std::clamp<int64_t>(budget / perRow, 0, geometry.height));
+}
+
+Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& layers,
+               int32_t bandRows)
     : geometry_(geometry),
       full_(geometry.samples * geometry.samples),
       across_(int64_t{geometry.width} * geometry.samples),
       down_(int64_t{geometry.height} * geometry.samples),
       samplesPerUnitX_(geometry.samples / geometry.pixelWidth),
-      samplesPerUnitY_(geometry.samples / geometry.pixelHeight) {
+      samplesPerUnitY_(geometry.samples / geometry.pixelHeight),
+      inks_(InksOf(layers)),
+      bandRows_(std::clamp(bandRows, 1, std::max(1, geometry.height))),
+      changes_(static_cast<std::size_t>(geometry.width)) {
   planeOfLayer_.fill(-1);
   for (const LayerShapes& shapes : layers) {
     if (shapes.layer < 0 || shapes.layer > kLastLayer) continue;
-    const Rgb ink = LayerColor(shapes.layer);
-    auto found = std::find(inks_.begin(), inks_.end(), ink);
-    if (found == inks_.end()) {
-      inks_.push_back(ink);
-      found = inks_.end() - 1;
-    }
-    planeOfLayer_[static_cast<std::size_t>(shapes.layer)] =
-        static_cast<int8_t>(found - inks_.begin());
+    planeOfLayer_[static_cast<std::size_t>(shapes.layer)] = static_cast<int8_t>(
+        std::find(inks_.begin(), inks_.end(), LayerColor(shapes.layer)) - inks_.begin());
   }
-  const auto pixels =
-      static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height);
-  planes_.assign(inks_.size(), std::vector<uint8_t>(pixels, 0));
+  const std::size_t planeRows = static_cast<std::size_t>(bandRows_) * inks_.size();
+  cells_ = std::make_unique_for_overwrite<uint8_t[]>(planeRows *
+                                                     static_cast<std::size_t>(geometry.width));
+  spans_.resize(planeRows);
+  StartBand(0);
+  // Each way of quantising, the finest first; with two levels each pixel
+  // has the colour of its topmost ink, so that one always fits.
+  for (int levels = full_ + 1;; levels = std::max(2, (levels + 1) / 2)) {
+    const int bits = BitsFor(levels - 1);
+    if (bits * static_cast<int>(inks_.size()) <= 64 || levels == 2) {
+      Levels& way = candidates_.emplace_back();
+      way.levels = levels;
+      way.bitsPerPlane = bits;
+      for (int count = 0; count <= full_; ++count)
+        way.levelOf[static_cast<std::size_t>(count)] =
+            static_cast<uint8_t>((count * (levels - 1) + full_ / 2) / full_);
+      // The background and the pure inks first, in the planes' order.
+      way.palette.assign(1, kBackground);
+      for (const Rgb& ink : inks_)
+        if (std::find(way.palette.begin(), way.palette.end(), ink) == way.palette.end())
+          way.palette.push_back(ink);
+      way.indexOfKey[0] = 0;
+    }
+    if (levels == 2) break;
+  }
 }
 
-// Adds the samples [firstColumn, endColumn) of one sample row.
-void Raster::AddSpan(int plane, int64_t sampleRow, int64_t firstColumn, int64_t endColumn) {
-  if (plane < 0 || firstColumn >= endColumn) return;
-  const int64_t s = geometry_.samples;
-  uint8_t* row =
-      planes_[static_cast<std::size_t>(plane)].data() +
-      static_cast<std::size_t>(sampleRow / s) * static_cast<std::size_t>(geometry_.width);
-  for (int64_t column = firstColumn / s; column <= (endColumn - 1) / s; ++column) {
-    const int64_t count = std::min(endColumn, (column + 1) * s) - std::max(firstColumn, column * s);
-    uint8_t& cell = row[column];
-    cell = static_cast<uint8_t>(std::min<int64_t>(full_, cell + count));
+uint8_t* Raster::Cells(int plane, int32_t row) {
+  const auto planeRow =
+      static_cast<std::size_t>(row - bandFirst_) * inks_.size() + static_cast<std::size_t>(plane);
+  return cells_.get() + planeRow * static_cast<std::size_t>(geometry_.width);
+}
+
+void Raster::StartBand(int32_t first) {
+  bandFirst_ = first;
+  bandEnd_ = static_cast<int32_t>(std::min<int64_t>(geometry_.height, int64_t{first} + bandRows_));
+  std::memset(cells_.get(), 0,
+              static_cast<std::size_t>(bandRows_) * inks_.size() *
+                  static_cast<std::size_t>(geometry_.width));
+  for (SpanList& list : spans_) {
+    list.spans.clear();
+    list.merged = 0;
   }
+  settled_ = true;
+}
+
+void Raster::AddCount(int plane, int32_t row, int64_t column, int64_t count) {
+  uint8_t& cell = Cells(plane, row)[column];
+  cell = static_cast<uint8_t>(std::min<int64_t>(full_, cell + count));
+}
+
+void Raster::FillFull(int plane, int32_t row, int64_t first, int64_t end) {
+  if (first >= end) return;
+  if (end - first <= kLongSpan) {
+    std::memset(Cells(plane, row) + first, full_, static_cast<std::size_t>(end - first));
+    return;
+  }
+  const auto planeRow =
+      static_cast<std::size_t>(row - bandFirst_) * inks_.size() + static_cast<std::size_t>(plane);
+  SpanList& list = spans_[planeRow];
+  list.spans.push_back({static_cast<int32_t>(first), static_cast<int32_t>(end)});
+  settled_ = false;
+  if (list.spans.size() > 2 * list.merged + 16) MergeSpans(list);
+}
+
+void Raster::MergeSpans(SpanList& list) {
+  std::vector<Span>& spans = list.spans;
+  std::sort(spans.begin(), spans.end(), [](Span a, Span b) { return a.first < b.first; });
+  std::size_t kept = 0;
+  for (const Span& span : spans) {
+    if (kept > 0 && span.first <= spans[kept - 1].end) {
+      spans[kept - 1].end = std::max(spans[kept - 1].end, span.end);
+    } else {
+      spans[kept++] = span;
+    }
+  }
+  spans.resize(kept);
+  list.merged = kept;
+}
+
+// Fills the long spans kept in the rows' lists.
+void Raster::Settle() {
+  if (settled_) return;
+  for (std::size_t planeRow = 0; planeRow < spans_.size(); ++planeRow) {
+    SpanList& list = spans_[planeRow];
+    if (list.spans.empty()) continue;
+    MergeSpans(list);
+    uint8_t* cells = cells_.get() + planeRow * static_cast<std::size_t>(geometry_.width);
+    for (const Span& span : list.spans)
+      std::memset(cells + span.first, full_, static_cast<std::size_t>(span.end - span.first));
+    list.spans.clear();
+    list.merged = 0;
+  }
+  settled_ = true;
+}
+
+// Adds what one shape covers of a pixel row: in each of its `count` sample
+// rows the samples [firsts[k], ends[k]). The pixels covered in every
+// sample row are filled as a span; only the pixels at the shape's edge are
+// counted sample by sample.
+void Raster::AddPieces(int plane, int32_t row, const int64_t* firsts, const int64_t* ends,
+                       int count) {
+  const int64_t s = geometry_.samples;
+  int64_t leastFirst = across_, mostFirst = 0, leastEnd = across_, mostEnd = 0;
+  bool gap = count < s;  // a sample row not covered: no pixel is full
+  for (int k = 0; k < count; ++k) {
+    if (firsts[k] >= ends[k]) {
+      gap = true;
+      continue;
+    }
+    leastFirst = std::min(leastFirst, firsts[k]);
+    mostFirst = std::max(mostFirst, firsts[k]);
+    leastEnd = std::min(leastEnd, ends[k]);
+    mostEnd = std::max(mostEnd, ends[k]);
+  }
+  if (leastFirst >= mostEnd) return;
+  const int64_t coveredFirst = FloorDiv(leastFirst, s), coveredEnd = CeilDiv(mostEnd, s);
+  int64_t fullFirst = CeilDiv(mostFirst, s), fullEnd = FloorDiv(leastEnd, s);
+  if (gap || fullFirst >= fullEnd) fullFirst = fullEnd = coveredEnd;
+  FillFull(plane, row, fullFirst, fullEnd);
+  if (coveredFirst == fullFirst && fullEnd == coveredEnd) return;
+  // The shape's next pixel row has its edges about here: asked for now,
+  // since each row of a band lies far from the one before.
+  if (row + 1 < bandEnd_) {
+    __builtin_prefetch(Cells(plane, row + 1) + coveredFirst);
+    __builtin_prefetch(Cells(plane, row + 1) + coveredEnd - 1);
+  }
+  auto partial = [&](int64_t first, int64_t end) {
+    for (int64_t column = first; column < end; ++column) {
+      const int64_t left = column * s, right = left + s;
+      int64_t samples = 0;
+      for (int k = 0; k < count; ++k)
+        samples += std::max<int64_t>(0, std::min(ends[k], right) - std::max(firsts[k], left));
+      if (samples > 0) AddCount(plane, row, column, samples);
+    }
+  };
+  partial(coveredFirst, fullFirst);
+  partial(fullEnd, coveredEnd);
 }
 
 void Raster::Rect(const ScriptRect& rect) {
@@ -98,22 +254,17 @@ void Raster::Rect(const ScriptRect& rect) {
   const int64_t s = geometry_.samples;
   const int64_t x1 = SampleIndex((rect.x1 - geometry_.left) * samplesPerUnitX_, across_);
   const int64_t x2 = SampleIndex((rect.x2 - geometry_.left) * samplesPerUnitX_, across_);
-  const int64_t y1 = SampleIndex((geometry_.top - rect.y2) * samplesPerUnitY_, down_);
-  const int64_t y2 = SampleIndex((geometry_.top - rect.y1) * samplesPerUnitY_, down_);
+  const int64_t y1 =
+      std::max(bandFirst_ * s, SampleIndex((geometry_.top - rect.y2) * samplesPerUnitY_, down_));
+  const int64_t y2 =
+      std::min(bandEnd_ * s, SampleIndex((geometry_.top - rect.y1) * samplesPerUnitY_, down_));
   if (x1 >= x2 || y1 >= y2) return;
-  uint8_t* cells = planes_[static_cast<std::size_t>(plane)].data();
-  if (s == 1) {
-    for (int64_t y = y1; y < y2; ++y)
-      std::fill(cells + y * geometry_.width + x1, cells + y * geometry_.width + x2, uint8_t{1});
-    return;
-  }
+  int64_t firsts[kMostSamples], ends[kMostSamples];
+  std::fill(firsts, firsts + s, x1);
+  std::fill(ends, ends + s, x2);
   for (int64_t row = y1 / s; row <= (y2 - 1) / s; ++row) {
     const int64_t rows = std::min(y2, (row + 1) * s) - std::max(y1, row * s);
-    for (int64_t column = x1 / s; column <= (x2 - 1) / s; ++column) {
-      const int64_t columns = std::min(x2, (column + 1) * s) - std::max(x1, column * s);
-      uint8_t& cell = cells[row * geometry_.width + column];
-      cell = static_cast<uint8_t>(std::min<int64_t>(full_, cell + rows * columns));
-    }
+    AddPieces(plane, static_cast<int32_t>(row), firsts, ends, static_cast<int>(rows));
   }
 }
 
@@ -124,39 +275,89 @@ void Raster::Circle(const ScriptCircle& circle) {
   if (plane < 0 || !(outer > 0)) return;
   // Width 0 is a filled disc; otherwise the ring the line draws.
   const double inner = circle.width > 0 ? std::max(0.0, circle.radius - circle.width / 2) : 0.0;
-  const int64_t first = SampleIndex((geometry_.top - (circle.y + outer)) * samplesPerUnitY_, down_);
-  const int64_t end = SampleIndex((geometry_.top - (circle.y - outer)) * samplesPerUnitY_, down_);
+  const int64_t s = geometry_.samples;
+  const int64_t first = std::max(
+      bandFirst_ * s, SampleIndex((geometry_.top - (circle.y + outer)) * samplesPerUnitY_, down_));
+  const int64_t end = std::min(
+      bandEnd_ * s, SampleIndex((geometry_.top - (circle.y - outer)) * samplesPerUnitY_, down_));
   auto column = [&](double x) {
     return SampleIndex((x - geometry_.left) * samplesPerUnitX_, across_);
   };
-  for (int64_t row = first; row < end; ++row) {
-    const double dy =
-        geometry_.top - (static_cast<double>(row) + 0.5) / samplesPerUnitY_ - circle.y;
-    if (std::fabs(dy) > outer) continue;
-    const double half = std::sqrt(outer * outer - dy * dy);
-    if (std::fabs(dy) < inner) {
-      const double hole = std::sqrt(inner * inner - dy * dy);
-      AddSpan(plane, row, column(circle.x - half), column(circle.x - hole));
-      AddSpan(plane, row, column(circle.x + hole), column(circle.x + half));
-    } else {
-      AddSpan(plane, row, column(circle.x - half), column(circle.x + half));
+  const int64_t centre = column(circle.x);
+  // Each sample row in two pieces, left and right of the centre (or of the
+  // hole), each one interval of samples.
+  int64_t leftFirsts[kMostSamples], leftEnds[kMostSamples];
+  int64_t rightFirsts[kMostSamples], rightEnds[kMostSamples];
+  for (int64_t pixelRow = first / s; first < end && pixelRow <= (end - 1) / s; ++pixelRow) {
+    int count = 0;
+    for (int64_t row = std::max(first, pixelRow * s); row < std::min(end, (pixelRow + 1) * s);
+         ++row, ++count) {
+      const double dy =
+          geometry_.top - (static_cast<double>(row) + 0.5) / samplesPerUnitY_ - circle.y;
+      leftFirsts[count] = leftEnds[count] = rightFirsts[count] = rightEnds[count] = 0;
+      if (std::fabs(dy) > outer) continue;
+      const double half = std::sqrt(outer * outer - dy * dy);
+      leftFirsts[count] = column(circle.x - half);
+      rightEnds[count] = column(circle.x + half);
+      if (std::fabs(dy) < inner) {
+        const double hole = std::sqrt(inner * inner - dy * dy);
+        leftEnds[count] = column(circle.x - hole);
+        rightFirsts[count] = column(circle.x + hole);
+      } else {
+        leftEnds[count] = rightFirsts[count] =
+            std::clamp(centre, leftFirsts[count], rightEnds[count]);
+      }
     }
+    const auto at = static_cast<int32_t>(pixelRow);
+    AddPieces(plane, at, leftFirsts, leftEnds, count);
+    AddPieces(plane, at, rightFirsts, rightEnds, count);
   }
 }
 
-uint64_t Raster::Key(std::size_t pixel) const {
+// Calls run(first, end) for each run of pixels of row `row` that are
+// alike in every plane; rowCells_ points at the row meanwhile.
+template <typename Run>
+void Raster::ForEachRun(int32_t row, Run run) {
+  Settle();
+  const auto width = static_cast<std::size_t>(geometry_.width);
+  rowCells_ = cells_.get() + static_cast<std::size_t>(row - bandFirst_) * inks_.size() * width;
+  uint8_t* changes = changes_.data();
+  std::memset(changes, 0, width);
+  for (std::size_t plane = 0; plane < inks_.size(); ++plane) {
+    const uint8_t* cells = rowCells_ + plane * width;
+    for (std::size_t x = 1; x < width; ++x)
+      changes[x] |= static_cast<uint8_t>(cells[x] != cells[x - 1]);
+  }
+  std::size_t first = 0;
+  for (std::size_t x = 1; x <= width; ++x) {
+    // Eight pixels at a time where nothing changes.
+    while (x + 8 <= width) {
+      uint64_t word;
+      std::memcpy(&word, changes + x, sizeof word);
+      if (word != 0) break;
+      x += 8;
+    }
+    if (x < width && changes[x] == 0) continue;
+    run(static_cast<int32_t>(first), static_cast<int32_t>(x));
+    first = x;
+  }
+}
+
+uint64_t Raster::Key(const Levels& way, int32_t column) const {
   uint64_t key = 0;
-  for (const std::vector<uint8_t>& plane : planes_)
-    key = (key << bitsPerPlane_) | levelOf_[plane[pixel]];
+  const auto width = static_cast<std::size_t>(geometry_.width);
+  for (std::size_t plane = 0; plane < inks_.size(); ++plane)
+    key = (key << way.bitsPerPlane) |
+          way.levelOf[rowCells_[plane * width + static_cast<std::size_t>(column)]];
   return key;
 }
 
-Rgb Raster::Compose(uint64_t key, int levels) const {
+Rgb Raster::Compose(const Levels& way, uint64_t key) const {
   double r = kBackground.r, g = kBackground.g, b = kBackground.b;
-  const uint64_t mask = (uint64_t{1} << bitsPerPlane_) - 1;
-  for (std::size_t plane = 0; plane < planes_.size(); ++plane) {
-    const int shift = static_cast<int>(planes_.size() - 1 - plane) * bitsPerPlane_;
-    const double cover = static_cast<double>((key >> shift) & mask) / (levels - 1);
+  const uint64_t mask = (uint64_t{1} << way.bitsPerPlane) - 1;
+  for (std::size_t plane = 0; plane < inks_.size(); ++plane) {
+    const int shift = static_cast<int>(inks_.size() - 1 - plane) * way.bitsPerPlane;
+    const double cover = static_cast<double>((key >> shift) & mask) / (way.levels - 1);
     r += (inks_[plane].r - r) * cover;
     g += (inks_[plane].g - g) * cover;
     b += (inks_[plane].b - b) * cover;
@@ -165,59 +366,57 @@ Rgb Raster::Compose(uint64_t key, int levels) const {
           static_cast<uint8_t>(std::lround(b))};
 }
 
-const std::vector<Rgb>& Raster::MakePalette() {
-  const std::size_t pixels =
-      static_cast<std::size_t>(geometry_.width) * static_cast<std::size_t>(geometry_.height);
-  // Fewer coverage levels until the colours fit; with two levels each pixel
-  // has the colour of its topmost ink, so that always fits.
-  for (int levels = full_ + 1;; levels = std::max(2, (levels + 1) / 2)) {
-    bitsPerPlane_ = BitsFor(levels - 1);
-    if (bitsPerPlane_ * static_cast<int>(planes_.size()) > 64 && levels > 2) continue;
-    levels_ = levels;
-    for (int count = 0; count <= full_; ++count)
-      levelOf_[static_cast<std::size_t>(count)] =
-          static_cast<uint8_t>((count * (levels - 1) + full_ / 2) / full_);
-    // The background and the pure inks first, in the planes' order.
-    palette_.assign(1, kBackground);
-    for (const Rgb& ink : inks_)
-      if (std::find(palette_.begin(), palette_.end(), ink) == palette_.end())
-        palette_.push_back(ink);
-    indexOfKey_.clear();
-    indexOfKey_[0] = 0;
-    bool fits = true;
-    for (std::size_t pixel = 0; pixel < pixels && fits; ++pixel) {
-      const uint64_t key = Key(pixel);
-      if (indexOfKey_.count(key) != 0) continue;
-      const Rgb color = Compose(key, levels);
-      auto found = std::find(palette_.begin(), palette_.end(), color);
-      if (found == palette_.end()) {
-        if (palette_.size() == kMostColors) {
-          fits = false;
-          break;
-        }
-        palette_.push_back(color);
-        found = palette_.end() - 1;
-      }
-      indexOfKey_[key] = static_cast<uint8_t>(found - palette_.begin());
+// Gives the pixel's colour an index in `way`'s palette; a palette past
+// 256 colours rules that way out.
+void Raster::Collect(Levels& way, int32_t column) {
+  const uint64_t key = Key(way, column);
+  if (way.indexOfKey.count(key) != 0) return;
+  const Rgb color = Compose(way, key);
+  auto found = std::find(way.palette.begin(), way.palette.end(), color);
+  if (found == way.palette.end()) {
+    if (way.palette.size() == kMostColors) {
+      way.fits = false;
+      way.indexOfKey.clear();
+      return;
     }
-    if (fits || levels == 2) return palette_;
+    way.palette.push_back(color);
+    found = way.palette.end() - 1;
+  }
+  way.indexOfKey[key] = static_cast<uint8_t>(found - way.palette.begin());
+}
+
+void Raster::CollectColors() {
+  for (int32_t row = bandFirst_; row < bandEnd_; ++row) {
+    ForEachRun(row, [&](int32_t first, int32_t) {
+      for (Levels& way : candidates_)
+        if (way.fits) Collect(way, first);
+    });
   }
 }
 
-void Raster::IndexRow(int32_t row, uint8_t* indices) const {
-  const std::size_t start =
-      static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.width);
-  uint64_t lastKey = 0;
-  uint8_t lastIndex = 0;
-  for (int32_t column = 0; column < geometry_.width; ++column) {
-    const uint64_t key = Key(start + static_cast<std::size_t>(column));
-    if (key != lastKey) {
-      const auto found = indexOfKey_.find(key);
-      lastIndex = found != indexOfKey_.end() ? found->second : 0;
-      lastKey = key;
-    }
-    indices[column] = lastIndex;
+const std::vector<Rgb>& Raster::ChoosePalette() {
+  for (const Levels& way : candidates_) {
+    if (!way.fits) continue;
+    chosen_ = &way;
+    break;
   }
+  return chosen_->palette;
+}
+
+const std::vector<Rgb>& Raster::MakePalette() {
+  if (chosen_ == nullptr) {
+    CollectColors();
+    ChoosePalette();
+  }
+  return chosen_->palette;
+}
+
+void Raster::IndexRow(int32_t row, uint8_t* indices) {
+  ForEachRun(row, [&](int32_t first, int32_t end) {
+    const auto found = chosen_->indexOfKey.find(Key(*chosen_, first));
+    const uint8_t index = found != chosen_->indexOfKey.end() ? found->second : 0;
+    std::memset(indices + first, index, static_cast<std::size_t>(end - first));
+  });
 }
 
 }  // namespace pixtrace

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "preview/layer_colors.h"
@@ -27,28 +29,83 @@ struct RasterGeometry {
 // average of the picture pixels it covers (at most 15 x 15 samples).
 RasterGeometry PlanRaster(const PictureBounds& bounds, int32_t longestSide);
 
-// The picture drawn into pixels, read back as a palette image. Each colour
-// of ink has a plane of coverage counts (the samples of a pixel it covers);
-// the planes lie over each other in the order the layers were first drawn,
-// on the editor's background.
+// The distinct colours of ink the layers are drawn in, in the order the
+// layers were first drawn: one plane of coverage each.
+std::vector<Rgb> InksOf(const std::vector<LayerShapes>& layers);
+
+// The memory a band of `rows` rows takes, with its lists of spans.
+int64_t BandBytes(const RasterGeometry& geometry, std::size_t inks, int32_t rows);
+
+// The most rows of a band that fit `budget` bytes: the whole height where
+// it fits, 0 where not even one row does.
+int32_t RowsPerBand(const RasterGeometry& geometry, std::size_t inks, int64_t budget);
+
+// The picture drawn into pixels, read back as a palette image, one band of
+// rows at a time: a shape is drawn only where it meets the band, by its
+// spans at the pixels' resolution (the samples of a pixel only at a
+// shape's edge), so the work grows with the pixels the shapes cover, not
+// with the shapes times the picture. Each colour of ink has a plane of
+// coverage counts (the samples of a pixel it covers); the planes lie over
+// each other in the order the layers were first drawn, on the editor's
+// background.
 class Raster : public ScriptSink {
  public:
-  Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& layers);
+  // The first band begins at the top row; `bandRows` as RowsPerBand gives
+  // (the whole height by default).
+  Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& layers,
+         int32_t bandRows = INT32_MAX);
 
   void Rect(const ScriptRect& rect) override;
   void Circle(const ScriptCircle& circle) override;
 
   const RasterGeometry& Geometry() const { return geometry_; }
-  // Chooses the palette (at most 256 colours, coverage quantised as far as
-  // that needs) and returns it. Call once, after the last shape.
+  int32_t BandFirst() const { return bandFirst_; }
+  int32_t BandEnd() const { return bandEnd_; }
+  // Clears the band and moves it to begin at row `first`.
+  void StartBand(int32_t first);
+
+  // Counts the colours of the band drawn (for each number of coverage
+  // levels that may serve), for ChoosePalette. Call once per band.
+  void CollectColors();
+  // Chooses the palette from the colours collected (at most 256, coverage
+  // quantised as far as that needs) and returns it.
+  const std::vector<Rgb>& ChoosePalette();
+  // The palette of a picture drawn in one band: collects and chooses once.
   const std::vector<Rgb>& MakePalette();
-  // Row `row` (0 at the top) as palette indices, after MakePalette.
-  void IndexRow(int32_t row, uint8_t* indices) const;
+  // Row `row` (0 at the top, inside the band) as palette indices, after
+  // the palette was chosen.
+  void IndexRow(int32_t row, uint8_t* indices);
 
  private:
-  void AddSpan(int plane, int64_t sampleRow, int64_t firstColumn, int64_t endColumn);
-  uint64_t Key(std::size_t pixel) const;
-  Rgb Compose(uint64_t key, int levels) const;
+  struct Span {
+    int32_t first, end;  // pixels
+  };
+  // The spans of one row of one plane fully covered, kept for the fill.
+  struct SpanList {
+    std::vector<Span> spans;
+    std::size_t merged = 0;  // how many were left after the last merge
+  };
+  // A way of quantising coverage, with the colours it gives.
+  struct Levels {
+    int levels = 0;
+    int bitsPerPlane = 0;
+    std::array<uint8_t, 256> levelOf{};  // coverage count -> level
+    std::unordered_map<uint64_t, uint8_t> indexOfKey;
+    std::vector<Rgb> palette;
+    bool fits = true;
+  };
+
+  uint8_t* Cells(int plane, int32_t row);
+  void AddCount(int plane, int32_t row, int64_t column, int64_t count);
+  void FillFull(int plane, int32_t row, int64_t first, int64_t end);
+  void MergeSpans(SpanList& list);
+  void Settle();
+  void AddPieces(int plane, int32_t row, const int64_t* firsts, const int64_t* ends, int count);
+  template <typename Run>
+  void ForEachRun(int32_t row, Run run);
+  uint64_t Key(const Levels& levels, int32_t column) const;
+  Rgb Compose(const Levels& levels, uint64_t key) const;
+  void Collect(Levels& levels, int32_t column);
 
   RasterGeometry geometry_;
   int full_;               // samples per pixel
@@ -56,12 +113,15 @@ class Raster : public ScriptSink {
   double samplesPerUnitX_, samplesPerUnitY_;
   std::vector<Rgb> inks_;
   std::array<int8_t, kLastLayer + 1> planeOfLayer_{};
-  std::vector<std::vector<uint8_t>> planes_;
-  int levels_ = 0;
-  std::array<uint8_t, 256> levelOf_{};  // coverage count -> quantised level
-  int bitsPerPlane_ = 0;
-  std::unordered_map<uint64_t, uint8_t> indexOfKey_;
-  std::vector<Rgb> palette_;
+  int32_t bandRows_ = 1;
+  int32_t bandFirst_ = 0, bandEnd_ = 0;
+  std::unique_ptr<uint8_t[]> cells_;  // the band's rows, each row its planes in turn
+  std::vector<SpanList> spans_;       // per row of the band and plane
+  bool settled_ = true;
+  const uint8_t* rowCells_ = nullptr;  // the row being read back
+  std::vector<uint8_t> changes_;       // where its pixels differ from the one before
+  std::vector<Levels> candidates_;     // the finest first
+  const Levels* chosen_ = nullptr;
 };
 
 }  // namespace pixtrace
