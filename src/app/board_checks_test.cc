@@ -98,7 +98,7 @@ TEST(BoardChecks, NoWarningAtOrAboveTheLimits) {
     arguments.insert(arguments.end(), {"--strict", "pic.bmp"});
     ASSERT_EQ(RunCommandLine(fake, arguments), kExitSuccess) << fake.diagnostics;
     EXPECT_EQ(fake.diagnostics, "");
-    EXPECT_NE(fake.files["BMP.SCR"].find("RECT"), std::string::npos);
+    EXPECT_NE(fake.files["pic.scr"].find("RECT"), std::string::npos);
   }
 }
 
@@ -107,17 +107,17 @@ TEST(BoardChecks, StrictKeepsTheOldScript) {
   for (const double memory : {1e9, 1.0}) {
     FakePlatform fake;
     fake.files["pic.bmp"] = Picture(1);
-    fake.files["BMP.SCR"] = "old script";
+    fake.files["pic.scr"] = "old script";
     fake.freeMemory = memory;
     std::vector<std::string> arguments = kOptions;
     arguments.insert(arguments.end(), {"--strict", "pic.bmp"});
     EXPECT_EQ(RunCommandLine(fake, arguments), kExitFailure);
-    EXPECT_EQ(fake.files["BMP.SCR"], "old script");
-    EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("BMP.SCR")), 0u);
+    EXPECT_EQ(fake.files["pic.scr"], "old script");
+    EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("pic.scr")), 0u);
     EXPECT_EQ(fake.output, "");
     EXPECT_EQ(fake.diagnostics,
               kWarnings +
-                  "pixtrace: BMP.SCR: not written: the artwork is below the limits and --strict "
+                  "pixtrace: pic.scr: not written: the artwork is below the limits and --strict "
                   "is given\n");
   }
 }

@@ -5,6 +5,7 @@
 #include "base/version.h"
 #include "cli/conversion.h"
 #include "cli/options.h"
+#include "cli/picture_batch.h"
 #include "preview/preview.h"
 #include "session/run_sequence.h"
 
@@ -30,7 +31,8 @@ std::string VersionText() {
 
 int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments) {
   if (arguments.empty()) return RunProgram(platform);
-  const CommandLine line = RefusePreviewOverFileInUse(platform, ParseCommandLine(arguments));
+  const CommandLine line = RefuseScriptNameClash(
+      platform, RefusePreviewOverFileInUse(platform, ParseCommandLine(arguments)));
   switch (line.action) {
     case CommandLine::Action::help: platform.WriteOutput(UsageText()); return kExitSuccess;
     case CommandLine::Action::version: platform.WriteOutput(VersionText()); return kExitSuccess;
@@ -40,6 +42,7 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
     case CommandLine::Action::view: return Preview(platform, line, line.viewPath);
     case CommandLine::Action::convert: break;
   }
+  if (line.bitmapPaths.size() > 1) return RunConversions(platform, line);
   const int status = RunConversion(platform, line);
   if (status != kExitSuccess || line.previewPath.empty()) return status;
   return Preview(platform, line, line.outputPath);

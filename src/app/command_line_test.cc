@@ -16,7 +16,7 @@ namespace {
 TEST(CommandLineRun, HelpGoesToStandardOutput) {
   FakePlatform fake;
   EXPECT_EQ(RunCommandLine(fake, {"--help"}), kExitSuccess);
-  EXPECT_EQ(fake.output.rfind("Usage: pixtrace [OPTIONS] BITMAP\n", 0), 0u);
+  EXPECT_EQ(fake.output.rfind("Usage: pixtrace [OPTIONS] PICTURE...\n", 0), 0u);
   EXPECT_EQ(fake.diagnostics, "");
   EXPECT_TRUE(fake.openedForOutput.empty());
 }
@@ -32,14 +32,14 @@ TEST(CommandLineRun, VersionComesFromTheProject) {
 TEST(CommandLineRun, AUsageErrorWritesOneLineAndNothingElse) {
   FakePlatform fake;
   fake.files["logo.bmp"] = testing::MakeBitmap({8, 2, 1, [](int, int) { return 0; }});
-  fake.files["BMP.SCR"] = "old script";
+  fake.files["logo.scr"] = "old script";
   EXPECT_EQ(RunCommandLine(fake, {"--layer", "300", "logo.bmp"}), kExitUsage);
   EXPECT_EQ(fake.output, "");
   EXPECT_EQ(fake.diagnostics,
             "pixtrace: --layer takes a layer number 1..255 except 199 (the contour layer), "
             "not '300'\n");
   EXPECT_TRUE(fake.openedForOutput.empty());
-  EXPECT_EQ(fake.files["BMP.SCR"], "old script");
+  EXPECT_EQ(fake.files["logo.scr"], "old script");
 }
 
 TEST(CommandLineRun, WithoutArgumentsItIsTheDialog) {
@@ -66,12 +66,13 @@ TEST(CommandLineRun, APreviewOverAFileInUseIsAUsageError) {
   };
   const Case cases[] = {
       {{"--preview", "out.svg", "-o", "out.svg", "l.bmp"},
-       "--preview 'out.svg' is the same file as the script of --output 'out.svg'"},
+       "--preview 'out.svg' is the same file as the script 'out.svg'"},
       {{"--preview", "new.svg", "-o", "new.svg", "l.bmp"},  // new.svg does not exist yet
-       "--preview 'new.svg' is the same file as the script of --output 'new.svg'"},
+       "--preview 'new.svg' is the same file as the script 'new.svg'"},
       {{"--preview", "link.svg", "-o", "out.svg", "l.bmp"},
-       "--preview 'link.svg' is the same file as the script of --output 'out.svg'"},
-      {{"--preview", "l.png", "l.png"}, "--preview 'l.png' is the same file as the BITMAP 'l.png'"},
+       "--preview 'link.svg' is the same file as the script 'out.svg'"},
+      {{"--preview", "l.png", "l.png"},
+       "--preview 'l.png' is the same file as the PICTURE 'l.png'"},
       {{"--view", "out.svg", "--preview", "out.svg"},
        "--preview 'out.svg' is the same file as the script of --view 'out.svg'"},
       {{"--view", "out.svg", "--preview", "link.svg"},

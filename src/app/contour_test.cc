@@ -48,7 +48,7 @@ Converted Convert(const std::string& bitmap, std::vector<std::string> options,
   Converted run;
   run.status = RunCommandLine(fake, options);
   EXPECT_EQ(run.status, kExitSuccess) << fake.diagnostics;
-  run.script = fake.files["BMP.SCR"];
+  run.script = fake.files["logo.scr"];
   run.output = fake.output;
   return run;
 }

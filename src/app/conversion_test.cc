@@ -57,8 +57,8 @@ std::string OptionScript(const std::string& bitmap, std::vector<std::string> opt
   fake.freeMemory = memory;
   options.push_back("logo.bmp");
   EXPECT_EQ(RunCommandLine(fake, options), kExitSuccess) << fake.diagnostics;
-  EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("BMP.SCR")), 0u);
-  return fake.files["BMP.SCR"];
+  EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("logo.scr")), 0u);
+  return fake.files["logo.scr"];
 }
 
 class SameAnswers : public ::testing::TestWithParam<AnswerSet> {};
@@ -132,7 +132,7 @@ TEST_F(Conversion, PrintsASummaryOfWhatItWrote) {
   fake.files["logo.bmp"] = MakeBitmap({10, 4, 1, [](int col, int row) { return col > row; }});
   ASSERT_EQ(Run({"--scale", "2", "--unit", "mm", "--layer", "21", "--value", "1", "logo.bmp"}),
             kExitSuccess);
-  const std::string& script = fake.files["BMP.SCR"];
+  const std::string& script = fake.files["logo.scr"];
   EXPECT_EQ(CountLines(script, "RECT "), 4);
   EXPECT_EQ(CountLines(script, "CIRCLE "), 21);
   EXPECT_EQ(fake.output,
@@ -146,7 +146,7 @@ TEST_F(Conversion, PrintsASummaryOfWhatItWrote) {
             "layer 21: thinnest stroke 2.000 mm, narrowest gap none, 83.3 % of the drawing "
             "covered\n"
             "script: 4 RECT and 21 CIRCLE lines, whole-image mode\n"
-            "written: BMP.SCR (" +
+            "written: logo.scr (" +
                 std::to_string(script.size()) + " bytes)\n");
   EXPECT_EQ(fake.diagnostics, "");
 }
@@ -155,7 +155,7 @@ TEST_F(Conversion, QuietPrintsNothing) {
   fake.files["logo.bmp"] = MakeBitmap({10, 4, 1, [](int col, int row) { return col > row; }});
   ASSERT_EQ(Run({"-q", "--scale", "1", "--layer", "21", "logo.bmp"}), kExitSuccess);
   EXPECT_EQ(fake.output, "");
-  EXPECT_NE(fake.files["BMP.SCR"].find("RECT"), std::string::npos);
+  EXPECT_NE(fake.files["logo.scr"].find("RECT"), std::string::npos);
 }
 
 // A 1-bit picture as ImageMagick writes it: white at index 0. The default
@@ -168,7 +168,7 @@ TEST_F(Conversion, TheDefaultValueIsTheDarkestColour) {
                              "colour table\n"),
             std::string::npos)
       << fake.output;
-  EXPECT_NE(fake.files["BMP.SCR"].find(
+  EXPECT_NE(fake.files["logo.scr"].find(
                 "RECT (     2.500000      0.500000) (     3.500000       1.500000);"),
             std::string::npos);
 }
@@ -209,7 +209,7 @@ TEST_F(Conversion, TheScriptOnStandardOutputLeavesTheSummaryToStandardError) {
   ASSERT_EQ(Run({"-o", "-", "--scale", "1", "--layer", "21", "logo.bmp"}), kExitSuccess);
   EXPECT_EQ(fake.output.rfind("Grid Mil ;\r\n", 0), 0u);
   EXPECT_NE(fake.output.find("WINDOW FIT;\r\n"), std::string::npos);
-  EXPECT_EQ(fake.files.count("BMP.SCR"), 0u);
+  EXPECT_EQ(fake.files.count("logo.scr"), 0u);
   EXPECT_NE(fake.diagnostics.find("written: standard output ("), std::string::npos);
 }
 

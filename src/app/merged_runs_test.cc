@@ -21,7 +21,7 @@ std::string Convert(const std::string& bitmap, std::vector<std::string> options,
   fake.freeMemory = memory;
   options.insert(options.end(), {"-q", "--layer", "21", "p.bmp"});
   EXPECT_EQ(RunCommandLine(fake, options), kExitSuccess) << fake.diagnostics;
-  return fake.files["BMP.SCR"];
+  return fake.files["p.scr"];
 }
 
 using testing::NonRectLines;

@@ -212,7 +212,7 @@ void ReportFileEndsInsideRow(Platform& platform, const ConversionRun& state,
 void ReportSuccess(Platform& platform, const CommandLine& line, const ConversionFacts& facts) {
   if (!line.quiet) {
     // With the script on standard output the summary must not mix into it.
-    const std::string summary = SummaryText(facts);
+    const std::string summary = line.oneLineSummary ? SummaryLine(facts) : SummaryText(facts);
     if (line.outputPath == kStandardOutputName) {
       platform.WriteDiagnostic(summary);
     } else {

@@ -134,6 +134,24 @@ std::string SummaryText(const ConversionFacts& facts) {
   return text;
 }
 
+std::string SummaryLine(const ConversionFacts& facts) {
+  std::string line = facts.bitmapPath + ": " + facts.scriptName + " written (" +
+                     std::to_string(facts.scriptBytes) + " bytes), " + std::to_string(facts.width) +
+                     " x " + std::to_string(facts.height) + " pixels, ";
+  ArtworkFigures box;
+  if (DrawnBox(facts, box)) {
+    const double mmPerUnit = MillimetresPerUnit(facts.gridUnit);
+    line +=
+        "drawing " +
+        Printed("%.3f x %.3f mm", (box.lastColumn - box.firstColumn + 1) * facts.scaleX * mmPerUnit,
+                (static_cast<double>(box.lastRow) - box.firstRow + 1) * facts.scaleY * mmPerUnit);
+  } else {
+    line += "nothing drawn";
+  }
+  return line + ", " + std::to_string(facts.rectLines) + " RECT and " +
+         std::to_string(facts.circleLines) + " CIRCLE lines\n";
+}
+
 std::vector<std::string> Hints(const ConversionFacts& facts) {
   std::vector<std::string> hints;
   if (WidthMm(facts) > kLargestDrawingMm || HeightMm(facts) > kLargestDrawingMm)

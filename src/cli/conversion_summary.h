@@ -37,6 +37,10 @@ struct ConversionFacts {
 // and where they lie, each layer's figures, lines, memory mode, script.
 std::string SummaryText(const ConversionFacts& facts);
 
+// The summary of one of several pictures, in one line: picture, script,
+// pixels, the drawing's size, lines.
+std::string SummaryLine(const ConversionFacts& facts);
+
 // Advice that changes nothing in the script, one line each, without the
 // program's and the file's names.
 std::vector<std::string> Hints(const ConversionFacts& facts);

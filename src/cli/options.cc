@@ -16,6 +16,7 @@
 
 #include "base/run_error.h"
 #include "cli/layer_text.h"
+#include "cli/script_names.h"
 #include "dialog/settings_rules.h"
 #include "model/run_settings.h"
 #include "preview/preview.h"
@@ -247,7 +248,9 @@ constexpr OptionEntry kOptions[] = {
      "the pixel value to draw: hex digits 0..ff, or black, white or #RRGGBB for the "
      "nearest colour of the colour table (default: its darkest colour)",
      TakeValue},
-    {"output", 'o', "FILE", "where the script goes (default BMP.SCR; - for standard output)",
+    {"output", 'o', "FILE",
+     "where the script of one PICTURE goes (- for standard output; default: named after the "
+     "picture, logo.bmp to logo.scr)",
      TakeOutput},
     {"merge", 0, nullptr, "runs of the same columns on consecutive rows become one RECT",
      TakeMerge},
@@ -333,11 +336,11 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
   if (line.previewPath.empty())
     return UsageError("--view needs --preview FILE, the picture to write (.svg or .png)");
   if (!operands.empty())
-    return UsageError("--view draws an existing script: no BITMAP with it, not " +
+    return UsageError("--view draws an existing script: no PICTURE with it, not " +
                       Shown(operands[0]));
   if (line.dpi || line.scaleX || line.unit || line.layer || line.merge || line.contour ||
       line.strict || line.minFeatureMm != kUsualLeastMm || line.minGapMm != kUsualLeastMm ||
-      line.value.kind != ValueChoice::Kind::darkest || line.outputPath != "BMP.SCR")
+      line.value.kind != ValueChoice::Kind::darkest || !line.outputPath.empty())
     return UsageError("--view draws an existing script: no conversion options with it");
   line.action = CommandLine::Action::view;
   return line;
@@ -356,10 +359,23 @@ CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
   if (line.unit && !line.scaleX)
     return UsageError("--unit is the unit of --scale and goes only with it (--dpi is in inch)");
   if (operands.empty())
-    return UsageError("no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)");
-  if (operands.size() > 1) return UsageError("one BITMAP only, not also " + Shown(operands[1]));
-  if (operands[0].empty()) return UsageError("the BITMAP's name is empty");
+    return UsageError("no PICTURE given: pixtrace [OPTIONS] PICTURE... (see pixtrace --help)");
+  for (const std::string& operand : operands)
+    if (operand.empty()) return UsageError("a PICTURE's name is empty");
+  if (operands.size() > 1 && !line.outputPath.empty())
+    return UsageError("-o names the script of one picture: not with " +
+                      std::to_string(operands.size()) +
+                      " pictures (each gets its own script, named after it)");
+  if (operands.size() > 1 && !line.previewPath.empty())
+    return UsageError("--preview draws the script of one picture: not with " +
+                      std::to_string(operands.size()) + " pictures");
+  for (const std::string& operand : operands)
+    if (operand == "-" && line.outputPath.empty())
+      return UsageError(
+          "the PICTURE '-' (standard input) has no name for its script: give -o FILE");
+  line.bitmapPaths.assign(operands.begin(), operands.end());
   line.bitmapPath = operands[0];
+  if (operands.size() == 1 && line.outputPath.empty()) line.outputPath = ScriptPathFor(operands[0]);
   return line;
 }
 
@@ -430,7 +446,7 @@ CommandLine RefusePreviewOverFileInUse(Platform& platform, CommandLine line) {
   if (line.action == CommandLine::Action::view)
     inUse = {{"the script of --view", line.viewPath}};
   else if (line.action == CommandLine::Action::convert)
-    inUse = {{"the BITMAP", line.bitmapPath}, {"the script of --output", line.outputPath}};
+    inUse = {{"the PICTURE", line.bitmapPath}, {"the script", line.outputPath}};
   const std::optional<FileIdentity> preview = platform.IdentityOfPath(line.previewPath);
   for (const FileInUse& file : inUse) {
     const bool same =
@@ -444,12 +460,13 @@ CommandLine RefusePreviewOverFileInUse(Platform& platform, CommandLine line) {
 
 std::string UsageText() {
   std::string text =
-      "Usage: pixtrace [OPTIONS] BITMAP\n"
+      "Usage: pixtrace [OPTIONS] PICTURE...\n"
       "       pixtrace --view SCRIPT --preview FILE\n"
       "       pixtrace            (no arguments: the dialog)\n"
-      "Turns a Windows bitmap (1, 4 or 8 bits per pixel) into an EAGLE script\n"
-      "without questions: every run of pixels of the chosen value becomes a RECT.\n"
-      "Options not given take the dialog's answers for an Enter.\n\n";
+      "Turns each Windows bitmap PICTURE (1, 4 or 8 bits per pixel) into an EAGLE\n"
+      "script named after it (logo.bmp to logo.scr), without questions: every run\n"
+      "of pixels of the chosen value becomes a RECT. Options not given take the\n"
+      "dialog's answers for an Enter.\n\n";
   constexpr std::size_t kIndent = 22;
   constexpr std::size_t kWidth = 79;
   for (const OptionEntry& entry : kOptions) {

@@ -21,8 +21,13 @@ struct CommandLine {
   Action action = Action::convert;
   std::string usageError;  // one line, without its line end
 
+  // The pictures, one script each; `bitmapPath` is the first, and with one
+  // picture `outputPath` is its script: -o FILE, "-" for standard output, or
+  // the script named after it (ScriptPathFor). Several pictures take no -o.
+  std::vector<std::string> bitmapPaths;
   std::string bitmapPath;
-  std::string outputPath = "BMP.SCR";  // "-": standard output
+  std::string outputPath;
+  bool oneLineSummary = false;  // one of several pictures: one line each
   bool quiet = false;
   bool merge = false;
 

@@ -15,7 +15,8 @@ TEST(Options, NothingButTheBitmapTakesTheDefaults) {
   const CommandLine line = ParseCommandLine({"logo.bmp"});
   EXPECT_EQ(line.action, Action::convert);
   EXPECT_EQ(line.bitmapPath, "logo.bmp");
-  EXPECT_EQ(line.outputPath, "BMP.SCR");
+  EXPECT_EQ(line.bitmapPaths, std::vector<std::string>{"logo.bmp"});
+  EXPECT_EQ(line.outputPath, "logo.scr");  // named after the picture
   EXPECT_FALSE(line.dpi || line.scaleX || line.unit || line.layer);
   EXPECT_EQ(line.value.kind, ValueChoice::Kind::darkest);
   EXPECT_FALSE(line.quiet || line.merge);
@@ -192,9 +193,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "--dpi and --scale exclude each other: give one of them"},
         UsageCase{"NoBitmap",
                   {"--dpi", "300"},
-                  "no BITMAP given: pixtrace [OPTIONS] BITMAP (see pixtrace --help)"},
-        UsageCase{"TwoBitmaps", {"a.bmp", "b.bmp"}, "one BITMAP only, not also 'b.bmp'"},
-        UsageCase{"EmptyBitmap", {""}, "the BITMAP's name is empty"},
+                  "no PICTURE given: pixtrace [OPTIONS] PICTURE... (see pixtrace --help)"},
+        UsageCase{"OutputOfTwoPictures",
+                  {"-o", "x.scr", "a.bmp", "b.bmp"},
+                  "-o names the script of one picture: not with 2 pictures (each gets its own "
+                  "script, named after it)"},
+        UsageCase{"StandardOutputOfTwoPictures",
+                  {"a.bmp", "b.bmp", "-o", "-"},
+                  "-o names the script of one picture: not with 2 pictures (each gets its own "
+                  "script, named after it)"},
+        UsageCase{"PreviewOfTwoPictures",
+                  {"--preview", "p.svg", "a.bmp", "b.bmp"},
+                  "--preview draws the script of one picture: not with 2 pictures"},
+        UsageCase{"StandardInputWithoutOutput",
+                  {"-"},
+                  "the PICTURE '-' (standard input) has no name for its script: give -o FILE"},
+        UsageCase{"EmptyBitmap", {""}, "a PICTURE's name is empty"},
+        UsageCase{"EmptyAmongOthers", {"a.bmp", ""}, "a PICTURE's name is empty"},
         UsageCase{"EmptyOutput",
                   {"--output=", "p.bmp"},
                   "--output takes a file name, or - for standard output, not ''"},
@@ -241,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--view needs --preview FILE, the picture to write (.svg or .png)"},
         UsageCase{"ViewWithABitmap",
                   {"--view", "a.scr", "--preview", "a.svg", "p.bmp"},
-                  "--view draws an existing script: no BITMAP with it, not 'p.bmp'"},
+                  "--view draws an existing script: no PICTURE with it, not 'p.bmp'"},
         UsageCase{"ViewWithConversionOptions",
                   {"--view", "a.scr", "--preview", "a.svg", "--dpi", "300"},
                   "--view draws an existing script: no conversion options with it"}));

@@ -77,7 +77,7 @@ TEST_P(SameAsDialog, ByteForByte) {
   arguments.push_back("logo.bmp");
   RunResult optionRun = RunCommand(options, arguments, limit);
   ASSERT_EQ(optionRun.exitStatus, 0) << optionRun.err;
-  const std::string script = options.Read("BMP.SCR");
+  const std::string script = options.Read("logo.scr");
   EXPECT_NE(script.find("RECT"), std::string::npos);
   EXPECT_TRUE(script == dialog.Read("BMP.SCR")) << "the scripts differ";
   EXPECT_NE(optionRun.out.find(c.large ? "line-by-line mode" : "whole-image mode"),
@@ -135,7 +135,7 @@ TEST(Conversion, StandardOutputGetsTheSameScript) {
   EXPECT_EQ(file.out, "");
   RunResult piped = RunCommand(folder, {"--output", "-", "logo.bmp"});
   ASSERT_EQ(piped.exitStatus, 0) << piped.err;
-  EXPECT_TRUE(piped.out == folder.Read("BMP.SCR"));
+  EXPECT_TRUE(piped.out == folder.Read("logo.scr"));
   EXPECT_NE(piped.err.find("written: standard output"), std::string::npos);
 }
 
@@ -210,8 +210,8 @@ TEST_P(EveryOption, ReachesTheScript) {
   arguments.push_back("logo.bmp");
   RunResult result = RunCommand(folder, arguments);
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_NE(folder.Read("BMP.SCR").find(c.scriptLine + "\r\n"), std::string::npos)
-      << folder.Read("BMP.SCR").substr(0, 300);
+  EXPECT_NE(folder.Read("logo.scr").find(c.scriptLine + "\r\n"), std::string::npos)
+      << folder.Read("logo.scr").substr(0, 300);
   if (!c.summaryLine.empty()) {
     EXPECT_NE(result.out.find(c.summaryLine + "\n"), std::string::npos) << result.out;
   }

@@ -84,7 +84,7 @@ TEST(LineByLine, APictureBeyondTheGridConvertsTheSameAtEveryMemory) {
                                "converted line by line\n"),
             std::string::npos)
       << plentyRun.err;
-  const std::string script = plenty.Read("BMP.SCR");
+  const std::string script = plenty.Read("tall.scr");
   EXPECT_EQ(CountOf(script, "RECT"), 40);
   EXPECT_EQ(CountOf(script, "CIRCLE"), 0);
 #ifndef PIXTRACE_SANITIZED
@@ -92,7 +92,7 @@ TEST(LineByLine, APictureBeyondTheGridConvertsTheSameAtEveryMemory) {
   RunResult limitedRun = RunCommand(limited, arguments, 60000LL * 1024);
   EXPECT_EQ(limitedRun.exitStatus, 0);
   EXPECT_EQ(limitedRun.err, plentyRun.err);
-  EXPECT_TRUE(limited.Read("BMP.SCR") == script) << "the scripts differ";
+  EXPECT_TRUE(limited.Read("tall.scr") == script) << "the scripts differ";
 #endif
 }
 

@@ -19,7 +19,7 @@ TEST(Command, HelpIsUsageOnStandardOutput) {
   TempFolder folder;
   RunResult result = RunCommand(folder, {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out.rfind("Usage: pixtrace [OPTIONS] BITMAP\n", 0), 0u);
+  EXPECT_EQ(result.out.rfind("Usage: pixtrace [OPTIONS] PICTURE...\n", 0), 0u);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(FolderContents(folder).empty());
 }
@@ -47,7 +47,7 @@ TEST_P(CommandUsage, IsOneLineAndStatusTwo) {
   const UsageCase& c = GetParam();
   TempFolder folder;
   folder.Write("pic.bmp", MakeBitmap({8, 2, 1, [](int col, int) { return col % 2; }}));
-  folder.Write("BMP.SCR", "old");
+  folder.Write("pic.scr", "old");
   RunResult result = RunCommand(folder, c.arguments);
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.out, "");
@@ -55,8 +55,8 @@ TEST_P(CommandUsage, IsOneLineAndStatusTwo) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   EXPECT_EQ(result.err.rfind("pixtrace: ", 0), 0u) << result.err;
   EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
-  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"BMP.SCR", "pic.bmp"}));
-  EXPECT_EQ(folder.Read("BMP.SCR"), "old");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"pic.bmp", "pic.scr"}));
+  EXPECT_EQ(folder.Read("pic.scr"), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NegativeDpi", {"--dpi", "-600", "pic.bmp"}, "--dpi takes"},
         UsageCase{"DpiWithScale", {"--dpi", "600", "--scale", "1", "pic.bmp"}, "--dpi and --scale"},
         UsageCase{"UnitWithoutScale", {"--unit", "mm", "pic.bmp"}, "--unit"},
-        UsageCase{"NoBitmap", {"--quiet"}, "no BITMAP"},
-        UsageCase{"TwoBitmaps", {"pic.bmp", "pic.bmp"}, "one BITMAP only"},
+        UsageCase{"NoPicture", {"--quiet"}, "no PICTURE"},
+        UsageCase{"OnePictureTwice", {"pic.bmp", "pic.bmp"}, "would both write the script"},
+        UsageCase{"OutputOfTwoPictures",
+                  {"-o", "x.scr", "pic.bmp", "pic.BMP"},
+                  "-o names the script of one picture"},
         UsageCase{"MissingValue", {"pic.bmp", "--output"}, "--output needs a value"},
         UsageCase{"EmptyOutput", {"--output=", "pic.bmp"}, "--output takes"}));
 

@@ -106,7 +106,7 @@ TEST(PreviewCommand, TheReadmePictureIsTheProgramsOwn) {
   ASSERT_EQ(conversion.exitStatus, 0) << conversion.err;
   EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
   RunResult preview =
-      RunCommand(folder, {"--view", "BMP.SCR", "--preview", "sample-logo-preview.svg"});
+      RunCommand(folder, {"--view", "sample-logo.scr", "--preview", "sample-logo-preview.svg"});
   ASSERT_EQ(preview.exitStatus, 0) << preview.err;
   EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
 }
