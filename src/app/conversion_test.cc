@@ -244,41 +244,38 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailedConversion,
     ::testing::Values(
         FailureCase{"MissingBitmap", [](FakePlatform& f) { f.files.erase("logo.bmp"); },
-                    "pixtrace: logo.bmp: File not found\n"},
+                    "pixtrace: logo.bmp: cannot open: No such file or directory\n"},
         FailureCase{"NotABitmap", [](FakePlatform& f) { f.files["logo.bmp"] = "GIF89a"; },
-                    "pixtrace: \"logo.bmp\" ist keine BMP Datei.\n"
-                    "pixtrace: \"logo.bmp\" is not a Bitmap.\n"},
+                    "pixtrace: logo.bmp: not a BMP file: it does not begin with \"BM\"\n"},
         FailureCase{
             "TooManyColours", [](FakePlatform& f) { f.files["logo.bmp"][28] = 24; },
-            "pixtrace: logo.bmp: Die Anzahl der Farben in der BMP-Datei ist groesser als 256.\n"
-            "pixtrace: logo.bmp: Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.\n"
-            "pixtrace: logo.bmp: BMP file contains more than 256 colors, reduce colors before "
-            "use.\n"},
+            "pixtrace: logo.bmp: 24 bits per pixel: more than 256 colours, which the BMP reader "
+            "does not take\n"},
         FailureCase{"BitmapEndsEarly", [](FakePlatform& f) { f.files["logo.bmp"].resize(2000); },
                     "pixtrace: logo.bmp: the file ends inside row 49 of 200\n"},
         FailureCase{
             "UnreadableBitmap",
             [](FakePlatform& f) { f.openErrors["logo.bmp"] = ErrorNumber::pathFileAccessError; },
-            "pixtrace: logo.bmp: Path/file access error\n"},
+            "pixtrace: logo.bmp: cannot open: Permission denied\n"},
         FailureCase{"DiskFullInTheMiddle",
                     [](FakePlatform& f) {
                       f.failingOutputPath = "out.scr";
                       f.writeFailsAfter = 1000;
                     },
-                    "pixtrace: out.scr: Disk full\n"},
+                    "pixtrace: out.scr: cannot write: No space left on device\n"},
         FailureCase{"DiskFullAtTheLastBlock",
                     [](FakePlatform& f) {
                       f.failingOutputPath = "out.scr";
                       f.writeFailsAfter = 0;
                     },
-                    "pixtrace: out.scr: Disk full\n"},
+                    "pixtrace: out.scr: cannot write: No space left on device\n"},
         FailureCase{"CloseFails",
                     [](FakePlatform& f) { f.closeError = ErrorNumber::deviceIoError; },
-                    "pixtrace: out.scr: Device I/O error\n"},
+                    "pixtrace: out.scr: cannot write: Input/output error\n"},
         FailureCase{
             "OutputCannotBeOpened",
             [](FakePlatform& f) { f.openErrors["out.scr"] = ErrorNumber::diskWriteProtected; },
-            "pixtrace: out.scr: Disk write protected\n"}));
+            "pixtrace: out.scr: cannot create: Read-only file system\n"}));
 
 // Ten pixels in a row: the last rectangle ends at 9.5 pixels, so 105263
 // mic a pixel is the largest scale whose coordinates fit the six places
@@ -336,7 +333,8 @@ TEST(ConversionOutput, TheBitmapItselfIsNeverTheOutput) {
   const std::string bitmap = MakeBitmap({4, 2, 1, [](int, int) { return 0; }});
   fake.files["logo.bmp"] = bitmap;
   EXPECT_EQ(RunCommandLine(fake, {"-o", "logo.bmp", "logo.bmp"}), kExitFailure);
-  EXPECT_EQ(fake.diagnostics, "pixtrace: logo.bmp: File already open\n");
+  EXPECT_EQ(fake.diagnostics,
+            "pixtrace: logo.bmp: cannot write the script over the picture being read\n");
   EXPECT_EQ(fake.files["logo.bmp"], bitmap);
 }
 

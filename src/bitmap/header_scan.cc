@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,63 +10,41 @@
 #include "base/rounding.h"
 #include "base/run_error.h"
 #include "bitmap/rle_rows.h"
-#include "text/text_writer.h"
 
 namespace pixtrace {
 
 namespace {
 
-// Every exit of the scan leaves the bitmap closed and ends the run (the
-// script file is not open yet while the header is read).
-[[noreturn]] void EndRun(BitmapFile& file) {
-  file.Close();
-  throw RunEnded{};
-}
-
-// The path in double quotes, then the sentence; each piece is its own item.
-void WriteQuotedPathLine(Console& console, std::string_view path, std::string_view sentence) {
-  WriteText(console, "\"", Separator::none);
-  WriteText(console, path, Separator::none);
-  WriteText(console, "\"", Separator::none);
-  WriteText(console, sentence, Separator::lineEnd);
-}
-
-[[noreturn]] void RejectNotABitmap(BitmapFile& file, Console& console, std::string_view path) {
-  WriteQuotedPathLine(console, path, " ist keine BMP Datei.");
-  WriteQuotedPathLine(console, path, " is not a Bitmap.");
-  EndRun(file);
-}
-
-[[noreturn]] void RejectTooManyPixels(BitmapFile& file, Console& console, std::string_view line) {
-  WriteText(console, line, Separator::lineEnd);
-  EndRun(file);
-}
-
-// The exit for more than 8 bits per pixel.
-[[noreturn]] void RejectTooManyColors(BitmapFile& file, Console& console) {
-  console.ClearScreen();
-  WriteSeparator(console, Separator::lineEnd);
-  WriteText(console,
-            "Die Anzahl der Farben in der BMP-Datei ist gr\x94\xE1"
-            "er als 256.",
-            Separator::lineEnd);
-  WriteText(console, "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.",
-            Separator::lineEnd);
-  WriteText(console, "BMP file contains more than 256 colors, reduce colors before use.",
-            Separator::lineEnd);
-  WriteSeparator(console, Separator::lineEnd);
-  EndRun(file);
+// The code of the next header byte; the end of the file is error 5 (the
+// code of an empty read), found inside the header.
+int ReadHeaderByte(BitmapFile& file) {
+  const int byte = file.ReadByte();
+  if (byte < 0) {
+    RaiseError(ErrorNumber::illegalFunctionCall,
+               Fault{FaultKind::endsInsideHeader, file.bytesRead()});
+  }
+  return byte;
 }
 
 // bytesPerRow: the single-precision quotient, rounded. 0 / 0 is an invalid
 // operation (error 6), any other division by 0 error 11.
 int32_t BytesPerRow(float dataSize, int32_t height) {
-  if (height == 0) RaiseError(dataSize == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero);
-  return RoundToInt32(dataSize / static_cast<float>(height));
+  if (height == 0) {
+    RaiseError(dataSize == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero,
+               Fault{FaultKind::heightZero});
+  }
+  const float quotient = dataSize / static_cast<float>(height);  // finite: height is whole
+  try {
+    return RoundToInt32(quotient);
+  } catch (RunError& error) {
+    error.fault = Fault{FaultKind::rowTooLong, static_cast<int64_t>(std::nearbyint(quotient))};
+    throw;
+  }
 }
 
 int32_t PixelsPerByte(int32_t bitsPerPixel) {
-  if (bitsPerPixel == 0) RaiseError(ErrorNumber::divisionByZero);
+  if (bitsPerPixel == 0)
+    RaiseError(ErrorNumber::divisionByZero, Fault{FaultKind::bitsPerPixelZero});
   return RoundToInt32(8.0f / static_cast<float>(bitsPerPixel));
 }
 
@@ -91,15 +70,15 @@ void DropBytesBeforePixelData(BitmapFile& file, float dataOffset, uint32_t& comp
   }
 }
 
-void BitsPerPixelStep(BitmapFile& file, Console& console, BitmapGeometry& geometry, float byteCode,
-                      float heightSum) {
+std::optional<Fault> BitsPerPixelStep(BitmapGeometry& geometry, float byteCode, float heightSum) {
   geometry.bitsPerPixel = RoundToInt32(byteCode);
-  if (byteCode > 8) RejectTooManyColors(file, console);
+  if (byteCode > 8) return Fault{FaultKind::tooManyColors, geometry.bitsPerPixel};
   geometry.height = RoundToInt32(heightSum);
   geometry.dataSize = geometry.fileSize - geometry.dataOffset;
   geometry.bytesPerRow = BytesPerRow(geometry.dataSize, geometry.height);
   geometry.colorCount = RoundToInt32(std::pow(2.0f, static_cast<float>(geometry.bitsPerPixel)));
   geometry.pixelsPerByte = PixelsPerByte(geometry.bitsPerPixel);
+  return std::nullopt;
 }
 
 // An OS/2 core header (12 bytes) holds width, height, planes and bits per
@@ -136,14 +115,15 @@ struct FieldSums {
 
 // One byte of the file header and of an info header before the bits per
 // pixel: the signature, the file size, the data offset, width and height.
-void HeaderByte(BitmapFile& file, Console& console, std::string_view path, BitmapGeometry& geometry,
-                FieldSums& sums, int64_t byteIndex, float byteCode) {
+// A refusal ends the scan at its byte.
+std::optional<Fault> HeaderByte(BitmapGeometry& geometry, FieldSums& sums, int64_t byteIndex,
+                                float byteCode) {
   switch (byteIndex) {
     case 1:
-      if (byteCode != 'B') RejectNotABitmap(file, console, path);
+      if (byteCode != 'B') return Fault{FaultKind::notABitmap, 1};
       break;
     case 2:
-      if (byteCode != 'M') RejectNotABitmap(file, console, path);
+      if (byteCode != 'M') return Fault{FaultKind::notABitmap, 2};
       break;
     case 3: sums.s3 = byteCode; break;
     case 4: sums.s4 = byteCode * 256.0f; break;
@@ -158,8 +138,8 @@ void HeaderByte(BitmapFile& file, Console& console, std::string_view path, Bitma
     case 21: sums.w21 = byteCode * 65536.0f; break;
     case 22:
       if (byteCode > 0) {
-        RejectTooManyPixels(file, console,
-                            "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X");
+        const double field = sums.w19 + sums.w20 + sums.w21 + byteCode * 16777216.0;
+        return Fault{FaultKind::tooWide, static_cast<int64_t>(field)};
       }
       geometry.width = RoundToInt32(sums.w19 + sums.w20 + sums.w21);
       break;
@@ -168,15 +148,85 @@ void HeaderByte(BitmapFile& file, Console& console, std::string_view path, Bitma
     case 25: sums.h25 = byteCode * 65536.0f; break;
     case 26:
       if (byteCode > 0) {
-        RejectTooManyPixels(file, console,
-                            "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y");
+        const double field = sums.h23 + sums.h24 + sums.h25 + byteCode * 16777216.0;
+        // As the signed number of the header: a top-down picture's is negative.
+        const auto height = static_cast<int32_t>(static_cast<uint32_t>(field));
+        return Fault{FaultKind::tooHigh, height};
       }
       break;
     default: break;
   }
+  return std::nullopt;
 }
 
-// The compression's name for the messages, German and English.
+// A run-length compressed file hands the unpacking rows of the width's
+// bits rounded up to 4 bytes; the row length from the file size does not
+// apply to it.
+// Any other compression is refused.
+std::optional<Fault> CheckCompression(BitmapGeometry& geometry) {
+  const bool rle8 = geometry.compression == kRle8 && geometry.bitsPerPixel == 8;
+  const bool rle4 = geometry.compression == kRle4 && geometry.bitsPerPixel == 4;
+  if (geometry.compression == 0) return std::nullopt;
+  if (!rle8 && !rle4) {
+    return Fault{FaultKind::compression, geometry.compression, geometry.bitsPerPixel};
+  }
+  geometry.bytesPerRow =
+      RleRows::StoredRowBytes(rle8 ? RleFormat::rle8 : RleFormat::rle4, geometry.width);
+  return std::nullopt;
+}
+
+int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
+  const int64_t product = static_cast<int64_t>(bytesPerRow) * pixelsPerByte;
+  if (product < INT32_MIN || product > INT32_MAX) {
+    RaiseError(ErrorNumber::overflow, Fault{FaultKind::rowTooLong, bytesPerRow});
+  }
+  return static_cast<int32_t>(product);
+}
+
+}  // namespace
+
+std::optional<Fault> ScanHeaderFields(BitmapFile& file, BitmapGeometry& geometry) {
+  FieldSums sums;
+  CoreFields core;
+  geometry.headerSize = 0;
+  for (;;) {
+    const float byteCode = static_cast<float>(ReadHeaderByte(file));
+    const int64_t byteIndex = file.bytesRead();
+    if (byteIndex >= 15 && byteIndex <= 18) {
+      geometry.headerSize |= static_cast<uint32_t>(byteCode) << (8 * (byteIndex - 15));
+    }
+    if (geometry.headerSize == kCoreHeaderSize && byteIndex > 18) {
+      if (byteIndex < 29) {
+        CoreHeaderByte(geometry, core, byteIndex, byteCode);
+        continue;
+      }
+      return BitsPerPixelStep(geometry, core.bitsPerPixel, core.height);
+    }
+    if (byteIndex == 29)
+      return BitsPerPixelStep(geometry, byteCode, sums.h23 + sums.h24 + sums.h25);
+    if (auto refusal = HeaderByte(geometry, sums, byteIndex, byteCode)) return refusal;
+  }
+}
+
+std::optional<Fault> SkipToPixelData(BitmapFile& file, BitmapGeometry& geometry,
+                                     PixelMasks& masks) {
+  SelectSlotLists(masks, geometry);
+  uint32_t compression = 0;
+  DropBytesBeforePixelData(file, geometry.dataOffset, compression);
+  // The header's byte loop goes on: bytes 30 and on are dropped until the
+  // one at index 31 or beyond, the last before the pixel data.
+  do {
+    const int byte = ReadHeaderByte(file);
+    NoteHeaderByte(compression, file.bytesRead(), byte);
+  } while (file.bytesRead() < 31);
+  const bool fieldRead =
+      geometry.headerSize >= kShortestHeaderWithCompression && file.bytesRead() >= 34;
+  geometry.compression = fieldRead ? compression : 0;
+  if (auto refusal = CheckCompression(geometry)) return refusal;
+  geometry.rowPixels = RowPixels(geometry.bytesPerRow, geometry.pixelsPerByte);
+  return std::nullopt;
+}
+
 std::pair<std::string, std::string> CompressionName(uint32_t compression, uint32_t headerSize) {
   // The 64-byte OS/2 header gives 3 and 4 meanings of its own.
   const bool os2 = headerSize == 64;
@@ -199,87 +249,6 @@ std::pair<std::string, std::string> CompressionName(uint32_t compression, uint32
       return {"Kompression " + number, "compression " + number};
     }
   }
-}
-
-// The exit for a compression that the rows cannot be read with: any but
-// none, RLE8 at 8 bits and RLE4 at 4 bits per pixel.
-[[noreturn]] void RejectCompression(BitmapFile& file, Console& console, std::string_view path,
-                                    const BitmapGeometry& geometry) {
-  const auto [german, english] = CompressionName(geometry.compression, geometry.headerSize);
-  const std::string bits = std::to_string(geometry.bitsPerPixel);
-  WriteQuotedPathLine(console, path,
-                      " ist komprimiert (" + german + ", " + bits + " Bit) und nicht lesbar.");
-  WriteQuotedPathLine(console, path,
-                      " is compressed (" + english + ", " + bits + " bits) and cannot be read.");
-  WriteText(console, "Speichern Sie die BMP-Datei unkomprimiert / save the BMP file uncompressed",
-            Separator::lineEnd);
-  EndRun(file);
-}
-
-// A run-length compressed file hands the unpacking rows of the width's
-// bits rounded up to 4 bytes; the row length from the file size does not
-// apply to it.
-void CheckCompression(BitmapFile& file, Console& console, std::string_view path,
-                      BitmapGeometry& geometry) {
-  const bool rle8 = geometry.compression == kRle8 && geometry.bitsPerPixel == 8;
-  const bool rle4 = geometry.compression == kRle4 && geometry.bitsPerPixel == 4;
-  if (geometry.compression == 0) return;
-  if (!rle8 && !rle4) RejectCompression(file, console, path, geometry);
-  geometry.bytesPerRow =
-      RleRows::StoredRowBytes(rle8 ? RleFormat::rle8 : RleFormat::rle4, geometry.width);
-}
-
-int32_t RowPixels(int32_t bytesPerRow, int32_t pixelsPerByte) {
-  const int64_t product = static_cast<int64_t>(bytesPerRow) * pixelsPerByte;
-  if (product < INT32_MIN || product > INT32_MAX) RaiseError(ErrorNumber::overflow);
-  return static_cast<int32_t>(product);
-}
-
-}  // namespace
-
-void ScanHeaderFields(BitmapFile& file, Console& console, std::string_view path,
-                      BitmapGeometry& geometry) {
-  FieldSums sums;
-  CoreFields core;
-  geometry.headerSize = 0;
-  for (;;) {
-    const float byteCode = static_cast<float>(file.ReadByteCode());
-    const int64_t byteIndex = file.bytesRead();
-    if (byteIndex >= 15 && byteIndex <= 18) {
-      geometry.headerSize |= static_cast<uint32_t>(byteCode) << (8 * (byteIndex - 15));
-    }
-    if (geometry.headerSize == kCoreHeaderSize && byteIndex > 18) {
-      if (byteIndex < 29) {
-        CoreHeaderByte(geometry, core, byteIndex, byteCode);
-        continue;
-      }
-      BitsPerPixelStep(file, console, geometry, core.bitsPerPixel, core.height);
-      return;
-    }
-    if (byteIndex == 29) {
-      BitsPerPixelStep(file, console, geometry, byteCode, sums.h23 + sums.h24 + sums.h25);
-      return;
-    }
-    HeaderByte(file, console, path, geometry, sums, byteIndex, byteCode);
-  }
-}
-
-void SkipToPixelData(BitmapFile& file, Console& console, std::string_view path,
-                     BitmapGeometry& geometry, PixelMasks& masks) {
-  SelectSlotLists(masks, geometry);
-  uint32_t compression = 0;
-  DropBytesBeforePixelData(file, geometry.dataOffset, compression);
-  // The header's byte loop goes on: bytes 30 and on are dropped until the
-  // one at index 31 or beyond, the last before the pixel data.
-  do {
-    const int byte = file.ReadByteCode();
-    NoteHeaderByte(compression, file.bytesRead(), byte);
-  } while (file.bytesRead() < 31);
-  const bool fieldRead =
-      geometry.headerSize >= kShortestHeaderWithCompression && file.bytesRead() >= 34;
-  geometry.compression = fieldRead ? compression : 0;
-  CheckCompression(file, console, path, geometry);
-  geometry.rowPixels = RowPixels(geometry.bytesPerRow, geometry.pixelsPerByte);
 }
 
 }  // namespace pixtrace

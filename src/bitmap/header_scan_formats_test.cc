@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/run_error.h"
 #include "bitmap/header_scan.h"
 #include "support/bitmap_test_support.h"
 #include "support/error_of.h"
+#include "support/header_refusal_cases.h"
 
 namespace pixtrace {
 namespace {
@@ -18,76 +20,40 @@ using bitmaptest::LittleEndian;
 using bitmaptest::Patch;
 using bitmaptest::Rig;
 
-constexpr std::size_t kSizeAt = 2, kHeaderSizeAt = 14, kOffsetAt = 10;
-
-// A 8- or 4-bit picture 21 x 3 with a 40-byte header; its stream is not read
-// by the scan.
-std::string Compressed(int bits, uint32_t compression) {
-  return testing::MakeCompressedBitmap(21, 3, bits, compression, std::string(40, '\0'));
-}
-
-struct CompressionCase {
-  const char* name;
-  int bits;
-  uint32_t compression;
-  uint32_t headerSize;  // patched in; 40 as written
-  // The name in the message, German and English; empty when accepted.
-  const char* german;
-  const char* english;
-};
+using bitmaptest::Compressed;
+using bitmaptest::CompressionCase;
+constexpr std::size_t kSizeAt = bitmaptest::kFileSizeAt, kOffsetAt = bitmaptest::kOffsetAt;
 
 class Compressions : public ::testing::TestWithParam<CompressionCase> {};
 
-// Every compression but RLE8 at 8 and RLE4 at 4 bits per pixel ends the
-// scan after the settings, before anything of the script exists.
-TEST_P(Compressions, RejectedWithItsNameAfterTheSettings) {
+// Every compression but RLE8 at 8 and RLE4 at 4 bits per pixel is refused
+// after the settings, before anything of the script exists, with the field
+// and the depth as its figures and the name the messages give it (the
+// dialog's lines for them: session/header_refusal_test.cc).
+TEST_P(Compressions, RefusedWithItsNameAfterTheSettings) {
   const CompressionCase& c = GetParam();
-  std::string file = Compressed(c.bits, c.compression);
-  Patch(file, kHeaderSizeAt, c.headerSize, 4);
   Rig rig;
-  rig.Open(file);
+  rig.Open(bitmaptest::FileOf(c));
   if (c.german == nullptr) {
     rig.Scan();
     return;
   }
-  bool ended = false;
-  try {
-    rig.Scan();
-  } catch (const RunEnded&) {
-    ended = true;
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_THROW(rig.Scan(), RunRefused);
   EXPECT_EQ(rig.bytesAtSettings, 29);
   EXPECT_FALSE(rig.state->bitmapFile.isOpen());
-  const std::string bits = std::to_string(c.bits);
-  EXPECT_EQ(rig.Screen(), "\"pic.bmp\" ist komprimiert (" + std::string(c.german) + ", " + bits +
-                              " Bit) und nicht lesbar.\n"
-                              "\"pic.bmp\" is compressed (" +
-                              c.english + ", " + bits +
-                              " bits) and cannot be read.\n"
-                              "Speichern Sie die BMP-Datei unkomprimiert / save the BMP file "
-                              "uncompressed\n");
+  ASSERT_TRUE(rig.refusal.has_value());
+  EXPECT_EQ(rig.refusal->kind, FaultKind::compression);
+  EXPECT_EQ(rig.refusal->figure, static_cast<int64_t>(c.compression));
+  EXPECT_EQ(rig.refusal->of, c.bits);
+  EXPECT_EQ(CompressionName(rig.state->geometry.compression, rig.state->geometry.headerSize),
+            std::make_pair(std::string(c.german), std::string(c.english)));
+  EXPECT_EQ(rig.Screen(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scan, Compressions,
-    ::testing::Values(CompressionCase{"Rle8", 8, 1, 40, nullptr, nullptr},
-                      CompressionCase{"Rle4", 4, 2, 40, nullptr, nullptr},
-                      CompressionCase{"Rle4At8Bits", 8, 2, 40, "RLE4", "RLE4"},
-                      CompressionCase{"Rle8At4Bits", 4, 1, 40, "RLE8", "RLE8"},
-                      CompressionCase{"Rle8At1Bit", 1, 1, 40, "RLE8", "RLE8"},
-                      CompressionCase{"BitFields", 8, 3, 40, "Bitfelder", "bit fields"},
-                      CompressionCase{"Jpeg", 8, 4, 124, "JPEG", "JPEG"},
-                      CompressionCase{"Png", 1, 5, 108, "PNG", "PNG"},
-                      CompressionCase{"Os2Rle24", 4, 4, 64, "RLE24", "RLE24"},
-                      CompressionCase{"Unknown", 8, 7, 40, "Kompression 7", "compression 7"},
-                      CompressionCase{"Huge", 4, 0xFFFFFFFF, 40, "Kompression 4294967295",
-                                      "compression 4294967295"},
-                      // A 16-byte header ends before the field: bytes 31..34
-                      // are the palette's, and the file counts as
-                      // uncompressed.
-                      CompressionCase{"ShortHeader", 8, 4, 16, nullptr, nullptr}),
-    [](const ::testing::TestParamInfo<CompressionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scan, Compressions, ::testing::ValuesIn(bitmaptest::CompressionCases()),
+                         [](const ::testing::TestParamInfo<CompressionCase>& info) {
+                           return info.param.name;
+                         });
 
 // A compressed file's rows are the width's bits rounded up to 4 bytes,
 // whatever its size field says.
@@ -162,8 +128,10 @@ TEST(ScanCoreHeader, MoreThan8BitsTakeTheTooManyColoursExit) {
   Patch(file, 24, 24, 2);
   Rig rig;
   rig.Open(file);
-  EXPECT_THROW(rig.Scan(), RunEnded);
-  EXPECT_NE(rig.Screen().find("more than 256 colors"), std::string::npos);
+  EXPECT_THROW(rig.Scan(), RunRefused);
+  ASSERT_TRUE(rig.refusal.has_value());
+  EXPECT_EQ(rig.refusal->kind, FaultKind::tooManyColors);
+  EXPECT_EQ(rig.refusal->figure, 24);
 }
 
 // A core header's height of 0 is the Windows header's error.

@@ -10,6 +10,7 @@
 #include "base/run_error.h"
 #include "support/bitmap_test_support.h"
 #include "support/error_of.h"
+#include "support/header_refusal_cases.h"
 
 namespace pixtrace {
 namespace {
@@ -18,19 +19,12 @@ using bitmaptest::Patch;
 using bitmaptest::Rig;
 using bitmaptest::RoadBitmap;
 
-const std::string kNotABitmap = "\"pic.bmp\" ist keine BMP Datei.\n\"pic.bmp\" is not a Bitmap.\n";
-const std::string kTooManyInX =
-    "Anzahl der Pixel in X zu gro\xE1 / number of pixels too big in X\n";
-const std::string kTooManyInY =
-    "Anzahl der Pixel in Y zu gro\xE1 / number of pixels too big in Y\n";
-const std::string kTooManyColors =
-    "\nDie Anzahl der Farben in der BMP-Datei ist gr\x94\xE1"
-    "er als 256.\n"
-    "Verringern Sie zuerst die Anzahl der Farben in der BMP-Datei.\n"
-    "BMP file contains more than 256 colors, reduce colors before use.\n\n";
-
-// 0-based offsets of the header fields.
-constexpr std::size_t kFileSizeAt = 2, kOffsetAt = 10, kWidthAt = 18, kHeightAt = 22, kBitsAt = 28;
+using bitmaptest::ExitCase;
+using bitmaptest::kBitsAt;
+using bitmaptest::kFileSizeAt;
+using bitmaptest::kHeightAt;
+using bitmaptest::kOffsetAt;
+using bitmaptest::kWidthAt;
 
 TEST(ScanHeader, RoadOfOneFile) {
   Rig rig;
@@ -118,66 +112,28 @@ TEST(ScanHeader, SizeFieldsAreSummedInSinglePrecision) {
   EXPECT_EQ(rig.state->geometry.bytesPerRow, 256);
 }
 
-// The exits that end the run with their own lines, before the dialog.
-struct ExitCase {
-  const char* name;
-  std::string file;
-  std::string screen;
-  int64_t bytesRead;
-};
-
-std::string WithByte(std::size_t offset, uint32_t value, int count = 1) {
-  std::string file = RoadBitmap();
-  Patch(file, offset, value, count);
-  return file;
-}
-
+// The refusals that end the run before the dialog: the reason and its
+// figure, the file read up to the byte that shows it, then closed (the
+// dialog's lines for them: session/header_refusal_test.cc).
 class ScanHeaderExit : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(ScanHeaderExit, PrintsItsLinesClosesTheFileAndEndsTheRun) {
+TEST_P(ScanHeaderExit, RefusesAtItsByteClosesTheFileAndEndsTheRun) {
   const ExitCase& c = GetParam();
   Rig rig;
   rig.Open(c.file);
-  EXPECT_THROW(rig.Scan(), RunEnded);
-  EXPECT_EQ(rig.Screen(), c.screen);
+  EXPECT_THROW(rig.Scan(), RunRefused);
+  ASSERT_TRUE(rig.refusal.has_value());
+  EXPECT_EQ(rig.refusal->kind, c.refusal.kind);
+  EXPECT_EQ(rig.refusal->figure, c.refusal.figure);
+  EXPECT_EQ(rig.Screen(), "");  // the reader says nothing itself
   EXPECT_EQ(rig.state->bitmapFile.bytesRead(), c.bytesRead);
   EXPECT_FALSE(rig.state->bitmapFile.isOpen());
   EXPECT_FALSE(rig.state->scriptFile.isOpen());
   EXPECT_EQ(rig.bytesAtSettings, -1);  // no settings asked
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScanHeader, ScanHeaderExit,
-    ::testing::Values(ExitCase{"LowerCaseSignature", "bm" + RoadBitmap().substr(2), kNotABitmap, 1},
-                      ExitCase{"SecondLetterWrong", "BA" + RoadBitmap().substr(2), kNotABitmap, 2},
-                      ExitCase{"TextFile", "hello", kNotABitmap, 1},
-                      ExitCase{"WidthOf2To24", WithByte(kWidthAt + 3, 1), kTooManyInX, 22},
-                      ExitCase{"TopDown", WithByte(kHeightAt, static_cast<uint32_t>(-100), 4),
-                               kTooManyInY, 26},
-                      ExitCase{"HeightOf2To24", WithByte(kHeightAt + 3, 1), kTooManyInY, 26},
-                      ExitCase{"NineBits", WithByte(kBitsAt, 9), kTooManyColors, 29},
-                      ExitCase{"SixteenBits", WithByte(kBitsAt, 16), kTooManyColors, 29},
-                      ExitCase{"TwentyFourBits", WithByte(kBitsAt, 24), kTooManyColors, 29},
-                      ExitCase{"ThirtyTwoBits", WithByte(kBitsAt, 32), kTooManyColors, 29}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-TEST(ScanHeader, NotABitmapQuotesThePathAsTypedEachPieceFitted) {
-  Rig rig;
-  const std::string path(70, 'p');
-  rig.Open("bm", path);
-  EXPECT_THROW(rig.Scan(), RunEnded);
-  // The sentences do not fit behind the long path and start a new line.
-  EXPECT_EQ(rig.Screen(),
-            "\"" + path + "\"\n ist keine BMP Datei.\n\"" + path + "\"\n is not a Bitmap.\n");
-}
-
-TEST(ScanHeader, TooManyColoursClearsTheScreenFirst) {
-  Rig rig;
-  rig.Open(WithByte(kBitsAt, 24));
-  rig.state->console.Put("typed");
-  EXPECT_THROW(rig.Scan(), RunEnded);
-  EXPECT_EQ(rig.Screen(), "typed\n" + kTooManyColors);
-}
+INSTANTIATE_TEST_SUITE_P(ScanHeader, ScanHeaderExit, ::testing::ValuesIn(bitmaptest::ExitCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The run-time errors of the scan, with whether the settings came first.
 struct ErrorCase {

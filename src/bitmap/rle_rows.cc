@@ -29,14 +29,19 @@ int32_t RleRows::StoredRowBytes(RleFormat format, int32_t width) {
   return StandardRowBytes(width, format == RleFormat::rle8 ? 8 : 4);
 }
 
+// Error 5, with the row being decoded (rowsHanded_ counts it already).
+void RleRows::Fail(FaultKind kind) const {
+  RaiseError(kIllegalFunctionCall, Fault{kind, rowsHanded_, height_});
+}
+
 int RleRows::Take(ByteSource& in) {
   const int byte = in.NextByte();
-  if (byte < 0) RaiseError(kIllegalFunctionCall);
+  if (byte < 0) Fail(FaultKind::endsInsidePixelData);
   return byte;
 }
 
 void RleRows::Reserve(int32_t pixels) const {
-  if (pixels > rowSlots_ - streamColumn_) RaiseError(kIllegalFunctionCall);
+  if (pixels > rowSlots_ - streamColumn_) Fail(FaultKind::brokenRunLengths);
 }
 
 // The column was reserved, so it lies inside the row.
@@ -80,7 +85,7 @@ bool RleRows::Escape(ByteSource& in, std::span<unsigned char> row, int code) {
       const int right = Take(in);
       const int up = Take(in);
       Reserve(right);
-      if (up > height_ - 1 - streamRow_) RaiseError(kIllegalFunctionCall);
+      if (up > height_ - 1 - streamRow_) Fail(FaultKind::brokenRunLengths);
       streamColumn_ += right;
       streamRow_ += up;
       return up > 0;
@@ -95,7 +100,7 @@ void RleRows::NextRow(ByteSource& in, std::span<unsigned char> row) {
   }
   std::fill(row.begin(), row.end(), 0);
   const int32_t thisRow = rowsHanded_++;
-  if (thisRow >= height_) RaiseError(kIllegalFunctionCall);
+  if (thisRow >= height_) Fail(FaultKind::brokenRunLengths);
   // A row that a delta jumped over or that comes after the end of the
   // bitmap holds no pixel.
   if (ended_ || streamRow_ > thisRow) return;
@@ -103,7 +108,7 @@ void RleRows::NextRow(ByteSource& in, std::span<unsigned char> row) {
     const int first = in.NextByte();
     // The last row may end with its last pixel and no end mark.
     if (first < 0 && thisRow == height_ - 1 && streamColumn_ >= width_) return;
-    if (first < 0) RaiseError(kIllegalFunctionCall);
+    if (first < 0) Fail(FaultKind::endsInsidePixelData);
     const int second = Take(in);
     if (first == 0) {
       if (Escape(in, row, second)) return;

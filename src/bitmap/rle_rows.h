@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/fault.h"
+
 namespace pixtrace {
 
 // Where run-length decoding takes its bytes from: the next byte 0..255, or
@@ -40,6 +42,7 @@ class RleRows {
   void NextRow(ByteSource& in, std::span<unsigned char> row);
 
  private:
+  [[noreturn]] void Fail(FaultKind kind) const;
   int Take(ByteSource& in);
   void Put(std::span<unsigned char> row, int32_t value);
   // Checks that `pixels` more fit into the row at the stream's column.

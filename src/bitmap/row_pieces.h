@@ -16,7 +16,7 @@ template <typename Take>
 inline void ReadRowInPieces(RowSource& source, std::size_t size, Take&& take) {
   while (size > 0) {
     const std::span<const unsigned char> piece = ReadRowBytes(source, size);
-    if (piece.empty()) RaiseError(ErrorNumber::illegalFunctionCall);
+    if (piece.empty()) RaiseRowsEnded(source);
     size -= piece.size();
     take(piece);
   }

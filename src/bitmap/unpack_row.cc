@@ -30,7 +30,11 @@ void UnpackSlot(RowSource& source, MarkGrid::Cell* cells, int32_t column, int by
   const int32_t mask = source.masks.slotMask[slot];
   const int32_t divisor = source.masks.slotDivisor[slot];
   const int32_t bits = byte & mask;
-  if (divisor == 0) RaiseError(bits == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero);
+  if (divisor == 0) {
+    // A depth without a stored list, on slot lists no earlier file filled.
+    RaiseError(bits == 0 ? ErrorNumber::overflow : ErrorNumber::divisionByZero,
+               Fault{FaultKind::depthWithoutSlots, source.geometry.bitsPerPixel});
+  }
   const int32_t value = bits / divisor;
   if (value == source.colorFilter) {
     if (column < source.geometry.width) cells[column] = 1;

@@ -24,11 +24,16 @@ void CheckPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) RaiseError(ErrorNumber::badFileName);
 }
 
+// A failed operation of the bitmap, with the system's error as its fact.
+[[noreturn]] void RaiseFileFault(Platform& platform, ErrorNumber error, FaultKind kind) {
+  RaiseError(error, Fault{kind, 0, 0, platform.LastFileErrno()});
+}
+
 std::unique_ptr<InputFile> OpenOrRaise(Platform& platform, const std::string& path) {
   CheckPath(path);
   ErrorNumber error = ErrorNumber::deviceIoError;  // should the platform name none
   std::unique_ptr<InputFile> file = platform.OpenInput(SystemPath(platform, path), error);
-  if (file == nullptr) RaiseError(error);
+  if (file == nullptr) RaiseFileFault(platform, error, FaultKind::cannotOpen);
   return file;
 }
 
@@ -48,9 +53,11 @@ void BitmapFile::Probe(const std::string& path) {
   std::unique_ptr<InputFile> file = OpenOrRaise(platform_, path);
   unsigned char first = 0;
   const ReadResult read = file->Read(&first, 1);
-  if (read.error) RaiseError(*read.error);
+  if (read.error) RaiseFileFault(platform_, *read.error, FaultKind::cannotRead);
   // Text reading treats byte 26 as the end of the file.
-  if (read.count == 0 || first == kEndOfFileMark) RaiseError(ErrorNumber::inputPastEnd);
+  if (read.count == 0 || first == kEndOfFileMark) {
+    RaiseError(ErrorNumber::inputPastEnd, Fault{FaultKind::emptyFile, first});
+  }
 }
 
 void BitmapFile::Open(const std::string& path) {
@@ -69,7 +76,7 @@ bool BitmapFile::FillBuffer() {
   // The end stays the end: a pipe or terminal is not asked again.
   if (atEnd_) return false;
   const ReadResult read = file_->Read(buffer_.data(), buffer_.size());
-  if (read.error) RaiseError(*read.error);
+  if (read.error) RaiseFileFault(platform_, *read.error, FaultKind::cannotRead);
   if (read.count == 0) {
     atEnd_ = true;
     return false;
@@ -126,7 +133,10 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
                ? platform_.CreateReplacement(target.path, bitmap.handle(), error)
                : platform_.CreateOutput(target.path, bitmap.handle(), error);
   }
-  if (file == nullptr) Fail(error);
+  if (file == nullptr) {
+    Fail(error,
+         error == ErrorNumber::fileAlreadyOpen ? FaultKind::sameFile : FaultKind::cannotCreate);
+  }
   if (target.tally != nullptr) file = Tallied(std::move(file), *target.tally);
   file_ = std::move(file);
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
@@ -211,9 +221,9 @@ void ScriptFile::FlushBuffer() {
   if (const FileError error = WriteBlock(buffer_.data(), size)) Fail(*error);
 }
 
-void ScriptFile::Fail(ErrorNumber error) {
+void ScriptFile::Fail(ErrorNumber error, FaultKind kind) {
   failed_ = true;
-  RaiseError(error);
+  RaiseError(error, Fault{kind, 0, 0, platform_.LastFileErrno()});
 }
 
 FileError ScriptFile::WriteBlock(const char* data, std::size_t size) {

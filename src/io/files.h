@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "io/destination.h"
 #include "io/line_tally.h"
 #include "os/platform.h"
@@ -163,7 +164,7 @@ class ScriptFile : public Destination {
   }
   void FlushBuffer();
   FileError WriteBlock(const char* data, std::size_t size);
-  [[noreturn]] void Fail(ErrorNumber error);
+  [[noreturn]] void Fail(ErrorNumber error, FaultKind kind = FaultKind::cannotWrite);
 
   Platform& platform_;
   std::unique_ptr<OutputFile> file_;

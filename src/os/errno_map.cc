@@ -4,7 +4,16 @@
 
 namespace pixtrace {
 
+namespace {
+
+thread_local int lastMappedErrno = 0;
+
+}  // namespace
+
+int LastMappedErrno() { return lastMappedErrno; }
+
 ErrorNumber ErrorNumberForErrno(int err, bool folderExists) {
+  lastMappedErrno = err;
   switch (err) {
     case ENOENT: return folderExists ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;
     case ENOTDIR: return ErrorNumber::pathNotFound;

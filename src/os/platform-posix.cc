@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "os/errno_map.h"
 #include "os/posix_clock.h"
 #include "os/posix_files.h"
 #include "os/posix_memory.h"
@@ -273,6 +274,7 @@ class PosixPlatform : public Platform {
 
   double FreeMemory() override { return posix::FreeMemory(); }
   int ThreadCount() override { return posix::ThreadCount(); }
+  int LastFileErrno() override { return LastMappedErrno(); }
 
  private:
   bool WaitForInput(const int timeoutMs) {

@@ -148,6 +148,9 @@ class Platform {
   virtual double FreeMemory() = 0;
   // The threads the work of a picture may run on (at least 1).
   virtual int ThreadCount() = 0;
+  // The system's error (an errno value) of the last file operation that
+  // failed on this thread, for the words of a message; 0 where unknown.
+  virtual int LastFileErrno() { return 0; }
 };
 
 inline bool IsUtf8Charset(const std::string& charset) {

@@ -159,7 +159,7 @@ std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error
   int fd = OpenAndStat(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info, error);
   if (fd < 0) return nullptr;
   if (S_ISDIR(info.st_mode)) {
-    error = ErrorNumber::pathFileAccessError;
+    error = ErrorNumberForErrno(EISDIR, true);
     close(fd);
     return nullptr;
   }

@@ -4,17 +4,18 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/attempt_end.h"
 #include "base/run_error.h"
 #include "base/version.h"
-#include "bitmap/bmp_picture.h"
-#include "bitmap/header_scan.h"
 #include "dialog/ask_settings.h"
 #include "keys/line_prompt.h"
-#include "pipeline/pixel_phase.h"
+#include "pipeline/bitmap_attempt.h"
 #include "report/color_report.h"
+#include "session/header_refusal.h"
 #include "session/recover.h"
 #include "session/run_state.h"
 #include "text/text_writer.h"
@@ -81,18 +82,31 @@ void AskBitmapPath(RunState& state) {
 // leaves it wherever it happens.
 void RunAttempt(RunState& state) {
   AskBitmapPath(state);
-  state.bitmapFile.Probe(state.bitmapPath);
-  state.bitmapFile.Open(state.bitmapPath);
-  ScanHeaderFields(state.bitmapFile, state.console, state.bitmapPath, state.geometry);
-  AskSettings(state.console, state.keyboard, state.bitmapPath, state.geometry, state.settings,
-              state.unitNames);
-  SkipToPixelData(state.bitmapFile, state.console, state.bitmapPath, state.geometry, state.masks);
-
-  BmpPicture picture(state.bitmapFile, state.geometry);
-  PixelRun run = state.PixelRunOf(picture);
-  RunPixelPhase(run, ScriptTarget{});
+  const AttemptSteps steps{[&] {
+                             AskSettings(state.console, state.keyboard, state.bitmapPath,
+                                         state.geometry, state.settings, state.unitNames);
+                           },
+                           nullptr};
+  RunBitmapAttempt(state, &state.console, steps, ScriptTarget{});
   ShowColorReport(state.console, state.colorCounts, state.geometry.colorCount,
                   state.settings.colorFilter);
+}
+
+// What follows the end of an attempt: true when the run goes on at the file
+// prompt.
+bool AfterAttemptEnd(RunState& state, const AttemptEnd& end) {
+  switch (end.kind) {
+    case AttemptEnd::Kind::error:
+      return RecoverFromError(state, end.number) == Recovery::filePrompt;
+    case AttemptEnd::Kind::refused:
+      ShowHeaderRefusal(state.console, state.bitmapPath, end.fault, state.geometry);
+      CloseBothFiles(state.bitmapFile, state.scriptFile);
+      return false;
+    case AttemptEnd::Kind::inputEnded:
+      CloseBothFiles(state.bitmapFile, state.scriptFile);
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,27 +123,22 @@ int RunProgram(Platform& platform, GridRoad road) {
   state->gridRoad = road;
   bool bannerShown = false;
   for (;;) {
-    try {
+    const std::optional<AttemptEnd> end = CatchAttemptEnd([&] {
       if (!bannerShown) {
         bannerShown = true;
         ShowBanner(*state);
         PauseAfterBanner(*state);
       }
       RunAttempt(*state);
-      break;
-    } catch (const RunError& error) {
-      if (RecoverFromError(*state, error.number) == Recovery::endRun) break;
-    } catch (const std::bad_alloc&) {
-      if (RecoverFromError(*state, ErrorNumber::outOfMemory) == Recovery::endRun) break;
-    } catch (const RunEnded&) {
-      CloseBothFiles(state->bitmapFile, state->scriptFile);
-      break;
-    } catch (const InputEnded&) {
-      CloseBothFiles(state->bitmapFile, state->scriptFile);
+    });
+    if (!end) break;
+    if (AfterAttemptEnd(*state, *end)) continue;
+    if (end->kind == AttemptEnd::Kind::inputEnded) {
       state->console.Finish();
       platform.WriteDiagnostic("end of input\n");
       return 0;
     }
+    break;
   }
   state->console.Finish();
   return 0;

@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::remove(f / "logo.bmp");
                       std::filesystem::create_directory(f / "logo.bmp");
                     },
-                    "out.scr", "pixtrace: logo.bmp: Path/file access error\n"},
+                    "out.scr", "pixtrace: logo.bmp: cannot open: Is a directory\n"},
         FailureCase{"BitmapCutShort",
                     [](const TempFolder& f) { f.Write("logo.bmp", Logo().substr(0, 200)); },
                     "out.scr", "pixtrace: logo.bmp: the file ends inside row 18 of 40\n"},
@@ -310,15 +310,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "out.scr", "pixtrace: logo.bmp: the file ends inside row 1 of 2\n"},
         FailureCase{"NotABitmap", [](const TempFolder& f) { f.Write("logo.bmp", "P4\n1 1\n"); },
                     "out.scr",
-                    "pixtrace: \"logo.bmp\" ist keine BMP Datei.\n"
-                    "pixtrace: \"logo.bmp\" is not a Bitmap.\n"},
+                    "pixtrace: logo.bmp: not a BMP file: it does not begin with \"BM\"\n"},
         FailureCase{"FullDiskThroughALink",
                     [](const TempFolder& f) {
                       std::filesystem::create_symlink("/dev/full", f / "full.scr");
                     },
-                    "full.scr", "pixtrace: full.scr: Disk full\n"},
+                    "full.scr", "pixtrace: full.scr: cannot write: No space left on device\n"},
         FailureCase{"FolderMissing", [](const TempFolder&) {}, "gone/out.scr",
-                    "pixtrace: gone/out.scr: Path not Found\n"}));
+                    "pixtrace: gone/out.scr: cannot create: No such file or directory\n"}));
 
 // A file size limit (ulimit -f) smaller than the script: the write fails
 // and the run ends as for a full disk, the old script kept.
@@ -333,7 +332,7 @@ TEST(Conversion, AFileSizeLimitLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "pixtrace: out.scr: Disk full\n");
+  EXPECT_EQ(result.err, "pixtrace: out.scr: cannot write: File too large\n");
   EXPECT_EQ(folder.Read("out.scr"), "old script");
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
 }

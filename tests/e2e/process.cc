@@ -1,11 +1,13 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,6 +45,11 @@ void ExecProgram(const std::string& folder, const RunOptions& options) {
     limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
     limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
     setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.withoutFileOverride) {
+    // Out of the bounding set, so that the program does not get them back.
+    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
   }
   std::string program = ProgramPath();
   std::vector<char*> argv = {program.data()};

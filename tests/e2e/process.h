@@ -43,6 +43,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   // In a pseudo-terminal: standard output to a pipe instead (`| tee`).
   bool outputToPipe = false;
+  // Without root's override of file modes (its capabilities dropped), so a
+  // folder's mode holds for the child as for any user.
+  bool withoutFileOverride = false;
 };
 
 struct RunResult {

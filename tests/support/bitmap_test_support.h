@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "bitmap/bmp_picture.h"
 #include "bitmap/header_scan.h"
 #include "bitmap/row_source.h"
@@ -96,15 +97,23 @@ struct Rig {
 
   // The whole header scan as the run does it, with `colorFilter` as the
   // settings between the halves. bytesAtSettings is how far the file was
-  // read at that point, -1 where the scan ended before it.
+  // read at that point, -1 where the scan ended before it. A refusal is
+  // kept in `refusal`, the bitmap closed and RunRefused raised, as an
+  // attempt ends on it.
   int64_t bytesAtSettings = -1;
+  std::optional<Fault> refusal;
   void Scan(int32_t colorFilter = 0) {
     bytesAtSettings = -1;
-    ScanHeaderFields(state->bitmapFile, state->console, state->bitmapPath, state->geometry);
+    refusal = ScanHeaderFields(state->bitmapFile, state->geometry);
+    if (refusal) Refuse();
     bytesAtSettings = state->bitmapFile.bytesRead();
     state->settings.colorFilter = colorFilter;
-    SkipToPixelData(state->bitmapFile, state->console, state->bitmapPath, state->geometry,
-                    state->masks);
+    refusal = SkipToPixelData(state->bitmapFile, state->geometry, state->masks);
+    if (refusal) Refuse();
+  }
+  [[noreturn]] void Refuse() {
+    state->bitmapFile.Close();
+    throw RunRefused{*refusal};
   }
 };
 
