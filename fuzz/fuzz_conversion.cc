@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: arguments.insert(arguments.end(), {"--contour", "none"}); break;
     default: arguments.insert(arguments.end(), {"--contour", "wires"}); break;
   }
+  switch (choice >> 6) {
+    case 0: break;  // the dialog's place
+    case 1: arguments.insert(arguments.end(), {"--origin", "center"}); break;
+    case 2: arguments.insert(arguments.end(), {"--origin", "lower-left"}); break;
+    default: arguments.insert(arguments.end(), {"--origin", "-99999.5,1e5"}); break;
+  }
   arguments.push_back("f.bmp");
   const int status = pixtrace::RunCommandLine(fake, arguments);
   if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure) std::abort();

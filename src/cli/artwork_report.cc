@@ -23,8 +23,8 @@ std::string Pixels(int32_t cells) {
 // cell in column c and row r lies at c and r cells.
 std::string PlaceOf(const CellRun& run, const ArtworkLimits& limits) {
   const double along = (run.cells - 1) / 2.0;
-  const double x = (run.column + (run.vertical ? 0 : along)) * limits.cellWidthMm;
-  const double y = (run.row + (run.vertical ? along : 0)) * limits.cellHeightMm;
+  const double x = (run.column + (run.vertical ? 0 : along)) * limits.cellWidthMm + limits.shiftXMm;
+  const double y = (run.row + (run.vertical ? along : 0)) * limits.cellHeightMm + limits.shiftYMm;
   char text[96];
   std::snprintf(text, sizeof text, "(%.3f, %.3f) mm", x, y);
   return text;

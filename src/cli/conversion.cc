@@ -37,8 +37,12 @@ std::string ScriptName(const CommandLine& line) {
 // The limits of the command line, for cells of the run's size.
 ArtworkLimits LimitsOf(const CommandLine& line, const RunRecords& state) {
   const double mmPerUnit = MillimetresPerUnit(state.unitNames.gridUnit());
-  return {state.settings.scaleX * mmPerUnit, state.settings.scaleY * mmPerUnit, line.minFeatureMm,
-          line.minGapMm};
+  return {state.settings.scaleX * mmPerUnit,
+          state.settings.scaleY * mmPerUnit,
+          line.minFeatureMm,
+          line.minGapMm,
+          state.settings.shift.x * mmPerUnit,
+          state.settings.shift.y * mmPerUnit};
 }
 
 std::vector<std::string> WarningsOf(const ConversionFacts& facts) {
@@ -66,6 +70,8 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
                              UseStandardRowLength(state.geometry);
                              facts.value = TakeValue(line.value, run.picture.colorTable());
                              FinishSettings(facts.value, state.settings);
+                             state.settings.shift = OriginShift(line.origin, geometry.width,
+                                                                geometry.height, state.settings);
                              limits = LimitsOf(line, state);
                              layer = state.settings.layer;
                              checks.emplace(geometry.width, *limits);
@@ -94,6 +100,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   facts.circleLines = tally.circleLines;
   facts.wireLines = tally.wireLines;
   facts.contour = state.settings.contour;
+  facts.shift = state.settings.shift;
   facts.scriptBytes = tally.bytes;
   return facts;
 }
@@ -113,7 +120,8 @@ void ReportFault(Platform& platform, const RunRecords& state, const CommandLine&
 void ReportOverflow(Platform& platform, const CommandLine& line) {
   platform.WriteDiagnostic(std::string(kPrefix) + ScriptName(line) +
                            ": the drawing's coordinates are too large for the script's number "
-                           "fields: use a smaller --scale or a higher --dpi\n");
+                           "fields: use a smaller --scale or a higher --dpi" +
+                           (line.origin ? std::string(", or an --origin nearer 0,0") : "") + "\n");
 }
 
 void ReportWarnings(Platform& platform, const CommandLine& line,

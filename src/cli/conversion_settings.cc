@@ -45,6 +45,24 @@ ValueTaken TakeValue(const ValueChoice& choice, const ColorTable& table) {
   return taken;
 }
 
+DrawingShift OriginShift(const std::optional<OriginChoice>& origin, int32_t width, int32_t height,
+                         const RunSettings& settings) {
+  if (!origin) return {};
+  // The cell in column c and row r is centred on (c, r) cells: the picture
+  // spans columns -0.5 .. width - 0.5 and rows 0.5 .. height + 0.5.
+  const auto scaleX = static_cast<double>(settings.scaleX);
+  const auto scaleY = static_cast<double>(settings.scaleY);
+  const double left = -0.5 * scaleX, bottom = 0.5 * scaleY;
+  switch (origin->kind) {
+    case OriginChoice::Kind::lowerLeft: return {-left, -bottom};
+    case OriginChoice::Kind::center:
+      return {-(static_cast<double>(width) - 1) / 2 * scaleX,
+              -(static_cast<double>(height) + 1) / 2 * scaleY};
+    case OriginChoice::Kind::point: break;
+  }
+  return {origin->x - left, origin->y - bottom};
+}
+
 void FinishSettings(const ValueTaken& value, RunSettings& settings) {
   SetColorFilter(settings, value.index);
   SetWireWidth(settings);

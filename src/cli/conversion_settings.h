@@ -29,4 +29,12 @@ ValueTaken TakeValue(const ValueChoice& choice, const ColorTable& table);
 // the dialog's last two steps.
 void FinishSettings(const ValueTaken& value, RunSettings& settings);
 
+// The shift that puts the picture where --origin says, for the settings'
+// scales: the picture is its whole box of width x height cells, drawn or
+// not, known before the first row is written (so line by line too), the
+// same for every picture of one size (so layers made from one artwork stay
+// in register). No origin: no shift, the dialog's place.
+DrawingShift OriginShift(const std::optional<OriginChoice>& origin, int32_t width, int32_t height,
+                         const RunSettings& settings);
+
 }  // namespace pixtrace

@@ -63,19 +63,21 @@ bool DrawnBox(const ConversionFacts& facts, ArtworkFigures& box) {
 // The picture's size, the drawing's, and where their lower left corners lie
 // in the layout: the cell in column c and row r is centred on c and r cells.
 std::string SizeLines(const ConversionFacts& facts) {
-  const double cellWidth = facts.scaleX * MillimetresPerUnit(facts.gridUnit);
-  const double cellHeight = facts.scaleY * MillimetresPerUnit(facts.gridUnit);
+  const double mmPerUnit = MillimetresPerUnit(facts.gridUnit);
+  const double cellWidth = facts.scaleX * mmPerUnit;
+  const double cellHeight = facts.scaleY * mmPerUnit;
+  const double shiftX = facts.shift.x * mmPerUnit, shiftY = facts.shift.y * mmPerUnit;
   std::string text = "picture size: " + SizeText(WidthMm(facts), HeightMm(facts)) + "\n";
-  std::string origin =
-      "origin: the picture's lower left corner at " + PointText(-0.5 * cellWidth, 0.5 * cellHeight);
+  std::string origin = "origin: the picture's lower left corner at " +
+                       PointText(-0.5 * cellWidth + shiftX, 0.5 * cellHeight + shiftY);
   ArtworkFigures box;
   if (DrawnBox(facts, box)) {
     text += "drawing size: " +
             SizeText((box.lastColumn - box.firstColumn + 1) * cellWidth,
                      (static_cast<double>(box.lastRow) - box.firstRow + 1) * cellHeight) +
             ", the box around what is drawn\n";
-    origin += ", the drawing's at " +
-              PointText((box.firstColumn - 0.5) * cellWidth, (box.firstRow - 0.5) * cellHeight);
+    origin += ", the drawing's at " + PointText((box.firstColumn - 0.5) * cellWidth + shiftX,
+                                                (box.firstRow - 0.5) * cellHeight + shiftY);
   } else {
     text += "drawing size: nothing is drawn\n";
   }

@@ -27,7 +27,9 @@ struct ConversionFacts {
   int64_t rectLines = 0;
   int64_t circleLines = 0;
   int64_t wireLines = 0;
-  ContourStyle contour = ContourStyle::circles;  // as asked; line-by-line mode has none
+  ContourStyle contour = ContourStyle::circles;
+  DrawingShift shift;  // drawing units, where --origin moved the drawing  // as asked; line-by-line
+                       // mode has none
   int64_t scriptBytes = 0;
   // The board-house figures of each drawn layer.
   std::vector<LayerArtwork> artwork;

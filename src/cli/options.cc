@@ -143,6 +143,34 @@ Refusal TakeContour(CommandLine& line, std::string_view value) {
   return kTaken;
 }
 
+// A coordinate of --origin: a decimal number, read whole.
+std::optional<double> Coordinate(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+Refusal TakeOrigin(CommandLine& line, std::string_view value) {
+  OriginChoice origin;
+  if (value == "lower-left") {
+    origin.kind = OriginChoice::Kind::lowerLeft;
+  } else if (value == "center") {
+    origin.kind = OriginChoice::Kind::center;
+  } else {
+    const std::string_view::size_type comma = value.find(',');
+    const std::optional<double> x = Coordinate(value.substr(0, comma));
+    const std::optional<double> y =
+        comma == std::string_view::npos ? std::nullopt : Coordinate(value.substr(comma + 1));
+    if (!x || !y) return "lower-left, center or X,Y (two numbers in the grid unit)";
+    origin = {OriginChoice::Kind::point, *x, *y};
+  }
+  line.origin = origin;
+  return kTaken;
+}
+
 Refusal TakeOutput(CommandLine& line, std::string_view value) {
   if (value.empty()) return "a file name, or - for standard output";
   line.outputPath = std::string(value);
@@ -258,6 +286,11 @@ constexpr OptionEntry kOptions[] = {
      "the outline on layer 199: circles (one per edge cell, the default), wires (closed "
      "WIRE paths along the drawn cells' edges) or none; line-by-line mode has none",
      TakeContour},
+    {"origin", 0, "WHERE",
+     "where the picture goes: lower-left (its lower left corner at 0,0), center (its "
+     "centre at 0,0) or X,Y (its lower left corner there, in the grid unit); default: "
+     "as the dialog, its lower left corner half a pixel left of and above 0,0",
+     TakeOrigin},
     {"preview", 0, "FILE",
      "also draw the script as the layout editor shows it, into FILE ending in .svg or .png",
      TakePreview},
@@ -339,8 +372,9 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
     return UsageError("--view draws an existing script: no PICTURE with it, not " +
                       Shown(operands[0]));
   if (line.dpi || line.scaleX || line.unit || line.layer || line.merge || line.contour ||
-      line.strict || line.minFeatureMm != kUsualLeastMm || line.minGapMm != kUsualLeastMm ||
-      line.value.kind != ValueChoice::Kind::darkest || !line.outputPath.empty())
+      line.origin || line.strict || line.minFeatureMm != kUsualLeastMm ||
+      line.minGapMm != kUsualLeastMm || line.value.kind != ValueChoice::Kind::darkest ||
+      !line.outputPath.empty())
     return UsageError("--view draws an existing script: no conversion options with it");
   line.action = CommandLine::Action::view;
   return line;

@@ -14,6 +14,15 @@ namespace pixtrace {
 // The usual silkscreen minimum of board houses, for strokes and gaps.
 inline constexpr double kUsualLeastMm = 0.15;
 
+// Where --origin puts the picture: its lower left corner or its centre at
+// 0,0, or its lower left corner at (x, y) in the run's grid unit.
+struct OriginChoice {
+  enum class Kind { lowerLeft, center, point };
+  Kind kind = Kind::lowerLeft;
+  double x = 0;
+  double y = 0;
+};
+
 // What the command line asks for. The settings are the dialog's answers;
 // one not given is the dialog's answer for an Enter.
 struct CommandLine {
@@ -44,6 +53,7 @@ struct CommandLine {
   std::optional<int16_t> layer;
   ValueChoice value;
   std::optional<ContourStyle> contour;  // not given: the dialog's circles
+  std::optional<OriginChoice> origin;   // not given: the dialog's place
 
   // A picture of the script (.svg or .png): of the one converted, or with
   // Action::view of `viewPath`, an existing script.

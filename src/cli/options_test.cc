@@ -39,6 +39,23 @@ TEST(Options, EveryOptionReachesItsField) {
   EXPECT_EQ(line.bitmapPath, "pic.bmp");
 }
 
+TEST(Options, ContourAndOrigin) {
+  EXPECT_FALSE(ParseCommandLine({"p.bmp"}).contour);
+  EXPECT_FALSE(ParseCommandLine({"p.bmp"}).origin);
+  EXPECT_EQ(ParseCommandLine({"--contour", "wires", "p.bmp"}).contour, ContourStyle::wires);
+  EXPECT_EQ(ParseCommandLine({"--contour=none", "p.bmp"}).contour, ContourStyle::none);
+  EXPECT_EQ(ParseCommandLine({"--contour", "circles", "p.bmp"}).contour, ContourStyle::circles);
+  EXPECT_EQ(ParseCommandLine({"--origin", "lower-left", "p.bmp"}).origin->kind,
+            OriginChoice::Kind::lowerLeft);
+  EXPECT_EQ(ParseCommandLine({"--origin", "center", "p.bmp"}).origin->kind,
+            OriginChoice::Kind::center);
+  const CommandLine point = ParseCommandLine({"--origin=-12.5,0.1", "p.bmp"});
+  ASSERT_EQ(point.action, Action::convert) << point.usageError;
+  EXPECT_EQ(point.origin->kind, OriginChoice::Kind::point);
+  EXPECT_EQ(point.origin->x, -12.5);
+  EXPECT_EQ(point.origin->y, 0.1);  // in double precision, as written
+}
+
 // getopt_long moves the operands behind the options: the bitmap may come
 // first, between or after them.
 TEST(Options, TheBitmapMayStandAnywhere) {
@@ -133,6 +150,7 @@ const std::string kLayerAccepts = "a layer number 1..255 except 199 (the contour
 const std::string kValueAccepts = "a pixel value in hex digits 0..ff, or black, white or #RRGGBB";
 const std::string kScaleAccepts = "scale factors X or X,Y above 0 (drawing units per pixel)";
 const std::string kDpiAccepts = "a resolution in dots per inch above 0";
+const std::string kOriginAccepts = "lower-left, center or X,Y (two numbers in the grid unit)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageErrors,
@@ -259,6 +277,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "--view draws an existing script: no PICTURE with it, not 'p.bmp'"},
         UsageCase{"ViewWithConversionOptions",
                   {"--view", "a.scr", "--preview", "a.svg", "--dpi", "300"},
+                  "--view draws an existing script: no conversion options with it"},
+        UsageCase{"ContourUnknown",
+                  {"--contour", "dots", "p.bmp"},
+                  "--contour takes circles, wires or none, not 'dots'"},
+        UsageCase{"ViewWithContour",
+                  {"--view", "s.scr", "--preview", "p.svg", "--contour", "none"},
+                  "--view draws an existing script: no conversion options with it"},
+        UsageCase{"OriginOneNumber",
+                  {"--origin", "5", "p.bmp"},
+                  "--origin takes " + kOriginAccepts + ", not '5'"},
+        UsageCase{"OriginNotANumber",
+                  {"--origin", "1,y", "p.bmp"},
+                  "--origin takes " + kOriginAccepts + ", not '1,y'"},
+        UsageCase{"OriginInfinite",
+                  {"--origin", "inf,0", "p.bmp"},
+                  "--origin takes " + kOriginAccepts + ", not 'inf,0'"},
+        UsageCase{"OriginBritish",
+                  {"--origin=centre", "p.bmp"},
+                  "--origin takes " + kOriginAccepts + ", not 'centre'"},
+        UsageCase{"ViewWithOrigin",
+                  {"--view", "s.scr", "--preview", "p.svg", "--origin", "center"},
                   "--view draws an existing script: no conversion options with it"}));
 
 TEST(Options, PreviewAndView) {

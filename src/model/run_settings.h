@@ -10,6 +10,17 @@ namespace pixtrace {
 // the cells' outlines as closed wires, or nothing.
 enum class ContourStyle { circles, wires, none };
 
+// Drawing units added to every X and to every Y the script writes, to
+// place the drawing (--origin); none in the dialog.
+struct DrawingShift {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const DrawingShift&, const DrawingShift&) = default;
+};
+
+// `value` moved by `shift`; no shift leaves it exactly as it is.
+inline double Shifted(double value, double shift) { return shift == 0 ? value : value + shift; }
+
 // The dialog's answers, kept for the whole run, and what only the command
 // sets (the dialog leaves it as it is here).
 struct RunSettings {
@@ -19,6 +30,7 @@ struct RunSettings {
   int32_t colorFilter = 0;
   float wireWidth = 0;
   ContourStyle contour = ContourStyle::circles;
+  DrawingShift shift;
 };
 
 // Five 4-character unit words; entry 0 is the current grid unit.

@@ -38,7 +38,8 @@ class RowCounter {
 
 void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
   RowCounter counter(run.console, range.height);
-  RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY);
+  RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY,
+                  run.settings.shift);
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
     counter.Show(r);

@@ -7,7 +7,7 @@ namespace pixtrace {
 
 void MergeRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks* marks) {
   MergedRects rects(run.scriptFile, marks != nullptr ? kWholeImageTexts : kLineByLineTexts,
-                    run.settings.scaleX, run.settings.scaleY);
+                    run.settings.scaleX, run.settings.scaleY, run.settings.shift);
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
     // Whole-image mode keeps each row in its own grid row, line by line in row 0.

@@ -25,7 +25,8 @@ void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMa
   AnnouncePixelPhase(run.console);
   const int32_t width = range.width;
   // The columns formatted ahead, for the threads that share them.
-  RectLines lines(run.scriptFile, kWholeImageTexts, run.settings.scaleX, run.settings.scaleY);
+  RectLines lines(run.scriptFile, kWholeImageTexts, run.settings.scaleX, run.settings.scaleY,
+                  run.settings.shift);
   lines.PrepareColumns(width);
   UnpackAndWriteRows(
       run.scriptFile, run.colorCounts, range.height, run.platform.ThreadCount(),

@@ -24,15 +24,15 @@ void WriteContourOpening(ScriptFile& out) {
   WriteText(out, "CHANGE WIDTH 0;", Separator::lineEnd);
 }
 
-CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY)
-    : lines_(out, kMost), scaleX_(scaleX), rowY_(RowY), rowY2_(RowY2) {
+CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift)
+    : lines_(out, kMost), scaleX_(scaleX), shiftX_(shift.x), rowY_(RowY), rowY2_(RowY2) {
   std::memcpy(head_, "CIRCLE (", 8);
-  rowY_.Use(scaleY);
-  rowY2_.Use(scaleY);
+  rowY_.Use(scaleY, shift.y);
+  rowY2_.Use(scaleY, shift.y);
 }
 
 void CircleLines::StartColumn(int32_t column) {
-  xSize_ = AppendCoordField(x_, static_cast<double>(column) * scaleX_);
+  xSize_ = AppendCoordField(x_, Shifted(static_cast<double>(column) * scaleX_, shiftX_));
   std::memcpy(head_ + 8, x_, static_cast<std::size_t>(xSize_));
   head_[8 + xSize_] = ' ';
   headSize_ = 9 + xSize_;

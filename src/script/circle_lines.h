@@ -6,6 +6,7 @@
 
 #include "io/files.h"
 #include "io/line_writer.h"
+#include "model/run_settings.h"
 #include "script/field_table.h"
 
 namespace pixtrace {
@@ -19,7 +20,8 @@ void WriteContourOpening(ScriptFile& out);
 // the Y values come from the attempt's tables per row.
 class CircleLines {
  public:
-  CircleLines(ScriptFile& out, float scaleX, float scaleY);
+  // Every X moved by shift.x and every Y by shift.y.
+  CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift = {});
 
   void StartColumn(int32_t column);
   // The circle of the current column in `row`.
@@ -47,6 +49,7 @@ class CircleLines {
 
   LineWriter lines_;
   double scaleX_;
+  double shiftX_;
   FieldTable rowY_;
   FieldTable rowY2_;
   char x_[32] = {};

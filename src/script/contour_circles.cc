@@ -75,7 +75,7 @@ void WriteContourCircles(ScriptFile& out, const MarkGrid& grid, int32_t width, i
                          const RunSettings& settings) {
   WriteContourOpening(out);
   if (width < 1 || height < 1) return;
-  CircleLines lines(out, settings.scaleX, settings.scaleY);
+  CircleLines lines(out, settings.scaleX, settings.scaleY, settings.shift);
 
   if (height > grid.lastRow()) {
     // Column 0 runs into the first row outside the grid: error 9 there,

@@ -3,22 +3,25 @@
 #include <algorithm>
 #include <bit>
 
+#include "model/run_settings.h"
 #include "text/number_format.h"
 
 namespace pixtrace {
 
-void FieldTable::Use(float scale) {
+void FieldTable::Use(float scale, double shift) {
   // Compared by bits: 0 and -0, or two NaNs, are kept apart.
   const auto bits = std::bit_cast<uint32_t>(scale);
-  if (used_ && bits == scaleBits_) return;
+  if (used_ && bits == scaleBits_ && shift == shift_) return;
   entries_.clear();
   scale_ = scale;
   scaleBits_ = bits;
+  shift_ = shift;
   used_ = true;
 }
 
 int FieldTable::Fill(char* out, int32_t index) {
-  const int size = AppendCoordField(out, value_(index, scale_));
+  const double value = value_(index, scale_);
+  const int size = AppendCoordField(out, Shifted(value, shift_));
   if (index < 0 || index > kLastIndex || size >= static_cast<int>(sizeof(Entry::text))) {
     return size;  // not kept
   }

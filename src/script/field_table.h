@@ -9,8 +9,9 @@ namespace pixtrace {
 // The CoordField texts of value(index, scale) for the indices 0..kLastIndex,
 // each formatted by AppendCoordField the first time it is asked for and
 // copied after that. A script's coordinates depend only on a column or row
-// and one scale, so most of them repeat many times. The table holds one
-// scale at a time and starts over when another is used.
+// and one scale, so most of them repeat many times; a shift (where the
+// drawing is placed) is added to every value. The table holds one scale and
+// shift at a time and starts over when another is used.
 class FieldTable {
  public:
   using Value = double (*)(int32_t index, float scale);
@@ -18,8 +19,9 @@ class FieldTable {
 
   explicit FieldTable(Value value) : value_(value) {}
 
-  // Makes the table that of `scale`.
-  void Use(float scale);
+  // Makes the table that of `scale`, every value plus `shift` (none: the
+  // values exactly as `value` gives them).
+  void Use(float scale, double shift = 0);
   // Writes the field of value(index, scale) at `out`, which has room for 32
   // characters, and returns its length: exactly what AppendCoordField gives.
   int Append(char* out, int32_t index) {
@@ -44,6 +46,7 @@ class FieldTable {
   Value value_;
   float scale_ = 0.0f;
   uint32_t scaleBits_ = 0;
+  double shift_ = 0;
   bool used_ = false;
   std::vector<Entry> entries_;
 };

@@ -4,11 +4,13 @@
 
 namespace pixtrace {
 
-MergedRects::MergedRects(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY)
+MergedRects::MergedRects(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
+                         DrawingShift shift)
     : out_(out),
       texts_(texts),
       scaleX_(static_cast<double>(scaleX)),
-      scaleY_(static_cast<double>(scaleY)) {}
+      scaleY_(static_cast<double>(scaleY)),
+      shift_(shift) {}
 
 void MergedRects::AddRow(const MarkGrid& grid, int32_t gridRow, int32_t width, int32_t rowNumber) {
   next_.clear();
@@ -46,13 +48,17 @@ void MergedRects::Finish() {
 // The corners as a one-row RECT computes them: the column or row exactly,
 // 0.5 added or subtracted, times the scale, in double precision.
 void MergedRects::Write(const Rect& rect, int32_t lastRow) {
-  WriteFormatted(out_, texts_.startX, (static_cast<double>(rect.first) - 0.5) * scaleX_,
+  WriteFormatted(out_, texts_.startX,
+                 Shifted((static_cast<double>(rect.first) - 0.5) * scaleX_, shift_.x),
                  Separator::none);
-  WriteFormatted(out_, texts_.startY, (static_cast<double>(rect.firstRow) - 0.5) * scaleY_,
+  WriteFormatted(out_, texts_.startY,
+                 Shifted((static_cast<double>(rect.firstRow) - 0.5) * scaleY_, shift_.y),
                  Separator::none);
-  WriteFormatted(out_, texts_.endX, (static_cast<double>(rect.last) + 0.5) * scaleX_,
+  WriteFormatted(out_, texts_.endX,
+                 Shifted((static_cast<double>(rect.last) + 0.5) * scaleX_, shift_.x),
                  Separator::none);
-  WriteFormatted(out_, texts_.endY, (static_cast<double>(lastRow) + 0.5) * scaleY_,
+  WriteFormatted(out_, texts_.endY,
+                 Shifted((static_cast<double>(lastRow) + 0.5) * scaleY_, shift_.y),
                  Separator::lineEnd);
 }
 

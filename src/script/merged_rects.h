@@ -16,7 +16,9 @@ namespace pixtrace {
 // row after its last has no run of its columns; the rest at Finish.
 class MergedRects {
  public:
-  MergedRects(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY);
+  // Every X moved by shift.x and every Y by shift.y.
+  MergedRects(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
+              DrawingShift shift = {});
 
   // The runs of grid row `gridRow`, columns 0 .. width - 1, as row number
   // `rowNumber`; the rows come one after the other, ascending.
@@ -36,6 +38,7 @@ class MergedRects {
   const RectTexts& texts_;
   double scaleX_;
   double scaleY_;
+  DrawingShift shift_;
   std::vector<Rect> open_;  // by first column, all ending at lastRow_
   std::vector<Rect> next_;
   int32_t lastRow_ = 0;

@@ -107,7 +107,7 @@ void WritePackedCircles(ScriptFile& out, const PackedMarks& marks, int32_t width
   if (width - 1 > marks.lastColumn() || height > marks.lastRow()) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
-  CircleLines lines(out, settings.scaleX, settings.scaleY);
+  CircleLines lines(out, settings.scaleX, settings.scaleY, settings.shift);
 
   // Blocks of 64 rows from row 0 on (row 0 holds nothing).
   const auto rows = static_cast<std::size_t>(height);

@@ -46,9 +46,11 @@ std::size_t RectLines::Literals() const {
 // A line holds its literals and four fields, and room for the last copy.
 // The head, the middle with one field and the tail with one field each have
 // room for their copy.
-RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY)
+RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
+                     DrawingShift shift)
     : texts_(texts),
       scaleX_(scaleX),
+      shift_(shift),
       startX_(Split(texts.startX)),
       startY_(Split(texts.startY)),
       endX_(Split(texts.endX)),
@@ -59,13 +61,14 @@ RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, floa
       scaleY_(scaleY),
       pieceRoom_(Literals() + kFieldRoom + kPieceRoom),
       storage_(3 * pieceRoom_, ' ') {
-  columns_.Use(scaleX);
+  columns_.Use(scaleX, shift.x);
   char* head = storage_.data();
   head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
 }
 
 RectLines::RectLines(ScriptFile& out, const RectLines& shared)
-    : RectLines(out, shared.texts_, shared.scaleX_, static_cast<float>(shared.scaleY_)) {
+    : RectLines(out, shared.texts_, shared.scaleX_, static_cast<float>(shared.scaleY_),
+                shared.shift_) {
   table_ = shared.table_;
 }
 
@@ -81,7 +84,7 @@ void RectLines::PrepareRow() {
   // X1 is followed by the Y1 piece and the literals before X2.
   char* p = Copy(middle, startX_.after);
   p = Copy(p, startY_.before);
-  p += AppendCoordField(p, (static_cast<double>(rowNumber_) - 0.5) * scaleY_);
+  p += AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) - 0.5) * scaleY_, shift_.y));
   p = Copy(p, startY_.after);
   p = Copy(p, endX_.before);
   middle_ = {middle, static_cast<std::size_t>(p - middle)};
@@ -89,7 +92,7 @@ void RectLines::PrepareRow() {
   // X2 is followed by the Y2 piece.
   p = Copy(tail, endX_.after);
   p = Copy(p, endY_.before);
-  p += AppendCoordField(p, (static_cast<double>(rowNumber_) + 0.5) * scaleY_);
+  p += AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) + 0.5) * scaleY_, shift_.y));
   p = Copy(p, endY_.after);
   tail_ = {tail, static_cast<std::size_t>(p - tail)};
   rowReady_ = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/line_writer.h"
+#include "model/run_settings.h"
 #include "script/field_table.h"
 
 namespace pixtrace {
@@ -51,7 +52,9 @@ inline char* CopyPiece(char* out, const char* text, std::size_t size) {
 // row's first run; the X values come from the attempt's table per column.
 class RectLines {
  public:
-  RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY);
+  // Every X moved by shift.x and every Y by shift.y.
+  RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
+            DrawingShift shift = {});
   // The lines of `shared` for another file (a thread's), with its column
   // table, which this one only reads: `shared` must have prepared every
   // column these lines use, and live as long as they do.
@@ -102,6 +105,7 @@ class RectLines {
 
   RectTexts texts_;
   float scaleX_;
+  DrawingShift shift_;
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;

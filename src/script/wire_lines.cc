@@ -4,10 +4,10 @@
 
 namespace pixtrace {
 
-WireLines::WireLines(ScriptFile& out, float scaleX, float scaleY)
+WireLines::WireLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift)
     : out_(out), columns_(HalfBelow), rows_(HalfBelow) {
-  columns_.Use(scaleX);
-  rows_.Use(scaleY);
+  columns_.Use(scaleX, shift.x);
+  rows_.Use(scaleY, shift.y);
 }
 
 void WireLines::AppendPoint(CellCorner corner) {

@@ -6,6 +6,7 @@
 
 #include "io/files.h"
 #include "model/cell_corner.h"
+#include "model/run_settings.h"
 #include "script/field_table.h"
 
 namespace pixtrace {
@@ -18,7 +19,8 @@ namespace pixtrace {
 // rectangles' edges.
 class WireLines {
  public:
-  WireLines(ScriptFile& out, float scaleX, float scaleY);
+  // Every X moved by shift.x and every Y by shift.y.
+  WireLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift = {});
   // One outline's corners, the first not repeated at the end.
   void Write(std::span<const CellCorner> corners);
 

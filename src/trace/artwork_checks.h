@@ -44,6 +44,9 @@ struct ArtworkLimits {
   double cellHeightMm = 1;
   double minFeatureMm = 0.15;
   double minGapMm = 0.15;
+  // Where the drawing was moved (--origin), in mm: added to every place.
+  double shiftXMm = 0;
+  double shiftYMm = 0;
 };
 
 // The checks of one layer, fed its rows of cells in order (row 1 first)

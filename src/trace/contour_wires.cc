@@ -12,7 +12,7 @@ template <class Marks>
 void WriteWires(ScriptFile& out, const Marks& marks, int32_t width, int32_t height,
                 const RunSettings& settings) {
   WriteContourOpening(out);
-  WireLines lines(out, settings.scaleX, settings.scaleY);
+  WireLines lines(out, settings.scaleX, settings.scaleY, settings.shift);
   TraceOutlines(marks, width, height,
                 [&lines](std::span<const CellCorner> corners) { lines.Write(corners); });
 }
