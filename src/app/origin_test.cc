@@ -42,7 +42,7 @@ Converted Convert(std::vector<std::string> options, double memory) {
     options.push_back(option);
   options.push_back("logo.bmp");
   EXPECT_EQ(RunCommandLine(fake, options), kExitSuccess) << fake.diagnostics;
-  return {fake.files["BMP.SCR"], fake.output, fake.diagnostics};
+  return {fake.files["logo.scr"], fake.output, fake.diagnostics};
 }
 
 bool Places(const std::string& line) {
@@ -156,12 +156,12 @@ TEST(OriginOption, WarningsNameTheMovedPlace) {
 TEST(OriginOption, BeyondTheNumberFieldsFails) {
   FakePlatform fake;
   fake.files["logo.bmp"] = kPicture;
-  fake.files["BMP.SCR"] = "old";
+  fake.files["logo.scr"] = "old";
   EXPECT_EQ(RunCommandLine(fake, {"--scale", "1", "--origin", "999999.9,0", "logo.bmp"}),
             kExitFailure);
-  EXPECT_EQ(fake.files["BMP.SCR"], "old");
+  EXPECT_EQ(fake.files["logo.scr"], "old");
   EXPECT_EQ(fake.diagnostics,
-            "pixtrace: BMP.SCR: the drawing's coordinates are too large for the script's number "
+            "pixtrace: logo.scr: the drawing's coordinates are too large for the script's number "
             "fields: use a smaller --scale or a higher --dpi, or an --origin nearer 0,0\n");
 }
 

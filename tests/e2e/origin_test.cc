@@ -25,7 +25,7 @@ TEST(Origin, CenterPutsThePicturesCentreAtZero) {
             std::string::npos)
       << run.out;
   double least[2] = {1e9, 1e9}, most[2] = {-1e9, -1e9};
-  for (const std::string& line : ScriptLines(folder.Read("BMP.SCR"))) {
+  for (const std::string& line : ScriptLines(folder.Read("logo.scr"))) {
     if (line.rfind("RECT", 0) != 0 && line.rfind("WIRE", 0) != 0) continue;
     int k = 0;
     for (const char* p = line.c_str() + line.find('('); *p != '\0';) {
