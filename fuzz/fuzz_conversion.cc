@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "fuzz_run.h"
 #include "os/platform-fake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   using pixtrace::FakePlatform;
   FakePlatform fake;
-  fake.files["f.bmp"] = std::string(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::string bitmap(reinterpret_cast<const char*>(data) + 2, size - 2);
+  if (!pixtrace::fuzzing::PictureWorkFits(bitmap)) return 0;
+  fake.files["f.bmp"] = bitmap;
   fake.files["out.scr"] = "old";
   // Whole-image mode for grids up to 4 MB, line by line beyond.
   fake.freeMemory = (data[1] & 1) != 0 ? 4e6 : 1;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_run.h"
 #include "os/platform-fake.h"
 #include "session/run_sequence.h"
 #include "support/bmp_writer.h"
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = data[0];
   std::string bitmap;
   if (options & 1) {
-    // A whole bitmap; heights below 65,536 as in the bitmap target.
-    if (size > 25 && data[25] != 0) return 0;
+    // A whole bitmap, within the work the harnesses keep to.
     bitmap.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (!pixtrace::fuzzing::PictureWorkFits(bitmap)) return 0;
   } else {
     const int width = 1 + data[1];
     const int height = 1 + data[2] % 80;

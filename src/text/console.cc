@@ -1,5 +1,7 @@
 #include "text/console.h"
 
+#include <algorithm>
+
 #include "base/control_codes.h"
 #include "text/terminal_conventions.h"
 
@@ -193,16 +195,21 @@ void Console::MoveToColumn(int column) {
     pending_ += '\r';
     column_ = 0;
   }
-  for (; column_ < target; ++column_) {
-    auto shown = static_cast<unsigned char>(static_cast<int>(currentLine_.size()) > column_
-                                                ? currentLine_[static_cast<size_t>(column_)]
-                                                : ' ');
-    if (terminal_) {
-      charset_.Append(pending_, shown);
-    } else {
-      pending_ += static_cast<char>(shown);
-    }
+  // The line's own characters up to the target, then blanks where it is
+  // shorter; a stream takes them in one piece, as the row counter of
+  // line-by-line mode moves back on every row.
+  const auto from = static_cast<size_t>(column_);
+  const auto to = static_cast<size_t>(target);
+  const size_t kept = std::min(std::max(currentLine_.size(), from), to);
+  if (terminal_) {
+    for (size_t i = from; i < kept; ++i)
+      charset_.Append(pending_, static_cast<unsigned char>(currentLine_[i]));
+    for (size_t i = kept; i < to; ++i) charset_.Append(pending_, ' ');
+  } else {
+    pending_.append(currentLine_, from, kept - from);
+    pending_.append(to - kept, ' ');
   }
+  column_ = target;
 }
 
 void Console::Beep() { pending_ += '\a'; }
