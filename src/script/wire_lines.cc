@@ -1,8 +1,21 @@
 #include "script/wire_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "script/rect_lines.h"
 
 namespace pixtrace {
+
+namespace {
+
+constexpr char kHead[] = "WIRE 0";
+constexpr std::size_t kHeadSize = sizeof kHead - 1;
+// A blank and a point: "(", a field, a blank, a field, ")"; each field
+// takes the room of its fixed-size copy.
+constexpr std::size_t kPointRoom = 1 + 1 + rectlines::kFieldRoom + 1 + rectlines::kFieldRoom + 1;
+
+}  // namespace
 
 WireLines::WireLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift)
     : out_(out), columns_(HalfBelow), rows_(HalfBelow) {
@@ -10,27 +23,30 @@ WireLines::WireLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift s
   rows_.Use(scaleY, shift.y);
 }
 
-void WireLines::AppendPoint(CellCorner corner) {
-  char field[rectlines::kFieldRoom];
-  line_ += '(';
-  line_.append(field, static_cast<std::size_t>(columns_.Append(field, corner.x)));
-  line_ += ' ';
-  line_.append(field, static_cast<std::size_t>(rows_.Append(field, corner.y)));
-  line_ += ')';
+char* WireLines::AppendPoint(char* p, CellCorner corner) {
+  *p++ = ' ';
+  *p++ = '(';
+  p += columns_.Append(p, corner.x);
+  *p++ = ' ';
+  p += rows_.Append(p, corner.y);
+  *p++ = ')';
+  return p;
 }
 
 void WireLines::Write(std::span<const CellCorner> corners) {
   if (corners.empty()) return;
-  line_ = "WIRE 0";
-  for (const CellCorner corner : corners) {
-    line_ += ' ';
-    AppendPoint(corner);
+  const std::size_t most = kHeadSize + (corners.size() + 1) * kPointRoom + 1;
+  if (most > most_) {
+    most_ = std::max(most, 2 * most_);
+    lines_.emplace(out_, most_);
   }
-  line_ += ' ';
-  AppendPoint(corners.front());
-  line_ += ';';
-  out_.Append(line_.data(), line_.size());
-  out_.LineEnd();
+  char* p = lines_->Begin();
+  std::memcpy(p, kHead, kHeadSize);
+  p += kHeadSize;
+  for (const CellCorner corner : corners) p = AppendPoint(p, corner);
+  p = AppendPoint(p, corners.front());
+  *p++ = ';';
+  lines_->End(p);
 }
 
 }  // namespace pixtrace

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 
 #include "io/files.h"
+#include "io/line_writer.h"
 #include "model/cell_corner.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
@@ -16,7 +18,7 @@ namespace pixtrace {
 // width 0, the path closed by its first point again, each point written as
 // a RECT line writes a corner ("(", X, one blank, Y, ")", both in the
 // script's number field), so that the outline lies exactly on the
-// rectangles' edges.
+// rectangles' edges. Built in place, as the other lines are.
 class WireLines {
  public:
   // Every X moved by shift.x and every Y by shift.y.
@@ -25,12 +27,14 @@ class WireLines {
   void Write(std::span<const CellCorner> corners);
 
  private:
-  void AppendPoint(CellCorner corner);
+  char* AppendPoint(char* p, CellCorner corner);
 
   ScriptFile& out_;
   FieldTable columns_;
   FieldTable rows_;
-  std::string line_;
+  // Made again, larger, for an outline longer than any before.
+  std::optional<LineWriter> lines_;
+  std::size_t most_ = 0;
 };
 
 }  // namespace pixtrace

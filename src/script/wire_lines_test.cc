@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,31 @@ TEST_F(WireLinesTest, ClosedPathOfTheCorners) {
             "WIRE 0 (    -0.500000      2.500000) (     1.500000      2.500000) "
             "(     1.500000      0.500000) (    -0.500000      0.500000) "
             "(    -0.500000      2.500000);\r\n");
+}
+
+// An outline longer than the file's buffer comes out whole, on one line,
+// after a short one and before another.
+TEST_F(WireLinesTest, LongOutlinesAreWrittenWhole) {
+  WireLines lines(state.scriptFile, 1, 1);
+  std::vector<CellCorner> stairs;
+  for (int32_t i = 0; i < 100000; ++i) {
+    stairs.push_back({i, i});
+    stairs.push_back({i + 1, i});
+  }
+  const std::vector<CellCorner> square = {{0, 2}, {1, 2}, {1, 1}, {0, 1}};
+  lines.Write(square);
+  lines.Write(stairs);
+  lines.Write(square);
+  std::vector<std::string> written;
+  const std::string script = Script();
+  for (std::size_t at = 0; at < script.size(); at = script.find("\r\n", at) + 2)
+    written.push_back(script.substr(at, script.find("\r\n", at) - at));
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[0], written[2]);
+  const std::string& long_ = written[1];
+  EXPECT_EQ(std::count(long_.begin(), long_.end(), '('), 200001);
+  EXPECT_EQ(long_.substr(0, 36), "WIRE 0 (    -0.500000     -0.500000)");
+  EXPECT_EQ(long_.substr(long_.size() - 30), "(    -0.500000     -0.500000);");
 }
 
 // Each point is the corner a RECT line writes at the same place, in the

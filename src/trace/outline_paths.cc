@@ -112,8 +112,11 @@ class PackedCells {
     const uint64_t* cells = RowOf(row);
     const uint64_t* above = row < height_ ? RowOf(row + 1) : nullptr;
     const uint64_t* done = walked.Row(row);
+    // The walked bits are read only under an upper edge, so that their
+    // pages are touched only where the picture has edges.
     const auto edges = [&](std::size_t w) {
-      return cells[w] & ~(above != nullptr ? above[w] : 0) & ~done[w];
+      const uint64_t upper = cells[w] & ~(above != nullptr ? above[w] : 0);
+      return upper != 0 ? upper & ~done[w] : 0;
     };
     std::size_t w = static_cast<std::size_t>(from) / 64;
     uint64_t bits = edges(w) & (~uint64_t{0} << (from % 64));
