@@ -6,6 +6,7 @@
 #include "cli/conversion.h"
 #include "cli/options.h"
 #include "cli/picture_batch.h"
+#include "cli/preview_target.h"
 #include "preview/preview.h"
 #include "session/run_sequence.h"
 
@@ -31,8 +32,9 @@ std::string VersionText() {
 
 int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments) {
   if (arguments.empty()) return RunProgram(platform);
-  const CommandLine line = RefuseScriptNameClash(
-      platform, RefusePreviewOverFileInUse(platform, ParseCommandLine(arguments)));
+  const CommandLine line = RefusePreviewOverOthersFile(
+      platform, RefuseScriptNameClash(
+                    platform, RefusePreviewOverFileInUse(platform, ParseCommandLine(arguments))));
   switch (line.action) {
     case CommandLine::Action::help: platform.WriteOutput(UsageText()); return kExitSuccess;
     case CommandLine::Action::version: platform.WriteOutput(VersionText()); return kExitSuccess;

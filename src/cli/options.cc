@@ -227,6 +227,11 @@ Refusal TakeMerge(CommandLine& line, std::string_view) {
   return kTaken;
 }
 
+Refusal TakeForce(CommandLine& line, std::string_view) {
+  line.force = true;
+  return kTaken;
+}
+
 Refusal TakePreview(CommandLine& line, std::string_view value) {
   if (PreviewFormatOf(std::string(value)) == PreviewFormat::none)
     return "a picture's file name ending in .svg or .png";
@@ -298,6 +303,8 @@ constexpr OptionEntry kOptions[] = {
      TakeView},
     {"preview-size", 0, "N", "the PNG preview's longer side at most, in pixels (default 8192)",
      TakePreviewSize},
+    {"force", 0, nullptr, "let --preview replace a file that is not a preview this program wrote",
+     TakeForce},
     {"min-feature", 0, "L", "warn of strokes thinner than L mm (default 0.15; 6mil for mil)",
      TakeMinFeature},
     {"min-gap", 0, "L", "warn of gaps between strokes narrower than L mm (default 0.15)",
@@ -310,8 +317,8 @@ constexpr OptionEntry kOptions[] = {
 
 constexpr int kLongOnlyBase = 256;
 
-// Control bytes of a value are shown escaped: a message never moves the
-// terminal's cursor or changes its settings.
+}  // namespace
+
 std::string Shown(std::string_view text) {
   std::string shown = "'";
   for (char c : text) {
@@ -326,6 +333,8 @@ std::string Shown(std::string_view text) {
   }
   return shown + "'";
 }
+
+namespace {
 
 CommandLine UsageError(std::string message) {
   CommandLine line;
@@ -383,6 +392,7 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
 CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
   if (line.previewSize && line.previewPath.empty())
     return UsageError("--preview-size goes only with --preview");
+  if (line.force && line.previewPath.empty()) return UsageError("--force goes only with --preview");
   if (!line.viewPath.empty()) return CombinedView(std::move(line), operands);
   if (line.strict && line.outputPath == kStandardOutputName)
     return UsageError("--strict keeps a failing script back: not with --output -");

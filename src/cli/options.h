@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/run_settings.h"
@@ -60,9 +61,15 @@ struct CommandLine {
   std::string previewPath;
   std::string viewPath;
   std::optional<int32_t> previewSize;  // PNG pixels on the longer side, at most
+  bool force = false;  // the preview may replace a file that is not one of the program's
 };
 
 inline constexpr const char* kStandardOutputName = "-";
+
+// A value of the command line in single quotes for a message, its control
+// bytes escaped: a message never moves the terminal's cursor or changes its
+// settings.
+std::string Shown(std::string_view text);
 
 // Reads the arguments after the program's name with getopt_long. --help and
 // --version are taken as soon as they are met; every value the dialog would

@@ -11,6 +11,7 @@
 
 #include "base/message_table.h"
 #include "preview/keyword_match.h"
+#include "preview/own_preview.h"
 #include "preview/picture_bounds.h"
 #include "preview/png_writer.h"
 #include "preview/script_fault.h"
@@ -114,7 +115,7 @@ class Previewer {
            Count(shapes, "shape", "shapes") + " are too many for an SVG (at most " +
                std::to_string(request_.mostSvgShapes) + "); write a .png preview instead");
     const std::string description = Description(bounds, millimetres);
-    const std::string title = "Preview of " + request_.scriptPath;
+    const std::string title = PreviewTitle(request_.scriptPath);
     std::string pixels;
     const RasterGeometry geometry = PlanRaster(bounds, request_.longestSide);
     const int32_t bandRows = format == PreviewFormat::png ? BandRows(geometry, bounds) : 0;
@@ -125,7 +126,9 @@ class Previewer {
         return svg.Finish();
       }
       return DrawPng(out, geometry, bandRows, bounds.Layers(), tally, millimetres,
-                     {{"Title", title}, {"Description", description}, {"Software", "pixtrace"}});
+                     {{"Software", std::string(kPreviewSoftware)},
+                      {"Title", title},
+                      {"Description", description}});
     });
     if (format == PreviewFormat::png) {
       pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";

@@ -63,7 +63,7 @@ TEST(WritePreview, PngWithItsPixelsInTheSummary) {
   const test::DecodedPng png = test::DecodePng(fake.files["t.PNG"]);
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.width, 4u);
-  EXPECT_EQ(png.text.at("Title"), "Preview of T.SCR");
+  EXPECT_EQ(png.text.at("Title"), "pixtrace preview of T.SCR");
   EXPECT_EQ(png.text.at("Description"),
             "0.10 x 0.05 mm (0.004 x 0.002 in); layer 16: 2 rectangles; layer 199: 1 circle");
 }

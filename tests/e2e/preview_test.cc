@@ -71,13 +71,17 @@ TEST(PreviewCommand, BadInputLeavesThePreviewAsItWas) {
     } else {
       folder.Write("in.scr", c.script);
     }
+    folder.Write("old.scr", kScript);
     for (const char* preview : {"out.svg", "out.png"}) {
-      folder.Write(preview, "old");
+      // An earlier preview, which a new one may replace.
+      ASSERT_EQ(RunCommand(folder, {"--view", "old.scr", "--preview", preview, "-q"}).exitStatus,
+                0);
+      const std::string old = folder.Read(preview);
       RunResult result = RunCommand(folder, {"--view", "in.scr", "--preview", preview});
       EXPECT_EQ(result.exitStatus, 1) << c.name;
       EXPECT_EQ(result.err, c.err) << c.name;
       EXPECT_EQ(result.out, "") << c.name;
-      EXPECT_EQ(folder.Read(preview), "old") << c.name;
+      EXPECT_EQ(folder.Read(preview), old) << c.name;
       const std::vector<std::string> names = FolderContents(folder);
       EXPECT_EQ(std::count_if(names.begin(), names.end(),
                               [](const std::string& name) { return name[0] == '.'; }),
@@ -181,6 +185,41 @@ TEST(PreviewCommand, APreviewOverAFileInUseIsRefused) {
     EXPECT_EQ(folder.Read("l.png"), bitmap);
     EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"l.png", "link.svg", "out.svg"}));
   }
+}
+
+// The trap of a guide's two commands: the user's artwork logo.svg (here as
+// rsvg-convert writes an SVG), the bitmap made from it, then a preview
+// named like the artwork. The preview is refused before anything is
+// written and the artwork kept; --force replaces it, and the program's own
+// preview is replaced without it.
+TEST(PreviewCommand, NeverReplacesTheUsersOwnPicture) {
+  TempFolder folder;
+  folder.Write("drawing.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\">"
+               "<rect x=\"8\" y=\"8\" width=\"48\" height=\"16\"/></svg>\n");
+  const std::string make = "cd '" + folder.path() +
+                           "' && rsvg-convert -f svg drawing.svg -o logo.svg && rsvg-convert "
+                           "logo.svg -o logo.png && convert logo.png -background white -flatten "
+                           "-type bilevel BMP3:logo.bmp";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const std::string artwork = folder.Read("logo.svg");
+  RunResult trap = RunCommand(folder, {"--dpi", "600", "--preview", "logo.svg", "logo.bmp"});
+  EXPECT_EQ(trap.exitStatus, 2);
+  EXPECT_EQ(trap.err,
+            "pixtrace: --preview 'logo.svg' is a file that is not a preview this program wrote: "
+            "it is kept (give another name, or --force to replace it)\n");
+  EXPECT_EQ(folder.Read("logo.svg"), artwork);
+  EXPECT_EQ(FolderContents(folder),
+            (std::vector<std::string>{"drawing.svg", "logo.bmp", "logo.png", "logo.svg"}));
+
+  RunResult forced =
+      RunCommand(folder, {"--dpi", "600", "--force", "--preview", "logo.svg", "-q", "logo.bmp"});
+  EXPECT_EQ(forced.exitStatus, 0) << forced.err;
+  const std::string preview = folder.Read("logo.svg");
+  EXPECT_NE(preview.find("<title>pixtrace preview of logo.scr</title>"), std::string::npos);
+  RunResult again = RunCommand(folder, {"--view", "logo.scr", "--preview", "logo.svg", "-q"});
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_EQ(folder.Read("logo.svg"), preview);
 }
 
 }  // namespace
