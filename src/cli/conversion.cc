@@ -60,7 +60,9 @@ std::vector<std::string> WarningsOf(const ConversionFacts& facts) {
 // progress lines.
 ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& tally,
                         std::optional<ArtworkChecks>& checks) {
-  state.bitmapPath = line.bitmapPath;
+  // "-" is opened as standard input, held once as every pipe is; the
+  // messages name it as given.
+  state.bitmapPath = line.bitmapPath == kStandardInputName ? kStandardInputPath : line.bitmapPath;
   const BitmapGeometry& geometry = state.geometry;
   ConversionFacts facts;
   std::optional<ArtworkLimits> limits;

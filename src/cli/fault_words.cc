@@ -116,7 +116,11 @@ std::string FaultWords(ErrorNumber number, const Fault& fault, const BitmapGeome
     case FaultKind::emptyFile:
       if (fault.figure != 0) return "the file begins with the end-of-text mark (byte 26)";
       return "the file is empty";
-    case FaultKind::cannotRead: return "cannot read: " + SystemWords(number, fault);
+    case FaultKind::cannotRead:
+      // A pipe's picture is held in memory whole, as it cannot be read twice.
+      if (number == ErrorNumber::outOfMemory)
+        return "the picture from a pipe does not fit in the free memory: give it as a file";
+      return "cannot read: " + SystemWords(number, fault);
     case FaultKind::cannotCreate: return "cannot create: " + SystemWords(number, fault);
     case FaultKind::cannotWrite: return "cannot write: " + SystemWords(number, fault);
     case FaultKind::sameFile: return "cannot write the script over the picture being read";

@@ -510,7 +510,7 @@ std::string UsageText() {
       "Turns each Windows bitmap PICTURE (1, 4 or 8 bits per pixel) into an EAGLE\n"
       "script named after it (logo.bmp to logo.scr), without questions: every run\n"
       "of pixels of the chosen value becomes a RECT. Options not given take the\n"
-      "dialog's answers for an Enter.\n\n";
+      "dialog's answers for an Enter. A PICTURE of - is standard input.\n\n";
   constexpr std::size_t kIndent = 22;
   constexpr std::size_t kWidth = 79;
   for (const OptionEntry& entry : kOptions) {

@@ -65,6 +65,8 @@ struct CommandLine {
 };
 
 inline constexpr const char* kStandardOutputName = "-";
+// The BITMAP "-" is standard input.
+inline constexpr const char* kStandardInputName = "-";
 
 // A value of the command line in single quotes for a message, its control
 // bytes escaped: a message never moves the terminal's cursor or changes its

@@ -35,6 +35,21 @@ class FakeInputFile : public InputFile {
   std::size_t offset_ = 0;
 };
 
+// A pipe's bytes are taken from the front of its entry as they are read.
+class FakePipeFile : public InputFile {
+ public:
+  explicit FakePipeFile(std::string* data) : InputFile(IdentityOf(data)), data_(data) {}
+  ReadResult Read(unsigned char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, data_->size());
+    std::memcpy(buffer, data_->data(), n);
+    data_->erase(0, n);
+    return {n, std::nullopt};
+  }
+
+ private:
+  std::string* data_;
+};
+
 // The bytes go to `contents`; the failure rules go by `name`, the path the
 // program asked for.
 class FakeOutputFile : public OutputFile {
@@ -185,6 +200,9 @@ std::unique_ptr<InputFile> FakePlatform::OpenInput(const std::string& path, Erro
     error = it->second;
     return nullptr;
   }
+  if (std::unique_ptr<InputFile> again = heldInputs_.Reopen(path)) return again;
+  if (auto pipe = pipes.find(path); pipe != pipes.end())
+    return heldInputs_.Hold(path, std::make_unique<FakePipeFile>(&pipe->second), freeMemory);
   auto it = files.find(path);
   if (it == files.end()) {
     error = folders.count(FolderOf(path)) ? ErrorNumber::fileNotFound : ErrorNumber::pathNotFound;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/held_input.h"
 #include "os/platform.h"
 
 namespace pixtrace {
@@ -34,7 +35,10 @@ class FakePlatform : public Platform {
   std::deque<int> newWidths;
   // Whether /dev/tty can be opened (a terminal as input but not as output).
   bool controllingTerminal = true;
-  std::map<std::string, std::string> files;       // path -> contents
+  std::map<std::string, std::string> files;  // path -> contents
+  // Inputs that are read as a pipe is: every read takes its bytes away.
+  // Standard input is the pipe at kStandardInputPath.
+  std::map<std::string, std::string> pipes;
   std::set<std::string> folders = {"", "."};      // folders that exist
   std::map<std::string, ErrorNumber> openErrors;  // path -> error on any open
   // The script's writes fail with `writeError` once this many bytes were
@@ -97,6 +101,7 @@ class FakePlatform : public Platform {
   // An output the test set to fail, or the open input itself: error set, true.
   bool RefusesOutput(const std::string& path, const InputFile* openInput, ErrorNumber& error) const;
   bool resized_ = false;
+  HeldInputs heldInputs_;
 };
 
 }  // namespace pixtrace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "os/errno_map.h"
+#include "os/held_input.h"
 #include "os/posix_clock.h"
 #include "os/posix_files.h"
 #include "os/posix_memory.h"
@@ -255,7 +256,7 @@ class PosixPlatform : public Platform {
   void LeaveRawMode() override { RestoreTerminal(); }
 
   std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) override {
-    return posix::OpenInput(path, error);
+    return posix::OpenInput(path, heldInputs_, error);
   }
   std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                            ErrorNumber& error) override {
@@ -305,6 +306,7 @@ class PosixPlatform : public Platform {
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   bool inputEnded_ = false;
+  HeldInputs heldInputs_;
 };
 
 }  // namespace

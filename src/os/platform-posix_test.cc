@@ -182,18 +182,50 @@ TEST(OpenInput, ReadsTheFileAndLeavesItAlone) {
   EXPECT_TRUE(folder.Read("a.bmp") == data);
 }
 
-TEST(OpenInput, FifoWithoutWriterOpensAndEnds) {
+// A FIFO opens at once, without its writer; the first read waits for the
+// writer, as any reader of a FIFO does, and then reads what it wrote (nothing
+// when it left without a word). The probe and the byte-wise open both read
+// it from its first byte.
+class FifoWithLateWriter : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FifoWithLateWriter, IsReadOnceAndAgainFromTheStart) {
   TempFolder folder;
-  ASSERT_EQ(mkfifo((folder / "pipe.bmp").c_str(), 0644), 0);
+  const std::string fifo = folder / "pipe.bmp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   auto platform = MakePosixPlatform();
   ErrorNumber error = kNotSet;
-  auto file = platform->OpenInput(folder / "pipe.bmp", error);
-  ASSERT_NE(file, nullptr);
-  unsigned char byte;
-  const ReadResult read = file->Read(&byte, 1);
-  EXPECT_EQ(read.count, 0u);
+  auto probe = platform->OpenInput(fifo, error);
+  ASSERT_NE(probe, nullptr);
+  const std::string data = GetParam();
+  const pid_t writer = fork();
+  if (writer == 0) {
+    usleep(100 * 1000);
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0 || write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+      _exit(1);
+    _exit(0);
+  }
+  unsigned char first = 0;
+  const ReadResult read = probe->Read(&first, 1);
   EXPECT_EQ(read.error, std::nullopt);
+  EXPECT_EQ(read.count, data.empty() ? 0u : 1u);
+  probe.reset();
+  auto again = platform->OpenInput(fifo, error);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(ReadAll(*again) == data);
+  EXPECT_EQ(error, kNotSet);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Posix, FifoWithLateWriter,
+                         ::testing::Values(std::string(), std::string("BM\x00\x01", 4),
+                                           std::string(600 * 1024, 'p')),
+                         [](const auto& test) {
+                           return test.param.empty() ? std::string("NoBytes")
+                                                     : "Bytes" + std::to_string(test.param.size());
+                         });
 
 // --- creating the script ---
 

@@ -23,6 +23,9 @@ inline constexpr int kInputTimedOut = -2;
 // The terminal's size changed while a read in raw mode waited.
 inline constexpr int kWindowResized = -3;
 
+// The path by which OpenInput reads standard input.
+inline constexpr const char* kStandardInputPath = "/dev/stdin";
+
 // One name in a folder, for completing a typed path.
 struct FolderEntry {
   std::string name;
@@ -51,7 +54,7 @@ struct FileIdentity {
 class InputFile {
  public:
   InputFile() = default;
-  explicit InputFile(FileIdentity identity) : identity_(identity) {}
+  explicit InputFile(std::optional<FileIdentity> identity) : identity_(identity) {}
   virtual ~InputFile() = default;
   // The file this is, where the platform knows it.
   const std::optional<FileIdentity>& identity() const { return identity_; }
@@ -118,6 +121,11 @@ class Platform {
   // Files. On failure the result is null and `error` receives the
   // program's error number (the errno table of the platform); on success
   // `error` is left as it was.
+  // An input that cannot be read twice (a pipe, a FIFO, a terminal; not a
+  // regular file or a disk) is read once into memory, within FreeMemory(),
+  // and every later open of the same path reads the same bytes from the
+  // start (see HeldInputs); a read beyond the free memory is error 7.
+  // kStandardInputPath names standard input.
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) = 0;
   // Creates or empties `path` for writing. When `path` is the very file open
   // as `openInput` (same device and inode), nothing is emptied and the error

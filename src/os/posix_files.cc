@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "os/errno_map.h"
+#include "os/posix_memory.h"
 #include "os/posix_replacement.h"
 
 namespace pixtrace::posix {
@@ -65,12 +66,14 @@ FileIdentity IdentityOf(const struct stat& info) {
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, const struct stat& info) : InputFile(IdentityOf(info)), fd_(fd) {}
+  PosixInputFile(int fd, const struct stat& info)
+      : InputFile(IdentityOf(info)), fd_(fd), awaitWriter_(S_ISFIFO(info.st_mode)) {}
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
   ReadResult Read(unsigned char* buffer, std::size_t size) override {
+    if (awaitWriter_) AwaitWriter();
     for (;;) {
       ssize_t count = read(fd_, buffer, size);
       if (count >= 0) return {static_cast<std::size_t>(count), std::nullopt};
@@ -79,7 +82,20 @@ class PosixInputFile : public InputFile {
   }
 
  private:
+  // A FIFO opened before its writer reads as ended until one comes; as for
+  // any reader of a FIFO, the first read waits for it. (The open did not:
+  // opened without waiting, the FIFO reports no hang-up before a writer.)
+  void AwaitWriter() {
+    awaitWriter_ = false;
+    struct pollfd wait {
+      fd_, POLLIN, 0
+    };
+    while (poll(&wait, 1, -1) < 0 && errno == EINTR) {
+    }
+  }
+
   int fd_;
+  bool awaitWriter_;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -149,12 +165,15 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
   return text;
 }
 
-std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error) {
+std::unique_ptr<InputFile> OpenInput(const std::string& path, HeldInputs& held,
+                                     ErrorNumber& error) {
   if (const FileError pathError = PathError(path)) {
     error = *pathError;
     return nullptr;
   }
-  // Non-blocking, so that a FIFO without a writer cannot hang the open.
+  if (std::unique_ptr<InputFile> again = held.Reopen(path)) return again;
+  // Non-blocking, so that a FIFO without a writer cannot hang the open
+  // (its first read waits for one).
   struct stat info {};
   int fd = OpenAndStat(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info, error);
   if (fd < 0) return nullptr;
@@ -169,7 +188,10 @@ std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error
     close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixInputFile>(fd, info);
+  auto file = std::make_unique<PosixInputFile>(fd, info);
+  // What a second open could not read again from its start is held.
+  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return file;
+  return held.Hold(path, std::move(file), FreeMemory());
 }
 
 std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,

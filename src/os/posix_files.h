@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/held_input.h"
 #include "os/platform.h"
 
 // Files through POSIX calls, for the real platform: the bitmap opened
@@ -22,8 +23,9 @@ int WriteAll(int fd, const char* data, std::size_t size);
 // be opened.
 std::optional<std::string> ReadSmallFile(const std::string& path);
 
-// As Platform::OpenInput, CreateOutput and ListFolder.
-std::unique_ptr<InputFile> OpenInput(const std::string& path, ErrorNumber& error);
+// As Platform::OpenInput, CreateOutput and ListFolder. An input that cannot
+// be read twice is held in `held`.
+std::unique_ptr<InputFile> OpenInput(const std::string& path, HeldInputs& held, ErrorNumber& error);
 std::unique_ptr<OutputFile> CreateOutput(const std::string& path, const InputFile* openInput,
                                          ErrorNumber& error);
 // As Platform::CreateReplacement and OpenStandardOutput.

@@ -381,13 +381,13 @@ TEST_P(InterruptedConversion, LeavesTheOldFileAndNoTemporary) {
   TempFolder folder;
   folder.Write("out.scr", "old script");
   ASSERT_EQ(mkfifo((folder / "logo.bmp").c_str(), 0600), 0);
-  // Read and write ends held here, so neither open blocks and the bytes
-  // stay in the pipe between the program's two opens of the file.
+  // Read and write ends held here, so the pipe never ends: the program
+  // waits for the rest of the rows.
   const int fifo = open((folder / "logo.bmp").c_str(), O_RDWR);
   ASSERT_GE(fifo, 0);
   const std::string bitmap = Logo();
-  // The probe takes one byte; the byte-wise open reads from the start.
-  const std::string sent = "B" + bitmap.substr(0, bitmap.size() / 2);
+  // The probe and the byte-wise open read the same bytes, held once.
+  const std::string sent = bitmap.substr(0, bitmap.size() / 2);
   ASSERT_EQ(write(fifo, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
 
   const pid_t pid = fork();
