@@ -28,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (static_cast<unsigned char>(c) < 0x20) std::abort();
       break;
     case CommandLine::Action::convert:
-      if (line.bitmapPath.empty() || line.outputPath.empty()) std::abort();
+      // One picture has its script; several take theirs from their names.
+      if (line.bitmapPaths.empty() || line.bitmapPath != line.bitmapPaths.front()) std::abort();
+      for (const std::string& path : line.bitmapPaths)
+        if (path.empty()) std::abort();
+      if ((line.bitmapPaths.size() == 1) == line.outputPath.empty()) std::abort();
       if (line.dpi && line.scaleX) std::abort();
       if (line.unit && !line.scaleX) std::abort();
       if (line.layer && (*line.layer < 1 || *line.layer > 255 || *line.layer == 199)) std::abort();
