@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <tuple>
+#include <cstring>
+#include <utility>
 
 namespace pixtrace {
 
@@ -27,8 +28,11 @@ int64_t LeastCells(double cellMm, double leastMm) {
   return cells;
 }
 
-bool Earlier(const CellRun& a, const CellRun& b) {
-  return std::tie(a.row, a.column, a.vertical) < std::tie(b.row, b.column, b.vertical);
+// By row, then column, then across before up.
+inline bool Earlier(const CellRun& a, const CellRun& b) {
+  if (a.row != b.row) return a.row < b.row;
+  if (a.column != b.column) return a.column < b.column;
+  return !a.vertical && b.vertical;
 }
 
 // The first column from `from` on whose bit is `drawn`, or `width`.
@@ -57,10 +61,10 @@ ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits)
       row_(WordsFor(width_), 0),
       previous_(WordsFor(width_), 0),
       runStart_(static_cast<std::size_t>(width_), 1) {
-  strokes_.shortestOfX = LeastCells(limits.cellWidthMm, limits.minFeatureMm);
-  strokes_.shortestOfY = LeastCells(limits.cellHeightMm, limits.minFeatureMm);
-  gaps_.shortestOfX = LeastCells(limits.cellWidthMm, limits.minGapMm);
-  gaps_.shortestOfY = LeastCells(limits.cellHeightMm, limits.minGapMm);
+  strokes_.across.least = LeastCells(limits.cellWidthMm, limits.minFeatureMm);
+  strokes_.up.least = LeastCells(limits.cellHeightMm, limits.minFeatureMm);
+  gaps_.across.least = LeastCells(limits.cellWidthMm, limits.minGapMm);
+  gaps_.up.least = LeastCells(limits.cellHeightMm, limits.minGapMm);
 }
 
 void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words) {
@@ -70,35 +74,74 @@ void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words) {
 
 void ArtworkChecks::AddCellRow(int32_t row, const uint8_t* cells) {
   std::fill(row_.begin(), row_.end(), 0);
-  for (int32_t c = 0; c < width_; ++c)
+  int32_t c = 0;
+  // Eight cells at a time: the high bit of each non-zero byte, gathered
+  // into the eight bits of the cells in column order.
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kHigh = 0x8080808080808080;
+  // (The first cell is the lowest byte of the word read: little endian.)
+  for (; std::endian::native == std::endian::little && c + 8 <= width_; c += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, cells + c, sizeof eight);
+    const uint64_t drawn = ((((eight & kLow7) + kLow7) | eight) & kHigh) >> 7;
+    const uint64_t bits = (drawn * 0x0102040810204080) >> 56;
+    row_[static_cast<std::size_t>(c) / kBits] |= bits << (c % kBits);
+  }
+  for (; c < width_; ++c)
     row_[static_cast<std::size_t>(c) / kBits] |= uint64_t{cells[c] != 0} << (c % kBits);
   AddRow(row);
 }
 
-void ArtworkChecks::Take(Kind& kind, const CellRun& run) {
-  RunFigures& figures = kind.figures;
-  const double mm = run.cells * (run.vertical ? limits_.cellHeightMm : limits_.cellWidthMm);
-  if (!figures.narrowest || mm < figures.narrowestMm ||
-      (mm == figures.narrowestMm && Earlier(run, *figures.narrowest))) {
-    figures.narrowest = run;
-    figures.narrowestMm = mm;
+inline void ArtworkChecks::Take(Kind& kind, Direction& direction, const CellRun& run) {
+  if (direction.fewest == 0 || run.cells < direction.fewest ||
+      (run.cells == direction.fewest && Earlier(run, direction.first))) {
+    direction.fewest = run.cells;
+    direction.first = run;
   }
-  if (figures.fewestCells == 0 || run.cells < figures.fewestCells) figures.fewestCells = run.cells;
-  if (run.cells < (run.vertical ? kind.shortestOfY : kind.shortestOfX)) {
-    ++figures.below;
-    if (!figures.firstBelow || Earlier(run, *figures.firstBelow)) figures.firstBelow = run;
+  if (run.cells < direction.least) {
+    ++kind.below;
+    if (!kind.firstBelow || Earlier(run, *kind.firstBelow)) kind.firstBelow = run;
   }
+}
+
+// The narrowest of both directions in mm, the first of them where both are.
+RunFigures ArtworkChecks::FiguresOf(const Kind& kind) const {
+  RunFigures figures;
+  figures.below = kind.below;
+  figures.firstBelow = kind.firstBelow;
+  for (const auto& [direction, cellMm] :
+       {std::pair{&kind.across, limits_.cellWidthMm}, std::pair{&kind.up, limits_.cellHeightMm}}) {
+    if (direction->fewest == 0) continue;
+    const double mm = direction->fewest * cellMm;
+    if (!figures.narrowest || mm < figures.narrowestMm ||
+        (mm == figures.narrowestMm && Earlier(direction->first, *figures.narrowest))) {
+      figures.narrowest = direction->first;
+      figures.narrowestMm = mm;
+    }
+    if (figures.fewestCells == 0 || direction->fewest < figures.fewestCells)
+      figures.fewestCells = direction->fewest;
+  }
+  return figures;
 }
 
 void ArtworkChecks::AddRow(int32_t row) {
   lastRow_ = row;
   if (!row_.empty() && width_ % kBits != 0) row_.back() &= (uint64_t{1} << (width_ % kBits)) - 1;
 
-  // The drawn cells and the box around them.
+  // The row's runs: strokes, and the gaps between them.
   int64_t drawn = 0;
-  for (const uint64_t word : row_) drawn += std::popcount(word);
+  int32_t strokeEnd = -1;  // the column after the last stroke, none yet
+  const int32_t first = NextColumn(row_, 0, true, width_);
+  for (int32_t start = first; start < width_;) {
+    const int32_t end = NextColumn(row_, start, false, width_);
+    Take(strokes_, strokes_.across, {row, start, end - start, false});
+    if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, start - strokeEnd, false});
+    drawn += end - start;
+    strokeEnd = end;
+    start = NextColumn(row_, end, true, width_);
+  }
+
+  // The box around the drawn cells.
   if (drawn > 0) {
-    const int32_t first = NextColumn(row_, 0, true, width_);
     std::size_t w = row_.size() - 1;
     while (row_[w] == 0) --w;
     const auto last = static_cast<int32_t>(w * kBits) + kBits - 1 - std::countl_zero(row_[w]);
@@ -113,28 +156,22 @@ void ArtworkChecks::AddRow(int32_t row) {
     figures_.drawnCells += drawn;
   }
 
-  // The row's runs: strokes, and the gaps between them.
-  int32_t strokeEnd = -1;  // the column after the last stroke, none yet
-  for (int32_t start = NextColumn(row_, 0, true, width_); start < width_;) {
-    const int32_t end = NextColumn(row_, start, false, width_);
-    Take(strokes_, {row, start, end - start, false});
-    if (strokeEnd >= 0) Take(gaps_, {row, strokeEnd, start - strokeEnd, false});
-    strokeEnd = end;
-    start = NextColumn(row_, end, true, width_);
-  }
-
-  // The columns that change from the row before end a run there. An
-  // undrawn run that began above row 1 has a drawn cell below it: a gap.
+  // The columns that change from the row before end a run there: a stroke
+  // where the cell is undrawn now, an undrawn run where it is drawn. One
+  // that began above row 1 has a drawn cell below it: a gap.
   for (std::size_t w = 0; w < row_.size(); ++w) {
-    for (uint64_t change = row_[w] ^ previous_[w]; change != 0; change &= change - 1) {
-      const auto c = static_cast<int32_t>(w * kBits) + std::countr_zero(change);
-      int32_t& start = runStart_[static_cast<std::size_t>(c)];
-      const CellRun run{start, c, row - start, true};
-      if ((row_[w] >> (c % kBits)) & 1) {
-        if (start > 1) Take(gaps_, run);
-      } else {
-        Take(strokes_, run);
-      }
+    const uint64_t change = row_[w] ^ previous_[w];
+    if (change == 0) continue;
+    const auto base = static_cast<int32_t>(w * kBits);
+    for (uint64_t ended = change & previous_[w]; ended != 0; ended &= ended - 1) {
+      int32_t& start = runStart_[static_cast<std::size_t>(base + std::countr_zero(ended))];
+      Take(strokes_, strokes_.up, {start, base + std::countr_zero(ended), row - start, true});
+      start = row;
+    }
+    for (uint64_t ended = change & row_[w]; ended != 0; ended &= ended - 1) {
+      int32_t& start = runStart_[static_cast<std::size_t>(base + std::countr_zero(ended))];
+      if (start > 1)
+        Take(gaps_, gaps_.up, {start, base + std::countr_zero(ended), row - start, true});
       start = row;
     }
   }
@@ -148,12 +185,12 @@ ArtworkFigures ArtworkChecks::Finish() {
   for (int32_t c = 0; c < width_; ++c) {
     if ((previous_[static_cast<std::size_t>(c) / kBits] >> (c % kBits)) & 1) {
       int32_t& start = runStart_[static_cast<std::size_t>(c)];
-      Take(strokes_, {start, c, lastRow_ + 1 - start, true});
+      Take(strokes_, strokes_.up, {start, c, lastRow_ + 1 - start, true});
       start = lastRow_ + 1;
     }
   }
-  figures_.strokes = strokes_.figures;
-  figures_.gaps = gaps_.figures;
+  figures_.strokes = FiguresOf(strokes_);
+  figures_.gaps = FiguresOf(gaps_);
   return figures_;
 }
 

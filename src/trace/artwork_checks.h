@@ -66,12 +66,22 @@ class ArtworkChecks {
   ArtworkFigures Finish();
 
  private:
+  // The shortest runs of one direction: all have the same cell size, so
+  // the fewest cells are the narrowest.
+  struct Direction {
+    int64_t least = 0;   // the limit in cells: a run shorter is below it
+    int32_t fewest = 0;  // 0: none seen
+    CellRun first;       // the first run of the fewest cells
+  };
+  // Strokes or gaps.
   struct Kind {
-    int64_t shortestOfX = 0, shortestOfY = 0;  // limits in cells, per direction
-    RunFigures figures;
+    Direction across, up;
+    int64_t below = 0;
+    std::optional<CellRun> firstBelow;
   };
   void AddRow(int32_t row);
-  void Take(Kind& kind, const CellRun& run);
+  static void Take(Kind& kind, Direction& direction, const CellRun& run);
+  RunFigures FiguresOf(const Kind& kind) const;
 
   int32_t width_;
   ArtworkLimits limits_;

@@ -21,7 +21,9 @@ ArtworkFigures ByCells(const Picture& picture, const ArtworkLimits& limits) {
   ArtworkChecks checks(WidthOf(picture), limits);
   for (std::size_t r = 0; r < picture.size(); ++r) {
     std::vector<uint8_t> cells;
-    for (const char c : picture[r]) cells.push_back(c == '#' ? 1 : 0);
+    // Any non-zero cell is drawn, 0x80 and 0xFF among them.
+    for (const char c : picture[r])
+      cells.push_back(c == '#' ? static_cast<uint8_t>(1 + (cells.size() * 37) % 255) : 0);
     checks.AddCellRow(static_cast<int32_t>(r + 1), cells.data());
   }
   return checks.Finish();
