@@ -44,7 +44,7 @@ clean='rm -f BMP.SCR options.scr floor.out; sync'
 # Below the whole-image grid of every picture, above what line by line needs.
 lineByLineLimitKib=20000
 hasOptions=0
-if "$program" --scale 1 --unit mil --layer 16 --value 0 --quiet --output options.scr \
+if "$program" --scale 1 --unit mil --layer 16 --no-mirror --value 0 --quiet --output options.scr \
     logo-2000.bmp </dev/null >/dev/null 2>&1 && [ -f options.scr ]; then
   hasOptions=1
 fi
@@ -80,7 +80,7 @@ for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
     options="-" optionsRatio="-" optionsPeak="-"
     if [ $hasOptions = 1 ]; then
       read -r options _ optionsPeak < <(timed "${limit[@]}" -- "$program" --scale 1 \
-        --layer 16 --value 0 --quiet --output options.scr "$picture.bmp")
+        --layer 16 --no-mirror --value 0 --quiet --output options.scr "$picture.bmp")
       optionsRatio=$(ratio "$options" "$floor")
       cmp -s dialog.scr options.scr || echo "$picture $mode: the options' script is not the dialog's" >&2
       options=$(ms "$options")
@@ -131,10 +131,10 @@ rm -f c20.scr c254.scr hostile.png
 if [ $hasOptions = 1 ]; then
   printf '%-14s %12s %12s %7s\n' picture convert_ms +preview_ms added
   for picture in logo-2000 logo-16000 checker-4000 noise-4000 eightbit-4000; do
-    read -r plain _ _ < <(timed -- "$program" --scale 1 --unit mil --layer 16 --value 0 --quiet \
+    read -r plain _ _ < <(timed -- "$program" --scale 1 --unit mil --layer 16 --no-mirror --value 0 --quiet \
       --output options.scr "$picture.bmp")
     read -r both _ _ < <(timed --prepare "$clean; rm -f preview.png" -- "$program" --scale 1 \
-      --unit mil --layer 16 --value 0 --quiet --output options.scr --preview preview.png \
+      --unit mil --layer 16 --no-mirror --value 0 --quiet --output options.scr --preview preview.png \
       "$picture.bmp")
     printf '%-14s %12s %12s %7s\n' "$picture" "$(ms "$plain")" "$(ms "$both")" \
       "$(awk -v a="$plain" -v b="$both" 'BEGIN { printf "%.0f%%", (b - a) / a * 100 }')"

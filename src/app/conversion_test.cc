@@ -64,7 +64,8 @@ std::string OptionScript(const std::string& bitmap, std::vector<std::string> opt
 class SameAnswers : public ::testing::TestWithParam<AnswerSet> {};
 
 // Flags and the dialog meet in the same rules: for the same answers the
-// same script, byte for byte, in both memory modes.
+// same script, byte for byte, in both memory modes. The dialog draws a
+// bottom layer as the picture shows it: --no-mirror.
 TEST_P(SameAnswers, SameScriptAsTheDialog) {
   const AnswerSet& c = GetParam();
   const std::string bitmap = Picture(c.bitsPerPixel);
@@ -79,15 +80,17 @@ TEST_P(SameAnswers, SameScriptAsTheDialog) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SameAnswers,
     ::testing::Values(
-        AnswerSet{
-            "Dpi600Layer16", 1, "D600\n16\n0\n", {"--dpi", "600", "--layer", "16", "--value", "0"}},
+        AnswerSet{"Dpi600Layer16",
+                  1,
+                  "D600\n16\n0\n",
+                  {"--dpi", "600", "--layer", "16", "--value", "0", "--no-mirror"}},
         AnswerSet{"EnterEverywhere", 1, "\n\n\n\n", {"--value", "0"}},
         AnswerSet{
             "Dpi300Layer21Value1", 1, "D300\n21\n1\n", {"--dpi=300", "--layer=21", "--value=1"}},
         AnswerSet{"ScaleKeptUnit",
                   1,
                   "SJ2\n\n22\n1\n",
-                  {"--scale", "2", "--layer", "22", "--value", "1"}},
+                  {"--scale", "2", "--layer", "22", "--value", "1", "--no-mirror"}},
         AnswerSet{"ScaleMm",
                   4,
                   "SN20.5\n0.25\n100\n3\n",
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerSet{"ValueByColour",
                   4,
                   "D254\n30\nf\n",
-                  {"--dpi", "254", "--layer", "30", "--value", "white"}}));
+                  {"--dpi", "254", "--layer", "30", "--value", "white", "--no-mirror"}}));
 
 int CountLines(const std::string& script, const std::string& start) {
   int count = 0;

@@ -11,6 +11,7 @@
 #include "cli/conversion_summary.h"
 #include "cli/exit_status.h"
 #include "cli/fault_words.h"
+#include "cli/layered_conversion.h"
 #include "cli/pixel_row_faults.h"
 #include "cli/script_resolution.h"
 #include "pipeline/bitmap_attempt.h"
@@ -67,27 +68,37 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   ConversionFacts facts;
   std::optional<ArtworkLimits> limits;
   int32_t layer = 0;
-  const AttemptSteps steps{[&] { ApplyCommandLineSettings(line, state.settings, state.unitNames); },
-                           [&](PixelRun& run) {
-                             UseStandardRowLength(state.geometry);
-                             facts.value = TakeValue(line.value, run.picture.colorTable());
-                             FinishSettings(facts.value, state.settings);
-                             state.settings.shift = OriginShift(line.origin, geometry.width,
-                                                                geometry.height, state.settings);
-                             limits = LimitsOf(line, state);
-                             layer = state.settings.layer;
-                             checks.emplace(geometry.width, *limits);
-                             if (line.strict) {
-                               tally.refuseAtClose = [&checks, limits = *limits, layer] {
-                                 return !ArtworkWarnings({layer, limits, checks->Finish()}).empty();
-                               };
-                             }
-                             run.checks = &*checks;
-                           }};
-  facts.mode = RunBitmapAttempt(state, nullptr, steps, TargetOf(line, tally), line.merge,
-                                BeyondGridBounds::lineByLine);
+  AttemptSteps steps{[&] { ApplyCommandLineSettings(line, state.settings, state.unitNames); },
+                     [&](PixelRun& run) {
+                       UseStandardRowLength(state.geometry);
+                       facts.value = TakeValue(line.value, run.picture.colorTable());
+                       FinishSettings(facts.value, state.settings);
+                       state.settings.shift = OriginShift(line.origin, geometry.width,
+                                                          geometry.height, state.settings);
+                       limits = LimitsOf(line, state);
+                       layer = state.settings.layer;
+                       checks.emplace(geometry.width, *limits);
+                       if (line.strict) {
+                         tally.refuseAtClose = [&checks, limits = *limits, layer] {
+                           return !ArtworkWarnings({layer, limits, checks->Finish()}).empty();
+                         };
+                       }
+                       run.checks = &*checks;
+                     },
+                     nullptr};
+  const ScriptTarget target = TargetOf(line, tally);
+  if (DrawsByLayers(line)) {
+    steps.pixelPhase = [&](PixelRun& run) {
+      return ConvertByLayers(run,
+                             {line, target, tally, *limits, facts.value, state.unitNames.gridUnit(),
+                              BmpAgain(state.platform, line.bitmapPath)},
+                             facts.layers, facts.artwork);
+    };
+  }
+  facts.mode =
+      RunBitmapAttempt(state, nullptr, steps, target, line.merge, BeyondGridBounds::lineByLine);
   facts.beyondGridBounds = !WithinGridBounds(geometry.rowPixels, geometry.height);
-  facts.artwork = {{layer, *limits, checks->Finish()}};
+  if (facts.layers.empty()) facts.artwork = {{layer, *limits, checks->Finish()}};
 
   facts.bitmapPath = line.bitmapPath;
   facts.scriptName = ScriptName(line);

@@ -128,7 +128,7 @@ std::string SummaryText(const ConversionFacts& facts) {
   std::string text = facts.bitmapPath + ": " + std::to_string(facts.width) + " x " +
                      std::to_string(facts.height) + " pixels, " + std::to_string(facts.colorCount) +
                      " colours\n";
-  text += ValueLine(facts);
+  text += facts.layers.empty() ? ValueLine(facts) : LayerLines(facts.layers);
   text += SizeLines(facts);
   for (const LayerArtwork& layer : facts.artwork) text += ArtworkLine(layer);
   text += ScriptLine(facts);

@@ -6,6 +6,7 @@
 
 #include "cli/artwork_report.h"
 #include "cli/conversion_settings.h"
+#include "cli/layer_summary.h"
 #include "pipeline/pixel_phase.h"
 
 namespace pixtrace {
@@ -33,6 +34,9 @@ struct ConversionFacts {
   int64_t scriptBytes = 0;
   // The board-house figures of each drawn layer.
   std::vector<LayerArtwork> artwork;
+  // A run drawn by layers: each layer's selection and counts (empty for a
+  // one-layer run, which the value line describes).
+  std::vector<LayerFacts> layers;
 };
 
 // The summary lines: picture, value, the picture's and the drawing's sizes

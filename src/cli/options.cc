@@ -15,8 +15,9 @@
 #include <variant>
 
 #include "base/run_error.h"
-#include "cli/layer_text.h"
+#include "cli/layer_options.h"
 #include "cli/script_names.h"
+#include "cli/value_text.h"
 #include "dialog/settings_rules.h"
 #include "model/run_settings.h"
 #include "preview/preview.h"
@@ -92,41 +93,10 @@ Refusal TakeUnit(CommandLine& line, std::string_view value) {
   return "a grid unit: mic, mm, mil or inch";
 }
 
-Refusal TakeLayer(CommandLine& line, std::string_view value) {
-  std::variant<int16_t, std::string> layer = LayerOfText(value);
-  if (const auto* refusal = std::get_if<std::string>(&layer)) return *refusal;
-  line.layer = std::get<int16_t>(layer);
-  return kTaken;
-}
-
-bool IsHexDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
 Refusal TakeValue(CommandLine& line, std::string_view value) {
-  ValueChoice choice;
-  choice.text = std::string(value);
-  std::string lower = choice.text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "black" || lower == "white") {
-    choice.kind = ValueChoice::Kind::nearest;
-    choice.rgb = lower == "black" ? 0x000000 : 0xFFFFFF;
-  } else if (lower.size() == 7 && lower[0] == '#' && IsHexDigits(lower.substr(1))) {
-    choice.kind = ValueChoice::Kind::nearest;
-    choice.rgb = static_cast<uint32_t>(std::stoul(lower.substr(1), nullptr, 16));
-  } else {
-    // Hex digits and nothing else, read as the dialog reads them; a value
-    // it would replace by 0 is refused.
-    RunSettings settings;
-    if (!IsHexDigits(value) || !SetColorFilter(settings, HexValue(value)))
-      return "a pixel value in hex digits 0..ff, or black, white or #RRGGBB";
-    choice.kind = ValueChoice::Kind::index;
-    choice.index = settings.colorFilter;
-  }
-  line.value = choice;
+  std::optional<ValueChoice> choice = ValueChoiceOfText(value);
+  if (!choice) return "a pixel value in hex digits 0..ff, or black, white or #RRGGBB";
+  line.value = *choice;
   return kTaken;
 }
 
@@ -275,8 +245,24 @@ constexpr OptionEntry kOptions[] = {
     {"layer", 0, "LAYERS",
      "the layer, by number 1..255 except 199 (the contour layer) or by the layout editor's "
      "name (Top, Route2..Route15, Bottom, tPlace, bPlace, tStop, bStop, tDocu, ...; any "
-     "case) (default 198)",
-     TakeLayer},
+     "case), or several separated by commas, each drawn alike (default 198)",
+     TakeLayers},
+    {"draw", 0, "SEL=LAYERS",
+     "draw the pixels of SEL on LAYERS (repeatable): SEL a value as --value takes it, or "
+     "dark (below the threshold, 50 % of white) or light (the others); e.g. --draw "
+     "dark=Top,tStop",
+     TakeDraw},
+    {"grow", 0, "LAYER=AMOUNT",
+     "widen (or with a negative AMOUNT narrow) the cells of LAYER by AMOUNT with its unit, "
+     "mm, mil, inch or mic (repeatable); e.g. --grow tStop=0.05mm",
+     TakeGrow},
+    {"no-mirror", 0, nullptr,
+     "draw the bottom layers (Bottom, bPlace, bStop, ...) as the picture shows, not mirrored "
+     "left to right as seen from below",
+     TakeNoMirror},
+    {"keep-silk", 0, nullptr,
+     "keep the silkscreen (tPlace, bPlace) over the openings of the stop layer of its side",
+     TakeKeepSilk},
     {"value", 0, "V",
      "the pixel value to draw: hex digits 0..ff, or black, white or #RRGGBB for the "
      "nearest colour of the colour table (default: its darkest colour)",
@@ -380,8 +366,8 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
   if (!operands.empty())
     return UsageError("--view draws an existing script: no PICTURE with it, not " +
                       Shown(operands[0]));
-  if (line.dpi || line.scaleX || line.unit || line.layer || line.merge || line.contour ||
-      line.origin || line.strict || line.minFeatureMm != kUsualLeastMm ||
+  if (line.dpi || line.scaleX || line.unit || line.layer || HasLayerOptions(line) || line.merge ||
+      line.contour || line.origin || line.strict || line.minFeatureMm != kUsualLeastMm ||
       line.minGapMm != kUsualLeastMm || line.value.kind != ValueChoice::Kind::darkest ||
       !line.outputPath.empty())
     return UsageError("--view draws an existing script: no conversion options with it");
@@ -402,6 +388,8 @@ CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
     return UsageError("--dpi and --scale exclude each other: give one of them");
   if (line.unit && !line.scaleX)
     return UsageError("--unit is the unit of --scale and goes only with it (--dpi is in inch)");
+  if (const std::string layers = LayerOptionsError(line); !layers.empty())
+    return UsageError(layers);
   if (operands.empty())
     return UsageError("no PICTURE given: pixtrace [OPTIONS] PICTURE... (see pixtrace --help)");
   for (const std::string& operand : operands)

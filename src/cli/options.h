@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/layer_request.h"
 #include "model/run_settings.h"
 #include "os/platform.h"
 #include "picture/selection.h"
@@ -49,10 +50,17 @@ struct CommandLine {
 
   std::optional<float> dpi;
   std::optional<float> scaleX;
-  std::optional<float> scaleY;  // given with scaleX; defaults to it
-  std::optional<int32_t> unit;  // 1..4: the dialog's unit numbers
-  std::optional<int16_t> layer;
+  std::optional<float> scaleY;   // given with scaleX; defaults to it
+  std::optional<int32_t> unit;   // 1..4: the dialog's unit numbers
+  std::optional<int16_t> layer;  // the first of `layers`
   ValueChoice value;
+  // Several layers: --layer's list, the --draw mappings, --grow, and
+  // whether bottom layers are mirrored and silk is kept off the openings.
+  std::vector<int16_t> layers;
+  std::vector<DrawRequest> draws;
+  std::vector<GrowRequest> grows;
+  bool mirror = true;
+  bool keepSilk = false;
   std::optional<ContourStyle> contour;  // not given: the dialog's circles
   std::optional<OriginChoice> origin;   // not given: the dialog's place
 

@@ -31,6 +31,7 @@ MemoryMode RunBitmapAttempt(RunRecords& records, Console* console, const Attempt
   BmpPicture picture(bitmap, records.geometry);
   PixelRun run = records.PixelRunOf(picture, console);
   if (steps.pictureReady) steps.pictureReady(run);
+  if (steps.pixelPhase) return steps.pixelPhase(run);
   return RunPixelPhase(run, target, merge, beyond);
 }
 

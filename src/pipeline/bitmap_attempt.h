@@ -17,6 +17,9 @@ namespace pixtrace {
 struct AttemptSteps {
   std::function<void()> settle;
   std::function<void(PixelRun&)> pictureReady;
+  // Where given, the pixel phase itself in place of RunPixelPhase (a run
+  // drawn by layers).
+  std::function<MemoryMode(PixelRun&)> pixelPhase;
 };
 
 // One attempt at the bitmap `records.bitmapPath`, as both front ends run it:

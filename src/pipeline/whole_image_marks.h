@@ -57,6 +57,8 @@ class PackedBitMarks final : public WholeImageMarks {
   void CheckRow(ArtworkChecks& checks, int32_t row) const override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
+  // The marks themselves, for a road that fills them row by row.
+  PackedMarks& marks() { return marks_; }
 
  private:
   PackedMarks marks_;

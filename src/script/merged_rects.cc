@@ -48,6 +48,7 @@ void MergedRects::Finish() {
 // The corners as a one-row RECT computes them: the column or row exactly,
 // 0.5 added or subtracted, times the scale, in double precision.
 void MergedRects::Write(const Rect& rect, int32_t lastRow) {
+  ++written_;
   WriteFormatted(out_, texts_.startX,
                  Shifted((static_cast<double>(rect.first) - 0.5) * scaleX_, shift_.x),
                  Separator::none);

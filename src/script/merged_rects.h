@@ -25,6 +25,8 @@ class MergedRects {
   void AddRow(const MarkGrid& grid, int32_t gridRow, int32_t width, int32_t rowNumber);
   // Writes the rectangles still open.
   void Finish();
+  // The RECT lines written so far.
+  int64_t written() const { return written_; }
 
  private:
   struct Rect {
@@ -42,6 +44,7 @@ class MergedRects {
   std::vector<Rect> open_;  // by first column, all ending at lastRow_
   std::vector<Rect> next_;
   int32_t lastRow_ = 0;
+  int64_t written_ = 0;
 };
 
 }  // namespace pixtrace

@@ -7,19 +7,9 @@
 
 namespace pixtrace {
 
-void WritePreamble(ScriptFile& out, const RunSettings& settings, const UnitNames& units) {
-  const int32_t layer = settings.layer;
+void WriteLayerLines(ScriptFile& out, int32_t layer) {
   constexpr Separator none = Separator::none;
   constexpr Separator lineEnd = Separator::lineEnd;
-
-  WriteText(out, "Grid ", none);
-  WriteText(out, units.gridUnit(), none);
-  WriteText(out, ";", lineEnd);
-  WriteFormatted(out, "Grid ######.######", settings.scaleX, none);
-  WriteText(out, " ON;", lineEnd);
-  WriteFormatted(out, "CHANGE WIDTH ######.######", settings.wireWidth, none);
-  WriteText(out, ";", lineEnd);
-  WriteText(out, "SET WIRE_STYLE 2;", lineEnd);
   if (layer > 99) {
     // EAGLE knows no layer above 99 by name until it is defined: BMP<number>.
     WriteText(out, "LAYER ", none);
@@ -34,6 +24,22 @@ void WritePreamble(ScriptFile& out, const RunSettings& settings, const UnitNames
   WriteText(out, "SET FILL_LAYER ", none);
   WriteNumber(out, layer, none);
   WriteText(out, "10;", lineEnd);
+}
+
+void WritePreamble(ScriptFile& out, const RunSettings& settings, const UnitNames& units) {
+  const int32_t layer = settings.layer;
+  constexpr Separator none = Separator::none;
+  constexpr Separator lineEnd = Separator::lineEnd;
+
+  WriteText(out, "Grid ", none);
+  WriteText(out, units.gridUnit(), none);
+  WriteText(out, ";", lineEnd);
+  WriteFormatted(out, "Grid ######.######", settings.scaleX, none);
+  WriteText(out, " ON;", lineEnd);
+  WriteFormatted(out, "CHANGE WIDTH ######.######", settings.wireWidth, none);
+  WriteText(out, ";", lineEnd);
+  WriteText(out, "SET WIRE_STYLE 2;", lineEnd);
+  WriteLayerLines(out, layer);
   WriteText(out, "SET UNDO_LOG OFF;", lineEnd);
 }
 

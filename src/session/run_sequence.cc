@@ -86,7 +86,7 @@ void RunAttempt(RunState& state) {
                              AskSettings(state.console, state.keyboard, state.bitmapPath,
                                          state.geometry, state.settings, state.unitNames);
                            },
-                           nullptr};
+                           nullptr, nullptr};
   RunBitmapAttempt(state, &state.console, steps, ScriptTarget{});
   ShowColorReport(state.console, state.colorCounts, state.geometry.colorCount,
                   state.settings.colorFilter);

@@ -42,5 +42,13 @@ TEST(PackedRow, ClipClearsTheCutAndCountsIt) {
   EXPECT_EQ(CountCells(silk), 2);
 }
 
+TEST(PackedRow, RunsAcrossWordEdges) {
+  EXPECT_EQ(CountRuns(std::vector<uint64_t>{0b1011, 0}), 2);
+  EXPECT_EQ(CountRuns(std::vector<uint64_t>{uint64_t{1} << 63, 1}), 1);
+  EXPECT_EQ(CountRuns(std::vector<uint64_t>{uint64_t{1} << 63, 2}), 2);
+  EXPECT_EQ(CountRuns(std::vector<uint64_t>{~uint64_t{0}, ~uint64_t{0}}), 1);
+  EXPECT_EQ(CountRuns(std::vector<uint64_t>{}), 0);
+}
+
 }  // namespace
 }  // namespace pixtrace

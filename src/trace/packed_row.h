@@ -28,6 +28,18 @@ inline int64_t CountCells(std::span<const uint64_t> row) {
   return cells;
 }
 
+// The runs of set cells: each set cell whose left neighbour is clear
+// starts one.
+inline int64_t CountRuns(std::span<const uint64_t> row) {
+  int64_t runs = 0;
+  uint64_t carry = 0;  // the last cell of the word before
+  for (const uint64_t word : row) {
+    runs += std::popcount(word & ~((word << 1) | carry));
+    carry = word >> 63;
+  }
+  return runs;
+}
+
 // Clears in `row` every cell that is set in `cut` and returns how many
 // that were.
 inline int64_t ClipRow(std::span<uint64_t> row, std::span<const uint64_t> cut) {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SameCase{"Dpi600Layer16",
                                false,
                                "D600\n16\n0\n",
-                               {"--dpi", "600", "--layer", "16", "--value", "0"}},
+                               {"--dpi", "600", "--layer", "16", "--value", "0", "--no-mirror"}},
                       SameCase{"ScaleMm",
                                false,
                                "SN22\n3\n21\n1\n",
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SameCase{"LineByLineScale",
                                true,
                                "SJ\n\n16\n0\n",
-                               {"--scale", "1", "--layer", "16", "--value", "0"}}));
+                               {"--scale", "1", "--layer", "16", "--value", "0", "--no-mirror"}}));
 
 // The summary's figures are the script's own.
 TEST(Conversion, TheSummaryCountsTheScriptsLines) {

@@ -105,8 +105,8 @@ TEST(PreviewCommand, TheReadmePictureIsTheProgramsOwn) {
   folder.Write("sample-logo.bmp", TempFolder::ReadFile(doc + "sample-logo.bmp"));
   const std::string committed = TempFolder::ReadFile(doc + "sample-logo-preview.svg");
   RunResult conversion =
-      RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0", "--preview",
-                          "sample-logo-preview.svg", "sample-logo.bmp"});
+      RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0", "--no-mirror",
+                          "--preview", "sample-logo-preview.svg", "sample-logo.bmp"});
   ASSERT_EQ(conversion.exitStatus, 0) << conversion.err;
   EXPECT_EQ(folder.Read("sample-logo-preview.svg"), committed);
   RunResult preview =

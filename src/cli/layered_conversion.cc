@@ -1,0 +1,173 @@
+#include "cli/layered_conversion.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/run_error.h"
+#include "bitmap/bmp_picture.h"
+#include "bitmap/header_scan.h"
+#include "bitmap/row_length.h"
+#include "cli/conversion_summary.h"
+#include "cli/layer_options.h"
+#include "model/pixel_masks.h"
+#include "model/standard_layers.h"
+#include "text/text_conversions.h"
+
+namespace pixtrace {
+
+namespace {
+
+// The BMP file of its own, at its first pixel byte.
+class BmpOnceMore final : public PictureSource {
+ public:
+  BmpOnceMore(Platform& platform, const std::string& path) : file_(platform) {
+    file_.Open(path);
+    // The file was read to its pixels once: a refusal now means it changed.
+    if (std::optional<Fault> refusal = ScanHeaderFields(file_, geometry_))
+      throw RunRefused{*refusal};
+    if (std::optional<Fault> refusal = SkipToPixelData(file_, geometry_, masks_))
+      throw RunRefused{*refusal};
+    UseStandardRowLength(geometry_);
+    picture_.emplace(file_, geometry_);
+  }
+  const BitmapGeometry& geometry() const override { return geometry_; }
+  const ColorTable& colorTable() const override { return picture_->colorTable(); }
+  std::span<const unsigned char> ReadRowBytes(std::size_t most) override {
+    return picture_->ReadRowBytes(most);
+  }
+
+ private:
+  BitmapFile file_;
+  BitmapGeometry geometry_;
+  PixelMasks masks_;
+  std::optional<BmpPicture> picture_;
+};
+
+std::string ValueText(int32_t index) {
+  return "value $" + HexText(index) + " (" + std::to_string(index) + ")";
+}
+
+DrawRule IndexRule(int32_t index) {
+  DrawRule rule;
+  rule.by = DrawRule::By::index;
+  rule.index = index;
+  if (index >= 0 && index < static_cast<int32_t>(rule.drawn.size()))
+    rule.drawn[static_cast<std::size_t>(index)] = 1;
+  return rule;
+}
+
+// The colours of the picture's pixel values; a picture without a colour
+// table is taken as the grey levels of its depth.
+std::vector<uint32_t> PaletteOf(const PictureSource& picture) {
+  if (!picture.colorTable().colors.empty()) return picture.colorTable().colors;
+  const int32_t bits = std::clamp(picture.geometry().bitsPerPixel, 1, 8);
+  const uint32_t levels = (1u << bits) - 1;
+  std::vector<uint32_t> greys;
+  for (uint32_t v = 0; v <= levels; ++v) {
+    const uint32_t y = v * 255 / levels;
+    greys.push_back(y << 16 | y << 8 | y);
+  }
+  return greys;
+}
+
+struct Chosen {
+  DrawRule rule;
+  std::string text;
+};
+
+Chosen ChosenBy(const DrawSelection& selection, const PictureSource& picture) {
+  if (selection.kind == DrawSelection::Kind::value) {
+    const ValueTaken taken = TakeValue(selection.value, picture.colorTable());
+    std::string text = ValueText(taken.index);
+    if (selection.value.kind == ValueChoice::Kind::nearest) text += " for " + selection.text;
+    return {IndexRule(taken.index), text};
+  }
+  const Selection chosen =
+      selection.kind == DrawSelection::Kind::dark ? Selection::Dark() : Selection::Light();
+  const ResolvedSelection resolved = ResolveSelection(chosen, PaletteOf(picture), Histogram{});
+  const char* name = selection.kind == DrawSelection::Kind::dark ? "dark: " : "light: ";
+  return {resolved.rule, name + SelectionText(chosen, resolved.rule)};
+}
+
+}  // namespace
+
+bool DrawsByLayers(const CommandLine& line) {
+  return line.layers.size() > 1 || !line.draws.empty() || !line.grows.empty() ||
+         (line.mirror && IsBottomLayer(DrawnLayers(line).front()));
+}
+
+PictureAgain BmpAgain(Platform& platform, const std::string& path) {
+  return [&platform, path]() -> std::unique_ptr<PictureSource> {
+    return std::make_unique<BmpOnceMore>(platform, path);
+  };
+}
+
+MemoryMode ConvertByLayers(PixelRun& run, const LayeredConversion& conversion,
+                           std::vector<LayerFacts>& layers, std::vector<LayerArtwork>& artwork) {
+  const CommandLine& line = conversion.line;
+  // The layers of --layer take the run's value; those of each --draw its
+  // selection.
+  std::vector<Chosen> chosen;
+  for (std::size_t i = 0; i < line.layers.size() || (i == 0 && line.draws.empty()); ++i)
+    chosen.push_back({IndexRule(conversion.value.index), ValueText(conversion.value.index)});
+  for (const DrawRequest& draw : line.draws) {
+    const Chosen by = ChosenBy(draw.selection, run.picture);
+    chosen.insert(chosen.end(), draw.layers.size(), by);
+  }
+  const std::vector<int16_t> drawn = DrawnLayers(line);
+  const double mmPerUnit = MillimetresPerUnit(conversion.gridUnit);
+
+  std::vector<LayerPlan> plans(drawn.size());
+  layers.assign(drawn.size(), LayerFacts());
+  for (std::size_t p = 0; p < drawn.size(); ++p) {
+    LayerPlan& plan = plans[p];
+    LayerFacts& facts = layers[p];
+    plan.layer = drawn[p];
+    plan.rule = chosen[p].rule;
+    plan.mirrored = line.mirror && IsBottomLayer(plan.layer);
+    facts.layer = plan.layer;
+    facts.selection = chosen[p].text;
+    facts.mirrored = plan.mirrored;
+    for (const GrowRequest& grow : line.grows) {
+      if (grow.layer != plan.layer) continue;
+      plan.spread = grow.millimetres / mmPerUnit;
+      facts.spread = grow.amount;
+      facts.spreadMm = grow.millimetres;
+    }
+    const int stop = StopLayerOfSilk(plan.layer);
+    const auto found = std::find(drawn.begin(), drawn.end(), stop);
+    if (!line.keepSilk && stop != 0 && found != drawn.end()) {
+      plan.clippedBy = static_cast<int>(found - drawn.begin());
+      facts.clippedBy = stop;
+    }
+  }
+
+  std::vector<ArtworkChecks> checks;
+  checks.reserve(plans.size());
+  for (std::size_t p = 0; p < plans.size(); ++p)
+    checks.emplace_back(run.geometry().width, conversion.limits);
+  std::vector<ArtworkChecks*> checked;
+  for (ArtworkChecks& check : checks) checked.push_back(&check);
+  const ArtworkLimits limits = conversion.limits;
+  if (line.strict) {
+    conversion.tally.refuseAtClose = [&checks, &plans, limits] {
+      for (std::size_t p = 0; p < plans.size(); ++p)
+        if (!ArtworkWarnings({plans[p].layer, limits, checks[p].Finish()}).empty()) return true;
+      return false;
+    };
+  }
+  std::vector<LayerOutcome> outcomes;
+  const MemoryMode mode = RunLayeredPhase(run, plans, conversion.target, line.merge,
+                                          conversion.again, checked, outcomes);
+  conversion.tally.refuseAtClose = nullptr;  // its checks end here
+  artwork.clear();
+  for (std::size_t p = 0; p < plans.size(); ++p) {
+    layers[p].cells = outcomes[p].cells;
+    layers[p].rectLines = outcomes[p].rectLines;
+    layers[p].clippedCells = outcomes[p].clippedCells;
+    artwork.push_back({plans[p].layer, limits, checks[p].Finish()});
+  }
+  return mode;
+}
+
+}  // namespace pixtrace
