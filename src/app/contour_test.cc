@@ -196,8 +196,8 @@ TEST(ContourOption, LineByLineHasNone) {
     const Converted run = Convert(kSmallPicture, {"--value", "1", "--contour", style}, kLineByLine);
     EXPECT_EQ(run.script, plain.script) << style;
     EXPECT_EQ(run.script.find("199"), std::string::npos);
-    EXPECT_NE(run.output.find("line-by-line mode (no contour: the whole picture does not fit the "
-                              "memory)\n"),
+    EXPECT_NE(run.output.find(" lines and no contour, line-by-line mode (the whole picture does "
+                              "not fit the memory)\n"),
               std::string::npos)
         << run.output;
   }

@@ -96,11 +96,11 @@ std::string ValueLine(const ConversionFacts& facts) {
 // contour at all.
 std::string ScriptLine(const ConversionFacts& facts) {
   const std::string rects = std::to_string(facts.rectLines) + " RECT";
-  if (facts.mode == MemoryMode::lineByLine) {
-    const char* kind = facts.contour == ContourStyle::wires ? " WIRE" : " CIRCLE";
-    return "script: " + rects + " and 0" + kind +
-           " lines, line-by-line mode (no contour: the whole picture does not fit the memory)\n";
-  }
+  if (facts.mode == MemoryMode::lineByLine)
+    return "script: " + rects + " lines and no contour, line-by-line mode (" +
+           (facts.beyondGridBounds ? "the picture is beyond the whole picture's grid"
+                                   : "the whole picture does not fit the memory") +
+           ")\n";
   switch (facts.contour) {
     case ContourStyle::wires:
       return "script: " + rects + " and " + std::to_string(facts.wireLines) +

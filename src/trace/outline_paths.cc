@@ -30,31 +30,46 @@ bool Inside(int32_t row, int32_t column, int32_t width, int32_t height) {
          static_cast<uint32_t>(column) < static_cast<uint32_t>(width);
 }
 
-// The upper edges of drawn cells already walked, one bit per cell. Every
-// outline has such edges (they are its rightward stretches), so they are
-// all the scan for starts needs to know.
-class WalkedEdges {
+// The rightward stretches already walked, by their left ends. Every outline
+// has such stretches, and each runs along one whole run of upper edges of
+// drawn cells (no other edge meets the corners inside the run), so its left
+// end names it. The scan for starts goes up row by row, and an outline it
+// starts has no stretch below its start: the stretches of the corner row
+// being scanned are kept as bits, those of the rows above as lists of
+// columns, each made bits when the scan reaches its row. So the memory
+// follows the outlines ahead of the scan, not the picture's size.
+class WalkedStretches {
  public:
-  WalkedEdges(int32_t width, int32_t height) {
-    bits_.Create(height, width - 1);
-    origin_ = bits_.Row(0);
-    words_ = bits_.wordsPerRow();
+  WalkedStretches(int32_t width, int32_t height)
+      : ahead_(static_cast<std::size_t>(height) + 2),
+        row_((static_cast<std::size_t>(width) + 63) / 64 + 1) {}
+
+  // The scan comes to corner row y, above the rows before.
+  void StartRow(int32_t y) {
+    std::fill(row_.begin(), row_.end(), 0);
+    std::vector<int32_t>& ahead = ahead_[static_cast<std::size_t>(y)];
+    for (const int32_t x : ahead) Set(x);
+    std::vector<int32_t>().swap(ahead);
+    y_ = y;
   }
-  const uint64_t* Row(int32_t row) const {
-    return origin_ + static_cast<std::size_t>(row) * words_;
+  // A stretch walked from its left end `at`, in the scan's row or above.
+  void Add(CellCorner at) {
+    if (at.y == y_) {
+      Set(at.x);
+    } else {
+      ahead_[static_cast<std::size_t>(at.y)].push_back(at.x);
+    }
   }
-  bool Get(int32_t row, int32_t column) const {
-    return (Row(row)[static_cast<std::size_t>(column) / 64] >> (column % 64)) & 1;
-  }
-  void Set(int32_t row, int32_t column) {
-    origin_[static_cast<std::size_t>(row) * words_ + static_cast<std::size_t>(column) / 64] |=
-        uint64_t{1} << (column % 64);
-  }
+  // The scan's row, column x at bit x % 64 of word x / 64.
+  const uint64_t* Row() const { return row_.data(); }
+  bool Has(int32_t x) const { return (row_[static_cast<std::size_t>(x) / 64] >> (x % 64)) & 1; }
 
  private:
-  PackedMarks bits_;
-  uint64_t* origin_ = nullptr;
-  std::size_t words_ = 0;
+  void Set(int32_t x) { row_[static_cast<std::size_t>(x) / 64] |= uint64_t{1} << (x % 64); }
+
+  std::vector<std::vector<int32_t>> ahead_;  // by corner row
+  std::vector<uint64_t> row_;
+  int32_t y_ = 0;
 };
 
 class ByteCells {
@@ -69,18 +84,22 @@ class ByteCells {
     return Inside(row, column, width_, height_) && RowOf(row)[column] != 0;
   }
 
-  // The first column from `from` on whose cell in `row` is drawn, the cell
-  // above it not, and its upper edge not yet walked; width if none.
-  int32_t NextStart(int32_t row, int32_t from, const WalkedEdges& walked) const {
+  // The first column from `from` on where a run of upper edges of `row`
+  // begins (its cell drawn, the one above not, and not so the cell before
+  // it) that is not walked yet; width if none.
+  int32_t NextStart(int32_t row, int32_t from, const WalkedStretches& walked) const {
     const MarkGrid::Cell* cells = RowOf(row);
     const MarkGrid::Cell* above = row < height_ ? RowOf(row + 1) : nullptr;
+    const auto upper = [&](int32_t c) {
+      return c >= 0 && cells[c] != 0 && (above == nullptr || above[c] == 0);
+    };
     for (int32_t c = from; c < width_; ++c) {
       uint64_t eight;
       if (c + 8 <= width_ && (std::memcpy(&eight, cells + c, sizeof eight), eight == 0)) {
         c += 7;  // most cells are not drawn: eight at a time
         continue;
       }
-      if (cells[c] != 0 && (above == nullptr || above[c] == 0) && !walked.Get(row, c)) return c;
+      if (upper(c) && !upper(c - 1) && !walked.Has(c)) return c;
     }
     return width_;
   }
@@ -107,23 +126,26 @@ class PackedCells {
   }
 
   // As ByteCells::NextStart, a word of 64 cells at a time.
-  int32_t NextStart(int32_t row, int32_t from, const WalkedEdges& walked) const {
+  int32_t NextStart(int32_t row, int32_t from, const WalkedStretches& walked) const {
     if (from >= width_) return width_;
     const uint64_t* cells = RowOf(row);
     const uint64_t* above = row < height_ ? RowOf(row + 1) : nullptr;
-    const uint64_t* done = walked.Row(row);
-    // The walked bits are read only under an upper edge, so that their
-    // pages are touched only where the picture has edges.
-    const auto edges = [&](std::size_t w) {
-      const uint64_t upper = cells[w] & ~(above != nullptr ? above[w] : 0);
-      return upper != 0 ? upper & ~done[w] : 0;
+    const uint64_t* done = walked.Row();
+    const auto upper = [&](std::size_t w) { return cells[w] & ~(above != nullptr ? above[w] : 0); };
+    // Run starts: upper edges whose left neighbour (the word before's top
+    // bit, for bit 0) is none.
+    const auto starts = [&](std::size_t w) {
+      const uint64_t edges = upper(w);
+      if (edges == 0) return uint64_t{0};
+      const uint64_t before = (edges << 1) | (w > 0 ? upper(w - 1) >> 63 : 0);
+      return edges & ~before & ~done[w];
     };
     std::size_t w = static_cast<std::size_t>(from) / 64;
-    uint64_t bits = edges(w) & (~uint64_t{0} << (from % 64));
+    uint64_t bits = starts(w) & (~uint64_t{0} << (from % 64));
     while (bits == 0) {
       ++w;
       if (w * 64 >= static_cast<std::size_t>(width_)) return width_;
-      bits = edges(w);
+      bits = starts(w);
     }
     const auto column = static_cast<int64_t>(w * 64) + std::countr_zero(bits);
     return static_cast<int32_t>(std::min<int64_t>(column, width_));
@@ -146,14 +168,14 @@ class PackedCells {
 // two drawn cells meet at the corner only: there the outline turns right,
 // round the cell it has followed.
 template <class Cells>
-void Walk(const Cells& cells, WalkedEdges& walked, CellCorner start,
+void Walk(const Cells& cells, WalkedStretches& walked, CellCorner start,
           std::vector<CellCorner>& corners) {
   corners.clear();
   corners.push_back(start);
+  walked.Add(start);
   CellCorner at = start;
   int heading = east;
   for (;;) {
-    if (heading == east) walked.Set(at.y - 1, at.x);
     at.x += kStepX[heading];
     at.y += kStepY[heading];
     const Offset right = kAheadRight[heading];
@@ -163,6 +185,7 @@ void Walk(const Cells& cells, WalkedEdges& walked, CellCorner start,
       next = cells.Drawn(at.y + left.row, at.x + left.column) ? (heading + 1) & 3 : heading;
     }
     if (next == east && at == start) return;
+    if (next == east && heading != east) walked.Add(at);
     if (next != heading) corners.push_back(at);
     heading = next;
   }
@@ -170,9 +193,10 @@ void Walk(const Cells& cells, WalkedEdges& walked, CellCorner start,
 
 template <class Cells>
 void TraceAll(const Cells& cells, int32_t width, int32_t height, const OutlineSink& sink) {
-  WalkedEdges walked(width, height);
+  WalkedStretches walked(width, height);
   std::vector<CellCorner> corners;
   for (int32_t row = 1; row <= height; ++row) {
+    walked.StartRow(row + 1);  // the corners above the row's cells
     for (int32_t c = cells.NextStart(row, 0, walked); c < width;
          c = cells.NextStart(row, c + 1, walked)) {
       Walk(cells, walked, CellCorner{c, row + 1}, corners);
