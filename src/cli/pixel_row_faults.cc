@@ -1,17 +1,10 @@
 #include "cli/pixel_row_faults.h"
 
-#include <algorithm>
-
 #include "model/grid_memory.h"
 
 namespace pixtrace {
 
-int64_t RowWhereTheFileEnds(int64_t pixelBytes, int32_t bytesPerRow, int32_t height) {
-  const int64_t whole = std::max<int64_t>(pixelBytes, 0) / std::max(bytesPerRow, 1);
-  return std::min<int64_t>(whole + 1, std::max(height, 1));
-}
-
-std::string FileEndsInsideRowText(int64_t row, int32_t height) {
+std::string FileEndsInsideRowText(int64_t row, int64_t height) {
   return "the file ends inside row " + std::to_string(row) + " of " + std::to_string(height);
 }
 
