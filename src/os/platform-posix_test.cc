@@ -32,8 +32,9 @@ namespace {
 // A fresh folder, removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pixtrace-XXXXXX").string();
+  // In `base`: the system's folder for temporary files unless given.
+  explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / "pixtrace-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempFolder() {
@@ -347,20 +348,34 @@ std::vector<std::string> Names(const TempFolder& folder) {
   return names;
 }
 
-TEST(CreateReplacement, TheOldFileStaysUntilTheNewOneIsClosed) {
-  TempFolder folder;
+// On a disk (ext4) and in memory (tmpfs), both of which offer unnamed
+// files: while it is written the new script has no name in the folder, so
+// nothing can be left of it.
+class ReplacementOn : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReplacementOn, TheOldFileStaysUntilTheNewOneIsClosedAndNothingIsBesideIt) {
+  TempFolder folder(GetParam());
   folder.Write("out.scr", "old");
+  chmod((folder / "out.scr").c_str(), 0640);
   auto platform = MakePosixPlatform();
   ErrorNumber error = kNotSet;
   auto file = platform->CreateReplacement(folder / "out.scr", nullptr, error);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Write("new", 3), std::nullopt);
   EXPECT_EQ(folder.Read("out.scr"), "old");
-  EXPECT_EQ(Names(folder).size(), 2u);  // the temporary beside it
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.scr"});
   EXPECT_EQ(file->Close(), std::nullopt);
   EXPECT_EQ(folder.Read("out.scr"), "new");
   EXPECT_EQ(Names(folder), std::vector<std::string>{"out.scr"});
+  struct stat info {};
+  ASSERT_EQ(stat((folder / "out.scr").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);  // the old file's permissions
 }
+
+INSTANTIATE_TEST_SUITE_P(Posix, ReplacementOn, ::testing::Values("/tmp", "/dev/shm"),
+                         [](const auto& test) {
+                           return std::string(test.param == "/tmp" ? "Disk" : "Memory");
+                         });
 
 TEST(CreateReplacement, AbandonedOrDroppedItLeavesTheOldFileAlone) {
   TempFolder folder;

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "os/errno_map.h"
 
@@ -46,11 +48,27 @@ mode_t NewFileMode() {
 
 ErrorNumber ErrorOf(int err) { return ErrorNumberForErrno(err, true); }
 
+constexpr int kNameAttempts = 100;
+
+// ".NAME.XXXXXX" beside `target`, the X's random letters and digits.
+std::string TemporaryName(const std::string& target) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  const std::string folder = FolderOf(target);
+  std::string name = folder + "." + target.substr(folder.size()) + ".";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
 class ReplacementFile : public OutputFile {
  public:
+  // `temporary` names the file `fd` is; empty for an unnamed one (O_TMPFILE),
+  // which gets a name only at Close.
   ReplacementFile(int fd, std::string temporary, std::string target)
       : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {
-    MarkUnfinished(temporary_);
+    if (!temporary_.empty()) MarkUnfinished(temporary_);
     IgnoreFileSizeSignal();
   }
   ~ReplacementFile() override { Abandon(); }
@@ -69,18 +87,19 @@ class ReplacementFile : public OutputFile {
   }
 
   // The rename is the one step that makes the new script the file: any
-  // failure or interruption before it leaves the old one. (No fsync: that
-  // would guard against a crash of the system, not of the program, at the
-  // cost of waiting for the disk with every script.)
+  // failure or interruption before it leaves the old one. An unnamed file
+  // is linked in under a temporary name first, for as long as the rename
+  // takes. (No fsync: that would guard against a crash of the system, not
+  // of the program, at the cost of waiting for the disk with every script.)
   FileError Close() override {
     if (fd_ < 0) return std::nullopt;
+    int err = temporary_.empty() ? LinkUnnamed() : 0;
     const int fd = fd_;
     fd_ = -1;
-    int err = 0;
-    if (close(fd) != 0 && errno != EINTR) err = errno;
+    if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
     if (err == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) err = errno;
     if (err != 0) {
-      unlink(temporary_.c_str());
+      if (!temporary_.empty()) unlink(temporary_.c_str());
       temporary_.clear();
       Finish();
       return ErrorOf(err);
@@ -109,6 +128,27 @@ class ReplacementFile : public OutputFile {
     fileSizeSignalIgnored_ = sigaction(SIGXFSZ, &ignore, &previousFileSizeAction_) == 0;
   }
 
+  // Gives the unnamed file a fresh name beside the target; 0 or the errno.
+  int LinkUnnamed() {
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      const std::string name = TemporaryName(target_);
+      // Through /proc for any user; where /proc is not there, by the
+      // descriptor itself (which needs the right to read any file).
+      int linked = linkat(AT_FDCWD, procPath, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno == ENOENT)
+        linked = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      if (linked == 0) {
+        temporary_ = name;
+        MarkUnfinished(temporary_);
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
   void Finish() {
     MarkFinished();
     if (fileSizeSignalIgnored_) sigaction(SIGXFSZ, &previousFileSizeAction_, nullptr);
@@ -118,7 +158,7 @@ class ReplacementFile : public OutputFile {
   int fd_;
   struct sigaction previousFileSizeAction_ {};
   bool fileSizeSignalIgnored_ = false;
-  std::string temporary_;  // empty once moved or removed
+  std::string temporary_;  // empty while unnamed, and once moved or removed
   std::string target_;
 };
 
@@ -139,17 +179,23 @@ std::string LinkTarget(const std::string& path) {
 
 std::unique_ptr<OutputFile> CreateReplacementFile(const std::string& target,
                                                   const struct stat* existing, ErrorNumber& error) {
-  std::string name = target.substr(FolderOf(target).size());
-  std::string pattern = FolderOf(target) + "." + name + ".XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  const mode_t mode = existing != nullptr ? (existing->st_mode & 07777) : NewFileMode();
+  // An unnamed file where the file system offers one: whatever ends the
+  // process, even SIGKILL, nothing is left beside the target.
+  const std::string folder = FolderOf(target);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  std::string temporary;
+  if (fd < 0) {
+    temporary = FolderOf(target) + "." + target.substr(FolderOf(target).size()) + ".XXXXXX";
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+  }
   if (fd < 0) {
     error = ErrorNumberForErrno(errno, errno == ENOENT ? false : true);
     return nullptr;
   }
-  const mode_t mode = existing != nullptr ? (existing->st_mode & 07777) : NewFileMode();
   // A mode that cannot be kept (another owner's file) is no reason to fail.
   (void)fchmod(fd, mode);
-  return std::make_unique<ReplacementFile>(fd, pattern, target);
+  return std::make_unique<ReplacementFile>(fd, temporary, target);
 }
 
 void RemoveUnfinishedReplacement() {

@@ -374,11 +374,18 @@ TEST(Conversion, PixelsSmallerThanTheScriptsResolutionFail) {
 
 // An interrupted conversion: the bitmap is a FIFO that stops in the middle
 // of the pixel rows, and the program is ended by a signal while it waits.
-class InterruptedConversion : public ::testing::TestWithParam<int> {};
+// SIGKILL cannot be caught: nothing is left because the new script has no
+// name until it is complete, on a disk (ext4) as in memory (tmpfs).
+struct InterruptCase {
+  int signalNumber;
+  const char* base;  // the folder's file system
+};
+
+class InterruptedConversion : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(InterruptedConversion, LeavesTheOldFileAndNoTemporary) {
-  const int signalNumber = GetParam();
-  TempFolder folder;
+  const int signalNumber = GetParam().signalNumber;
+  TempFolder folder(GetParam().base);
   folder.Write("out.scr", "old script");
   ASSERT_EQ(mkfifo((folder / "logo.bmp").c_str(), 0600), 0);
   // Read and write ends held here, so the pipe never ends: the program
@@ -403,14 +410,14 @@ TEST_P(InterruptedConversion, LeavesTheOldFileAndNoTemporary) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Wait for the temporary file: the program is in its pixel rows.
+  // Wait for the new script, an unnamed file: the program is in its rows.
   bool started = false;
   for (int i = 0; i < 500 && !started; ++i) {
-    for (const std::string& name : FolderContents(folder))
-      if (name.rfind(".out.scr.", 0) == 0) started = true;
+    started = HoldsUnnamedFileIn(pid, folder);
     if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(started);
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
   kill(pid, signalNumber);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -420,12 +427,19 @@ TEST_P(InterruptedConversion, LeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"logo.bmp", "out.scr"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(E2e, InterruptedConversion,
-                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM,
-                                           SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    E2e, InterruptedConversion,
+    ::testing::Values(InterruptCase{SIGTERM, "/tmp"}, InterruptCase{SIGINT, "/tmp"},
+                      InterruptCase{SIGHUP, "/tmp"}, InterruptCase{SIGQUIT, "/tmp"},
+                      InterruptCase{SIGPIPE, "/tmp"}, InterruptCase{SIGALRM, "/tmp"},
+                      InterruptCase{SIGUSR1, "/tmp"}, InterruptCase{SIGUSR2, "/tmp"},
+                      InterruptCase{SIGVTALRM, "/tmp"}, InterruptCase{SIGPROF, "/tmp"},
+                      InterruptCase{SIGXCPU, "/tmp"}, InterruptCase{SIGKILL, "/tmp"},
+                      InterruptCase{SIGKILL, "/dev/shm"}),
+    [](const ::testing::TestParamInfo<InterruptCase>& info) {
+      const std::string name = sigabbrev_np(info.param.signalNumber);
+      return std::string(info.param.base) == "/tmp" ? name : name + "OnTmpfs";
+    });
 
 }  // namespace
 }  // namespace pixtrace::testing

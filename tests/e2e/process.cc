@@ -72,9 +72,11 @@ void Collect(int status, RunResult& result) {
 
 std::string ProgramPath() { return PIXTRACE_BINARY; }
 
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/pixtrace-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+TempFolder::TempFolder() : TempFolder("/tmp") {}
+
+TempFolder::TempFolder(const std::string& base) {
+  std::string pattern = base + "/pixtrace-e2e-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = pattern;
 }
 
@@ -335,6 +337,17 @@ std::vector<std::string> FolderContents(const TempFolder& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool HoldsUnnamedFileIn(int pid, const TempFolder& folder) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, failed)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), failed).string();
+    if (!failed && target.rfind(folder.path() + "/", 0) == 0 && target.ends_with(" (deleted)"))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace pixtrace::testing

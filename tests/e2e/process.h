@@ -14,6 +14,8 @@ namespace pixtrace::testing {
 class TempFolder {
  public:
   TempFolder();
+  // In the folder `base` (a disk or a memory file system) instead of /tmp.
+  explicit TempFolder(const std::string& base);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -66,6 +68,10 @@ RunResult RunCommand(const TempFolder& folder, std::vector<std::string> argument
 
 // The names in the folder, sorted: a test sees a temporary file left behind.
 std::vector<std::string> FolderContents(const TempFolder& folder);
+
+// Whether process `pid` holds a file of `folder` open that has no name there
+// (an unnamed file, or one already removed).
+bool HoldsUnnamedFileIn(int pid, const TempFolder& folder);
 
 // The program in a pseudo-terminal, driven key by key.
 class TerminalSession {
