@@ -32,6 +32,14 @@ class Checked : public pixtrace::ScriptSink {
       std::abort();
     next_.Circle(c);
   }
+  void Wire(const pixtrace::ScriptWire& w) override {
+    if (w.points.size() < 2 || !(w.width >= 0) || !std::isfinite(w.width) || w.layer < 1 ||
+        w.layer > 255)
+      std::abort();
+    for (const pixtrace::ScriptPoint& p : w.points)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) std::abort();
+    next_.Wire(w);
+  }
 
  private:
   pixtrace::ScriptSink& next_;

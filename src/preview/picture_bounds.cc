@@ -55,9 +55,27 @@ void PictureBounds::Circle(const ScriptCircle& circle) {
   if (smallestCircle_ == 0 || 2 * outer < smallestCircle_) smallestCircle_ = 2 * outer;
 }
 
+void PictureBounds::Wire(const ScriptWire& wire) {
+  ++wires_;
+  ++Shapes(wire.layer).wires;
+  double left = wire.points[0].x, right = left, bottom = wire.points[0].y, top = bottom;
+  for (const ScriptPoint& point : wire.points) {
+    left = std::min(left, point.x);
+    right = std::max(right, point.x);
+    bottom = std::min(bottom, point.y);
+    top = std::max(top, point.y);
+  }
+  const double half = wire.width / 2;
+  // A hairline between points that are all one draws nothing.
+  if (!(right > left || top > bottom || half > 0)) return;
+  Include(left - half, bottom - half, right + half, top + half);
+}
+
 double PictureBounds::Pitch() const {
   if (nearSmallest_ > 0) return nearSmallestSum_ / static_cast<double>(nearSmallest_);
-  return smallestCircle_;
+  if (smallestCircle_ > 0 || !any_) return smallestCircle_;
+  constexpr double kWiresOnlyShare = 1000;
+  return std::max(Width(), Height()) / kWiresOnlyShare;
 }
 
 }  // namespace pixtrace

@@ -48,9 +48,14 @@ std::string Description(const PictureBounds& bounds, double millimetresPerUnit) 
   if (bounds.Layers().empty()) return text + "; nothing drawn";
   for (const LayerShapes& shapes : bounds.Layers()) {
     text += "; layer " + std::to_string(shapes.layer) + ": ";
-    if (shapes.rects > 0) text += Count(shapes.rects, "rectangle", "rectangles");
-    if (shapes.rects > 0 && shapes.circles > 0) text += ", ";
-    if (shapes.circles > 0) text += Count(shapes.circles, "circle", "circles");
+    std::string counts;
+    auto add = [&](int64_t count, const char* one, const char* many) {
+      if (count > 0) counts += (counts.empty() ? "" : ", ") + Count(count, one, many);
+    };
+    add(shapes.rects, "rectangle", "rectangles");
+    add(shapes.circles, "circle", "circles");
+    add(shapes.wires, "wire", "wires");
+    text += counts;
   }
   return text;
 }
@@ -109,7 +114,7 @@ class Previewer {
     if (!skipped.empty())
       platform_.WriteDiagnostic("pixtrace: " + request_.scriptPath + ": " + skipped + "\n");
     const double millimetres = MillimetresPerUnit(tally.unit);
-    const int64_t shapes = bounds.Rects() + bounds.Circles();
+    const int64_t shapes = bounds.Rects() + bounds.Circles() + bounds.Wires();
     if (format == PreviewFormat::svg && shapes > request_.mostSvgShapes)
       Fail(request_.previewPath,
            Count(shapes, "shape", "shapes") + " are too many for an SVG (at most " +

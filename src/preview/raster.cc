@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pixtrace {
 namespace {
@@ -311,6 +312,64 @@ void Raster::Circle(const ScriptCircle& circle) {
     const auto at = static_cast<int32_t>(pixelRow);
     AddPieces(plane, at, leftFirsts, leftEnds, count);
     AddPieces(plane, at, rightFirsts, rightEnds, count);
+  }
+}
+
+void Raster::Wire(const ScriptWire& wire) {
+  if (wire.layer < 0 || wire.layer > kLastLayer) return;
+  const int plane = planeOfLayer_[static_cast<std::size_t>(wire.layer)];
+  if (plane < 0) return;
+  // In pixels from the top left corner.
+  auto pixel = [&](ScriptPoint point) -> ScriptPoint {
+    return {(point.x - geometry_.left) / geometry_.pixelWidth,
+            (geometry_.top - point.y) / geometry_.pixelHeight};
+  };
+  const double halfX = wire.width / 2 / geometry_.pixelWidth;
+  const double halfY = wire.width / 2 / geometry_.pixelHeight;
+  for (std::size_t k = 1; k < wire.points.size(); ++k)
+    Segment(plane, pixel(wire.points[k - 1]), pixel(wire.points[k]), halfX, halfY);
+}
+
+// The pixels whose centres lie within half the width of the segment, row
+// by row, and where none does (a hairline) the pixel the line passes
+// through, and the pixels of its ends; indices beyond the picture's edge are taken in to the edge,
+// so that a line along the border is drawn on its outermost pixels.
+void Raster::Segment(int plane, ScriptPoint from, ScriptPoint to, double halfX, double halfY) {
+  if (!(std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(to.x) &&
+        std::isfinite(to.y) && std::isfinite(halfX) && std::isfinite(halfY)))
+    return;
+  if (from.y > to.y) std::swap(from, to);
+  // The indices whose centres lie in [low, high), or the one holding `low`,
+  // kept inside 0..count-1.
+  auto indices = [](double low, double high, int32_t count) {
+    const double most = static_cast<double>(count - 1);
+    double first = std::ceil(low - 0.5), last = std::ceil(high - 0.5) - 1;
+    if (last < first) first = last = std::floor(low);
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(std::clamp(first, 0.0, most)),
+                                       static_cast<int32_t>(std::clamp(last, 0.0, most)));
+  };
+  const auto [firstRow, lastRow] = indices(from.y - halfY, to.y + halfY, geometry_.height);
+  const double dy = to.y - from.y;
+  for (int32_t row = std::max(firstRow, bandFirst_); row <= std::min(lastRow, bandEnd_ - 1);
+       ++row) {
+    // The part of the segment that passes through the row, widened by half
+    // the line's width.
+    const double top = std::clamp(row - halfY, from.y, to.y);
+    const double bottom = std::clamp(row + 1 + halfY, from.y, to.y);
+    double left = from.x, right = to.x;
+    if (dy > 0) {
+      left = from.x + (to.x - from.x) * (top - from.y) / dy;
+      right = from.x + (to.x - from.x) * (bottom - from.y) / dy;
+    }
+    if (left > right) std::swap(left, right);
+    const auto [first, last] = indices(left - halfX, right + halfX, geometry_.width);
+    FillFull(plane, row, first, int64_t{last} + 1);
+  }
+  // The pixels of the ends too, so that the corners of an outline close.
+  for (const ScriptPoint end : {from, to}) {
+    const int32_t row = indices(end.y, end.y, geometry_.height).first;
+    const int32_t column = indices(end.x, end.x, geometry_.width).first;
+    if (row >= bandFirst_ && row < bandEnd_) FillFull(plane, row, column, int64_t{column} + 1);
   }
 }
 

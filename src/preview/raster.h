@@ -57,6 +57,8 @@ class Raster : public ScriptSink {
 
   void Rect(const ScriptRect& rect) override;
   void Circle(const ScriptCircle& circle) override;
+  // Each segment as a line of full pixels, a hairline one pixel wide.
+  void Wire(const ScriptWire& wire) override;
 
   const RasterGeometry& Geometry() const { return geometry_; }
   int32_t BandFirst() const { return bandFirst_; }
@@ -101,6 +103,7 @@ class Raster : public ScriptSink {
   void MergeSpans(SpanList& list);
   void Settle();
   void AddPieces(int plane, int32_t row, const int64_t* firsts, const int64_t* ends, int count);
+  void Segment(int plane, ScriptPoint from, ScriptPoint to, double halfX, double halfY);
   template <typename Run>
   void ForEachRun(int32_t row, Run run);
   uint64_t Key(const Levels& levels, int32_t column) const;

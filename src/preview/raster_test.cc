@@ -118,5 +118,49 @@ TEST(Raster, ReducesByAreaAveraging) {
   EXPECT_EQ(color(1, 1), kBackground);
 }
 
+// Wires are thin lines of their layer: a hairline one pixel wide (along the
+// picture's border on its outermost pixels, its corners closed), a wider
+// one as wide as it is.
+TEST(Raster, DrawsWiresAsThinLines) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptPoint> points;
+    double width;
+    std::vector<std::string> rows;
+  };
+  // A 6 x 5 picture of layer 16 (index 1), pitch 1, pixel (c, r) centred
+  // at (c, r) with row 1 at the bottom; the wires on layer 199 (index 2).
+  const std::vector<std::string> block = {"######", "######", "######", "######", "######"};
+  const Case cases[] = {
+      {"the border",
+       {{-0.5, 0.5}, {5.5, 0.5}, {5.5, 5.5}, {-0.5, 5.5}, {-0.5, 0.5}},
+       0,
+       {"222222", "211112", "211112", "211112", "222222"}},
+      {"an inner outline",
+       {{0.5, 1.5}, {3.5, 1.5}, {3.5, 4.5}, {0.5, 4.5}, {0.5, 1.5}},
+       0,
+       {"111111", "122221", "121121", "121121", "122221"}},
+      {"a diagonal",
+       {{-0.5, 5.5}, {4.5, 0.5}},
+       0,
+       {"211111", "121111", "112111", "111211", "111122"}},
+      {"two pixels wide",
+       {{0.5, 3}, {3.5, 3}},
+       2,
+       {"111111", "222221", "222221", "111111", "111111"}},
+  };
+  for (const Case& c : cases) {
+    PictureBounds bounds;
+    DrawRows(bounds, block, 16);
+    const ScriptWire wire = {c.points, c.width, 199};
+    bounds.Wire(wire);
+    Raster raster(PlanRaster(bounds, kDefaultLongestSide), bounds.Layers());
+    ASSERT_EQ(raster.Geometry().width, 6) << c.name;
+    DrawRows(raster, block, 16);
+    raster.Wire(wire);
+    EXPECT_EQ(Indices(raster), c.rows) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "preview/keyword_match.h"
 #include "preview/layer_colors.h"
@@ -352,6 +353,7 @@ class ScriptParser {
     const std::string_view name = kCommands[static_cast<std::size_t>(index)];
     if (index == kRect) return Rect(cursor);
     if (name == "CIRCLE") return Circle(cursor);
+    if (name == "WIRE") return Wire(cursor);
     if (name == "GRID") return Grid(cursor);
     if (name == "LAYER") return Layer(cursor);
     if (name == "CHANGE") return Change(cursor);
@@ -502,6 +504,33 @@ class ScriptParser {
     ExpectEnd(cursor, "CIRCLE");
     sink_.Circle({x, y, std::hypot(px - x, py - y), width, layer_});
   }
+  // WIRE [width] (point) (point) ...: straight lines through two or more
+  // points. A wire of another form (a signal's name, ROUND or FLAT, arcs
+  // between the points) is skipped as the commands that draw nothing here.
+  void Wire(Cursor& cursor) {
+    Token token = cursor.Next();
+    double width = 0;
+    if (token.kind == TokenKind::word && DecimalValue(token.text)) {
+      width = ToDrawing(Width(cursor, token.text));
+      token = cursor.Next();
+    } else {
+      width = ToDrawing(widthInUnit_);
+    }
+    wirePoints_.clear();
+    for (;; token = cursor.Next()) {
+      if (token.kind == TokenKind::semicolon) break;
+      if (token.kind == TokenKind::end) MissingEnd(cursor);
+      if (token.kind != TokenKind::open) {
+        Skipped("WIRE");
+        return SkipToEnd(cursor);
+      }
+      ScriptPoint& point = wirePoints_.emplace_back();
+      PointFrom(cursor, token, "WIRE", point.x, point.y);
+    }
+    if (wirePoints_.size() < 2) cursor.Fault("WIRE wants two or more points (x y)");
+    sink_.Wire({wirePoints_, width, layer_});
+  }
+
   double Width(const Cursor& cursor, std::string_view word) const {
     const double width = Length(cursor, word);
     if (width < 0) cursor.Fault("a line width cannot be negative: " + Quoted(word));
@@ -578,6 +607,7 @@ class ScriptParser {
   int layer_ = 1;       // a new board's current layer
   double widthMm_ = 0;  // the line width, kept in mm across unit changes
   LayerNames layerNames_;
+  std::vector<ScriptPoint> wirePoints_;  // the wire being read; as long as a line allows
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +30,26 @@ struct ScriptCircle {
   int layer;
 };
 
+struct ScriptPoint {
+  double x, y;
+};
+
+// A line through two or more points, of `width` (0: the editor's thinnest
+// line, a hairline), in the drawing's unit. The points live only as long
+// as the call that gives them.
+struct ScriptWire {
+  std::span<const ScriptPoint> points;
+  double width;
+  int layer;
+};
+
 // Receives the shapes of a script in the order they are drawn.
 class ScriptSink {
  public:
   virtual ~ScriptSink() = default;
   virtual void Rect(const ScriptRect& rect) = 0;
   virtual void Circle(const ScriptCircle& circle) = 0;
+  virtual void Wire(const ScriptWire& wire) = 0;
 };
 
 // What a whole script held besides its shapes.

@@ -23,6 +23,11 @@ class Shapes : public ScriptSink {
     drawn.push_back("C" + std::to_string(c.layer) + " " + N(c.x) + " " + N(c.y) + " r" +
                     N(c.radius) + " w" + N(c.width));
   }
+  void Wire(const ScriptWire& w) override {
+    std::string text = "W" + std::to_string(w.layer) + " w" + N(w.width);
+    for (const ScriptPoint& p : w.points) text += " " + N(p.x) + "," + N(p.y);
+    drawn.push_back(text);
+  }
   std::vector<std::string> drawn;
 
  private:
@@ -265,6 +270,11 @@ TEST(ReadScript, RefusesBadScriptsNamingTheLine) {
       {"RECT R90 (0 0) (1 1);\n", 1, "RECT wants a point (x y), not 'R90'"},
       {"RECT (0 0) (1 1) (2 2);\n", 1, "RECT does not take '(' here"},
       {"CIRCLE (0 0);\n", 1, "CIRCLE wants a point (x y), not ';'"},
+      {"WIRE (0 0);\n", 1, "WIRE wants two or more points (x y)"},
+      {"WIRE 0;\n", 1, "WIRE wants two or more points (x y)"},
+      {"WIRE -1 (0 0) (1 1);\n", 1, "a line width cannot be negative: '-1'"},
+      {"WIRE (0 0) (1)\n", 1, "WIRE wants a point of two numbers (x y)"},
+      {"WIRE (0 0) (1 1)\n", 1, "the command has no ';' at its end"},
       {"TEXT 'open;\n", 1, "a text in quotes is not closed on its line"},
       {"GRID MM;\n\n# fine\nRECT (0 0);\n", 4, "RECT wants a point (x y), not ';'"},
       {std::string(LineReader::kLongestLine + 1, ' ') + ";\n", 1,
@@ -275,6 +285,31 @@ TEST(ReadScript, RefusesBadScriptsNamingTheLine) {
     EXPECT_EQ(fault.line, c.line) << c.script.substr(0, 40);
     EXPECT_EQ(fault.message, c.message) << c.script.substr(0, 40);
   }
+}
+
+// WIRE with an optional width and two or more points, as the program's
+// wire contour writes it and as written by hand; the width by default the
+// current one, the points in the drawing's unit. Wires of forms the
+// preview does not draw (a signal's name, ROUND, arcs) are skipped and
+// counted.
+TEST(ReadScript, ReadsWires) {
+  Shapes shapes;
+  const ScriptTally tally = Read(
+      "Grid Mil ;\r\n"
+      "LAYER 199 Contour;\r\n"
+      "WIRE 0 (    -0.500000      2.500000) (     1.500000      2.500000) (     1.500000     "
+      "-0.500000) (    -0.500000      2.500000);\r\n"
+      "CHANGE WIDTH 2;\n"
+      "wire (0 0) (1 1);\n"
+      "GRID MM;\n"
+      "WIRE 0.0254 (0 0) (0.254 0);\n"
+      "WIRE 'GND' (0 0) (1 1);\n"
+      "WIRE ROUND (0 0) (1 1);\n"
+      "WIRE (0 0) +90 (1 1);\n",
+      shapes);
+  EXPECT_EQ(shapes.drawn, (std::vector<std::string>{"W199 w0 -0.5,2.5 1.5,2.5 1.5,-0.5 -0.5,2.5",
+                                                    "W199 w2 0,0 1,1", "W199 w1 0,0 10,0"}));
+  EXPECT_EQ(SkippedCommandsLine(tally), "skipped 3 commands that draw nothing here: WIRE 3");
 }
 
 }  // namespace

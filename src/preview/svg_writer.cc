@@ -39,7 +39,7 @@ std::string XmlText(std::string_view text) {
 
 SvgWriter::SvgWriter(OutputFile& out, const PictureBounds& bounds, double millimetresPerUnit,
                      const std::string& title, const std::string& description)
-    : out_(out) {
+    : out_(out), hairline_(bounds.HairlineWidth()) {
   // An empty drawing still gets a valid document: one unit of background.
   double left = bounds.Empty() ? 0 : bounds.Left();
   double top = bounds.Empty() ? 1 : bounds.Top();
@@ -114,7 +114,7 @@ void SvgWriter::PutNumber(int64_t microUnits) {
 
 void SvgWriter::Leave() {
   if (group_ == Group::rects) Put("\"/>\n</g>\n");
-  if (group_ == Group::circles) Put("</g>\n");
+  if (group_ == Group::circles || group_ == Group::wires) Put("</g>\n");
   group_ = Group::none;
 }
 
@@ -128,6 +128,11 @@ void SvgWriter::Enter(Group group, int layer, double width) {
   if (group == Group::rects) {
     Put("<g class=\"rects\" fill=\"" + color + "\">\n<path d=\"");
     inPath_ = 0;
+  } else if (group == Group::wires) {
+    Put("<g class=\"wires\" fill=\"none\" stroke=\"" + color + "\" stroke-linecap=\"round\" " +
+        "stroke-linejoin=\"round\" stroke-width=\"");
+    PutLength(width > 0 ? width : hairline_);
+    Put("\">\n");
   } else if (width == 0) {
     Put("<g class=\"circles\" fill=\"" + color + "\">\n");
   } else {
@@ -179,6 +184,19 @@ void SvgWriter::Circle(const ScriptCircle& circle) {
   PutLength(-circle.y);
   Put("\" r=\"");
   PutLength(circle.radius);
+  Put("\"/>\n");
+}
+
+void SvgWriter::Wire(const ScriptWire& wire) {
+  Enter(Group::wires, wire.layer, wire.width);
+  Put("<path d=\"M");
+  PutLength(wire.points[0].x);
+  PutLength(-wire.points[0].y);
+  Put("L");
+  for (std::size_t k = 1; k < wire.points.size(); ++k) {
+    PutLength(wire.points[k].x);
+    PutLength(-wire.points[k].y);
+  }
   Put("\"/>\n");
 }
 

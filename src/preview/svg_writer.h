@@ -19,7 +19,7 @@ inline constexpr int64_t kMostSvgShapes = 2000000;
 // a millionth, since renderers such as librsvg draw nothing into a viewBox
 // of a few thousandths), the background, each layer's rectangles as compact paths
 // (one subpath each, placed relative to the one before) in a group of the
-// layer's colour, each layer's circles in a group of their own.
+// layer's colour, each layer's circles and wires in groups of their own.
 class SvgWriter : public ScriptSink {
  public:
   SvgWriter(OutputFile& out, const PictureBounds& bounds, double millimetresPerUnit,
@@ -27,6 +27,9 @@ class SvgWriter : public ScriptSink {
 
   void Rect(const ScriptRect& rect) override;
   void Circle(const ScriptCircle& circle) override;
+  // A path in a group of the layer's colour and the line's width (a
+  // hairline a quarter of the picture's pixel wide).
+  void Wire(const ScriptWire& wire) override;
   // Ends the document. Returns the error of the first failed write, if one
   // failed.
   FileError Finish();
@@ -36,7 +39,7 @@ class SvgWriter : public ScriptSink {
   static constexpr int64_t kRectsPerPath = 65536;
 
  private:
-  enum class Group { none, rects, circles };
+  enum class Group { none, rects, circles, wires };
   void Enter(Group group, int layer, double width);
   void Leave();
   void Put(std::string_view text);
@@ -47,6 +50,7 @@ class SvgWriter : public ScriptSink {
 
   OutputFile& out_;
   double scale_ = 1;  // SVG units per drawing unit
+  double hairline_;   // the width a wire of width 0 is drawn
   std::string buffer_;
   FileError error_;
   Group group_ = Group::none;

@@ -13,16 +13,18 @@ namespace pixtrace {
 namespace {
 
 std::string Svg(const std::vector<ScriptRect>& rects, const std::vector<ScriptCircle>& circles,
-                double millimetresPerUnit = 0.0254) {
+                double millimetresPerUnit = 0.0254, const std::vector<ScriptWire>& wires = {}) {
   PictureBounds bounds;
   for (const ScriptRect& rect : rects) bounds.Rect(rect);
   for (const ScriptCircle& circle : circles) bounds.Circle(circle);
+  for (const ScriptWire& wire : wires) bounds.Wire(wire);
   FakePlatform fake;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.SVG", nullptr, error);
   SvgWriter svg(*out, bounds, millimetresPerUnit, "Preview of <a&b>.scr", "d\xe4sc");
   for (const ScriptRect& rect : rects) svg.Rect(rect);
   for (const ScriptCircle& circle : circles) svg.Circle(circle);
+  for (const ScriptWire& wire : wires) svg.Wire(wire);
   EXPECT_EQ(svg.Finish(), std::nullopt);
   out->Close();
   return fake.files["P.SVG"];
@@ -57,6 +59,24 @@ TEST(SvgWriter, StrokesCirclesWithALineWidth) {
       std::string::npos)
       << svg;
   EXPECT_NE(svg.find("viewBox=\"-2.125 -2.125 4.25 4.25\""), std::string::npos) << svg;
+}
+
+// Wires are paths in a group of their layer's colour and width; a width 0
+// wire, the editor's hairline, a quarter of the picture's pixel wide.
+TEST(SvgWriter, DrawsWiresAsPathsOfTheirWidth) {
+  const std::vector<ScriptPoint> outline = {{-0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {-0.5, 0.5}};
+  const std::vector<ScriptPoint> line = {{0, 0}, {1, 0}};
+  const std::string svg = Svg({{-0.5, 0.5, 1.5, 1.5, 16}}, {}, 0.0254,
+                              {{outline, 0, 199}, {outline, 0, 199}, {line, 0.5, 199}});
+  EXPECT_NE(svg.find("<g class=\"wires\" fill=\"none\" stroke=\"#00ff00\" "
+                     "stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"0.25\">\n"
+                     "<path d=\"M-0.5-0.5L1.5-0.5 1.5-1.5-0.5-0.5\"/>\n"
+                     "<path d=\"M-0.5-0.5L1.5-0.5 1.5-1.5-0.5-0.5\"/>\n</g>\n"
+                     "<g class=\"wires\" fill=\"none\" stroke=\"#00ff00\" "
+                     "stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"0.5\">\n"
+                     "<path d=\"M0 0L1 0\"/>\n</g>\n"),
+            std::string::npos)
+      << svg;
 }
 
 TEST(SvgWriter, EmptyDrawingIsStillADocument) {

@@ -140,6 +140,33 @@ TEST(PreviewCommand, AConversionDrawsTheScriptItWrote) {
   }
 }
 
+// The wire contour's outlines are drawn, in the contour layer's colour, by
+// a conversion's preview and by --view of its script alike.
+TEST(PreviewCommand, DrawsTheWireContour) {
+  TempFolder folder;
+  folder.Write("logo.bmp",
+               TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
+  for (const char* preview : {"logo-preview.png", "logo-preview.svg"}) {
+    RunResult both = RunCommand(folder, {"--dpi", "600", "--layer", "16", "--value", "0",
+                                         "--contour", "wires", "--preview", preview, "logo.bmp"});
+    ASSERT_EQ(both.exitStatus, 0) << both.err;
+    EXPECT_NE(both.out.find("layer 16: 346 rectangles; layer 199: 14 wires\n"), std::string::npos)
+        << both.out;
+    EXPECT_EQ(both.err.find("skipped"), std::string::npos) << both.err;
+    const std::string drawn = folder.Read(preview);
+    RunResult view = RunCommand(folder, {"--view", "logo.scr", "--preview", preview, "-q"});
+    ASSERT_EQ(view.exitStatus, 0) << view.err;
+    EXPECT_EQ(folder.Read(preview), drawn);
+  }
+  EXPECT_NE(
+      folder.Read("logo-preview.svg").find("<g class=\"wires\" fill=\"none\" stroke=\"#00ff00\""),
+      std::string::npos);
+  const std::string colours = "cd '" + folder.path() +
+                              "' && convert logo-preview.png -unique-colors txt:- | grep -c "
+                              "'#00FF00' >/dev/null";
+  EXPECT_EQ(std::system(colours.c_str()), 0);
+}
+
 // --preview-size bounds a conversion's PNG as it bounds that of --view.
 TEST(PreviewCommand, AConversionTakesThePreviewSize) {
   TempFolder folder;
