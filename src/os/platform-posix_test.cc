@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -410,6 +411,62 @@ TEST(CreateReplacement, ALinkStaysALink) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(folder.Read("sub/real.scr"), "new");
 }
+
+// A link at the output path in a folder of its own mode and owner, owned by
+// `linkOwner`, pointing at a script elsewhere: followed only as the kernel
+// would follow it under fs.protected_symlinks=1.
+struct SharedLinkCase {
+  const char* name;
+  mode_t folderMode;
+  uid_t folderOwner;
+  uid_t linkOwner;  // 0: the user's own (the tests run as root)
+  bool followed;
+};
+
+void PrintTo(const SharedLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkInSharedFolder : public ::testing::TestWithParam<SharedLinkCase> {};
+
+TEST_P(LinkInSharedFolder, IsFollowedOnlyAsTheKernelWould) {
+  const SharedLinkCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  TempFolder folder;
+  mkdir((folder / "shared").c_str(), 0755);
+  mkdir((folder / "own").c_str(), 0755);
+  folder.Write("own/real.scr", "old");
+  const std::string link = folder / "shared/out.scr";
+  ASSERT_EQ(symlink((folder / "own/real.scr").c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+  ASSERT_EQ(chown((folder / "shared").c_str(), c.folderOwner, c.folderOwner), 0);
+  ASSERT_EQ(chmod((folder / "shared").c_str(), c.folderMode), 0);
+  auto platform = MakePosixPlatform();
+  ErrorNumber error = kNotSet;
+  auto file = platform->CreateReplacement(link, nullptr, error);
+  if (c.followed) {
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Write("new", 3), std::nullopt);
+    EXPECT_EQ(file->Close(), std::nullopt);
+    EXPECT_EQ(folder.Read("own/real.scr"), "new");
+  } else {
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(error, ErrorNumber::pathFileAccessError);
+    EXPECT_EQ(folder.Read("own/real.scr"), "old");
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));  // the link stays a link either way
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"own", "shared"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, LinkInSharedFolder,
+    ::testing::Values(
+        SharedLinkCase{"AnotherUsersLinkInAStickyFolder", 01777, 0, 12345, false},
+        SharedLinkCase{"OwnLinkInAStickyFolder", 01777, 0, 0, true},
+        SharedLinkCase{"FolderOwnersLinkInTheirStickyFolder", 01777, 12345, 12345, true},
+        SharedLinkCase{"AnotherUsersLinkInAFolderWithoutStickyBit", 0777, 0, 12345, true},
+        SharedLinkCase{"AnotherUsersLinkInAStickyFolderOnlyTheOwnerWrites", 01755, 0, 12345, true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CreateReplacement, TheOpenBitmapAndAReadOnlyFileAreRefused) {
   TempFolder folder;

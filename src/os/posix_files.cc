@@ -228,7 +228,13 @@ std::unique_ptr<OutputFile> CreateReplacement(const std::string& path, const Inp
     error = *pathError;
     return nullptr;
   }
-  const std::string target = LinkTarget(path);
+  const std::optional<std::string> followed = LinkTarget(path);
+  if (!followed) {
+    // As the kernel's own refusal of such a link.
+    error = ErrorNumberForErrno(EACCES, true);
+    return nullptr;
+  }
+  const std::string& target = *followed;
   struct stat info {};
   if (stat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) {

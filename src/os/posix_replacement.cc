@@ -50,6 +50,20 @@ ErrorNumber ErrorOf(int err) { return ErrorNumberForErrno(err, true); }
 
 constexpr int kNameAttempts = 100;
 
+// Whether the kernel would follow the link `link` with fs.protected_symlinks
+// set: in a sticky folder that anyone may write (/tmp) only a link of the
+// user's own or of the folder's owner, never one another user planted
+// there to point the script at a file of theirs.
+bool MayFollow(const std::string& link) {
+  const std::string folderPath = FolderOf(link);
+  struct stat folder {};
+  if (stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0) return true;
+  if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return true;
+  struct stat self {};
+  if (lstat(link.c_str(), &self) != 0) return true;  // gone: the open reports it
+  return self.st_uid == geteuid() || self.st_uid == folder.st_uid;
+}
+
 // ".NAME.XXXXXX" beside `target`, the X's random letters and digits.
 std::string TemporaryName(const std::string& target) {
   static constexpr char kLetters[] =
@@ -164,7 +178,7 @@ class ReplacementFile : public OutputFile {
 
 }  // namespace
 
-std::string LinkTarget(const std::string& path) {
+std::optional<std::string> LinkTarget(const std::string& path) {
   std::string current = path;
   for (int hop = 0; hop < kMostLinks; ++hop) {
     char buffer[PATH_MAX];
@@ -172,6 +186,7 @@ std::string LinkTarget(const std::string& path) {
     if (size < 0 || static_cast<std::size_t>(size) >= sizeof buffer) return current;
     std::string next(buffer, static_cast<std::size_t>(size));
     if (next.empty()) return current;
+    if (!MayFollow(current)) return std::nullopt;
     current = next[0] == '/' ? next : FolderOf(current) + next;
   }
   return path;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "os/platform.h"
@@ -11,8 +12,11 @@ namespace pixtrace {
 
 // The file a path leads to through its symbolic links (the path itself
 // where it is no link). A link that leads nowhere yet gives the path it
-// names; a loop is left for the open to report.
-std::string LinkTarget(const std::string& path);
+// names; a loop is left for the open to report. Nullopt where a link is
+// one the kernel would not follow under fs.protected_symlinks=1, whatever
+// the system's setting: one in a sticky folder that anyone may write, owned
+// neither by the user nor by the folder's owner.
+std::optional<std::string> LinkTarget(const std::string& path);
 
 // A fresh temporary file beside `target` that Close moves over it. The
 // temporary takes the permissions of `existing` (the target's status, or
