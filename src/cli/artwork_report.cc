@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/grid_unit.h"
+
 namespace pixtrace {
 
 namespace {
-
-constexpr double kMillimetresPerInch = 25.4;
 
 std::string Mm(double mm) {
   char text[64];

@@ -37,7 +37,7 @@ std::string ScriptName(const CommandLine& line) {
 // same rules for the settings, the same pixel phase.
 // The limits of the command line, for cells of the run's size.
 ArtworkLimits LimitsOf(const CommandLine& line, const RunRecords& state) {
-  const double mmPerUnit = MillimetresPerUnit(state.unitNames.gridUnit());
+  const double mmPerUnit = MillimetresPerUnit(state.unitNames.unit);
   return {state.settings.scaleX * mmPerUnit,
           state.settings.scaleY * mmPerUnit,
           line.minFeatureMm,
@@ -90,7 +90,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   if (DrawsByLayers(line)) {
     steps.pixelPhase = [&](PixelRun& run) {
       return ConvertByLayers(run,
-                             {line, target, tally, *limits, facts.value, state.unitNames.gridUnit(),
+                             {line, target, tally, *limits, facts.value, state.unitNames.unit,
                               BmpAgain(state.platform, line.bitmapPath)},
                              facts.layers, facts.artwork);
     };
@@ -107,7 +107,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   facts.colorCount = geometry.colorCount;
   facts.scaleX = state.settings.scaleX;
   facts.scaleY = state.settings.scaleY;
-  facts.gridUnit = state.unitNames.gridUnit();
+  facts.gridUnit = state.unitNames.unit;
   facts.layer = state.settings.layer;
   facts.rectLines = tally.rectLines;
   facts.circleLines = tally.circleLines;

@@ -7,7 +7,7 @@ namespace pixtrace {
 void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, UnitNames& units) {
   if (line.scaleX) {
     // The dialog's S: the unit (J keeps the one in force), then X and Y.
-    if (line.unit) SetGridUnit(units, *line.unit);
+    if (line.unit) SetGridUnit(units, UnitKey(*line.unit));
     SetScaleFactors(settings, *line.scaleX, *line.scaleY);
   } else {
     SetResolution(settings, units, line.dpi.value_or(kDefaultResolution));

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/ascii_case.h"
 #include "text/text_conversions.h"
 
 namespace pixtrace {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
 // The layout editor's drawing area.
 constexpr double kLargestDrawingMm = 1600;
 constexpr int32_t kLastCopperLayer = 16;
@@ -114,15 +114,6 @@ std::string ScriptLine(const ConversionFacts& facts) {
 }
 
 }  // namespace
-
-double MillimetresPerUnit(const std::string& gridUnit) {
-  std::string word = UpperCase(gridUnit);
-  word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
-  if (word == "INCH") return kMillimetresPerInch;
-  if (word == "MM") return 1;
-  if (word == "MIC") return 0.001;
-  return kMillimetresPerInch / 1000;  // MIL
-}
 
 std::string SummaryText(const ConversionFacts& facts) {
   std::string text = facts.bitmapPath + ": " + std::to_string(facts.width) + " x " +

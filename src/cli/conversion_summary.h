@@ -7,6 +7,7 @@
 #include "cli/artwork_report.h"
 #include "cli/conversion_settings.h"
 #include "cli/layer_summary.h"
+#include "model/grid_unit.h"
 #include "pipeline/pixel_phase.h"
 
 namespace pixtrace {
@@ -21,7 +22,7 @@ struct ConversionFacts {
   ValueTaken value;
   float scaleX = 1;
   float scaleY = 1;
-  std::string gridUnit;  // the unit word the script's Grid line names
+  GridUnit gridUnit = GridUnit::mil;  // the unit the script's Grid line names
   int32_t layer = 0;
   MemoryMode mode = MemoryMode::wholeImage;
   bool beyondGridBounds = false;  // too large for the contour's grid at any memory
@@ -50,8 +51,5 @@ std::string SummaryLine(const ConversionFacts& facts);
 // Advice that changes nothing in the script, one line each, without the
 // program's and the file's names.
 std::vector<std::string> Hints(const ConversionFacts& facts);
-
-// Millimetres per drawing unit of a grid unit word ("Mil ", "MM  ", ...).
-double MillimetresPerUnit(const std::string& gridUnit);
 
 }  // namespace pixtrace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/ascii_case.h"
 #include "cli/layer_text.h"
 #include "cli/value_text.h"
 #include "model/run_settings.h"
@@ -14,12 +15,6 @@
 namespace pixtrace {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // The layers of a comma-separated list, or the refusal of the first that
 // is none.
@@ -61,7 +56,7 @@ std::optional<std::string> TakeDraw(CommandLine& line, std::string_view value) {
   DrawRequest request;
   DrawSelection& selection = request.selection;
   selection.text = std::string(value.substr(0, equals));
-  const std::string lower = Lower(selection.text);
+  const std::string lower = LowerCase(selection.text);
   if (lower == "dark") {
     selection.kind = DrawSelection::Kind::dark;
   } else if (lower == "light") {
@@ -82,7 +77,7 @@ std::optional<std::string> TakeDraw(CommandLine& line, std::string_view value) {
 std::optional<double> SignedLengthMm(std::string_view text) {
   constexpr std::pair<std::string_view, double> kUnits[] = {
       {"mm", 1.0}, {"mil", 0.0254}, {"inch", 25.4}, {"mic", 0.001}};
-  const std::string lower = Lower(text);
+  const std::string lower = LowerCase(text);
   for (const auto& [unit, mm] : kUnits) {
     if (!std::string_view(lower).ends_with(unit)) continue;
     std::string_view number = std::string_view(lower).substr(0, lower.size() - unit.size());

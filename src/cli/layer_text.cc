@@ -9,12 +9,6 @@
 
 namespace pixtrace {
 
-namespace {
-
-constexpr int kContourLayer = 199;
-
-}  // namespace
-
 std::variant<int16_t, std::string> LayerOfText(std::string_view text) {
   if (const int named = FindStandardLayer(text); named != 0) return static_cast<int16_t>(named);
   const NumberAnswer answer = ParseInt16Answer(text);

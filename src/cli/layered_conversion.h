@@ -8,6 +8,7 @@
 #include "cli/layer_summary.h"
 #include "cli/options.h"
 #include "io/line_tally.h"
+#include "model/grid_unit.h"
 #include "pipeline/layered_phase.h"
 
 namespace pixtrace {
@@ -28,7 +29,7 @@ struct LayeredConversion {
   LineTally& tally;
   const ArtworkLimits& limits;
   const ValueTaken& value;  // the run's own value, for the layers of --layer
-  std::string gridUnit;     // of the run's scales
+  GridUnit gridUnit;        // of the run's scales
   PictureAgain again;
 };
 

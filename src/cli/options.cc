@@ -14,6 +14,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/ascii_case.h"
 #include "base/run_error.h"
 #include "cli/layer_options.h"
 #include "cli/script_names.h"
@@ -78,15 +79,10 @@ Refusal TakeScale(CommandLine& line, std::string_view value) {
   return kTaken;
 }
 
-// The dialog's unit numbers 1..4, by name.
-constexpr std::array<std::string_view, 4> kUnitWords = {"mic", "mm", "mil", "inch"};
-
 Refusal TakeUnit(CommandLine& line, std::string_view value) {
-  std::string lower(value);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < kUnitWords.size(); ++i) {
-    if (lower == kUnitWords[i]) {
-      line.unit = static_cast<int32_t>(i + 1);
+  for (const GridUnit unit : {GridUnit::mic, GridUnit::mm, GridUnit::mil, GridUnit::inch}) {
+    if (EqualsIgnoringCase(value, UnitName(unit))) {
+      line.unit = unit;
       return kTaken;
     }
   }

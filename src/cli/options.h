@@ -50,8 +50,8 @@ struct CommandLine {
 
   std::optional<float> dpi;
   std::optional<float> scaleX;
-  std::optional<float> scaleY;   // given with scaleX; defaults to it
-  std::optional<int32_t> unit;   // 1..4: the dialog's unit numbers
+  std::optional<float> scaleY;  // given with scaleX; defaults to it
+  std::optional<GridUnit> unit;
   std::optional<int16_t> layer;  // the first of `layers`
   ValueChoice value;
   // Several layers: --layer's list, the --draw mappings, --grow, and

@@ -29,7 +29,7 @@ TEST(Options, EveryOptionReachesItsField) {
   ASSERT_EQ(line.action, Action::convert) << line.usageError;
   EXPECT_EQ(*line.scaleX, 2.5f);
   EXPECT_EQ(*line.scaleY, 4.0f);
-  EXPECT_EQ(*line.unit, 2);
+  EXPECT_EQ(*line.unit, GridUnit::mm);
   EXPECT_EQ(*line.layer, 21);
   EXPECT_EQ(line.value.kind, ValueChoice::Kind::index);
   EXPECT_EQ(line.value.index, 255);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "dialog/settings_rules.h"
 #include "model/run_settings.h"
 #include "text/text_conversions.h"
@@ -23,8 +24,7 @@ bool IsHexDigits(std::string_view text) {
 std::optional<ValueChoice> ValueChoiceOfText(std::string_view text) {
   ValueChoice choice;
   choice.text = std::string(text);
-  std::string lower = choice.text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = LowerCase(choice.text);
   if (lower == "black" || lower == "white") {
     choice.kind = ValueChoice::Kind::nearest;
     choice.rgb = lower == "black" ? 0x000000 : 0xFFFFFF;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_case.h"
 #include "base/control_codes.h"
 #include "dialog/settings_rules.h"
 #include "keys/line_prompt.h"
@@ -20,9 +21,9 @@ void EndLine(Console& console) { WriteSeparator(console, Separator::lineEnd); }
 
 void ShowPicture(Console& console, std::string_view bitmapPath, const BitmapGeometry& geometry) {
   console.ClearScreen();
-  console.SetColors(15);
+  console.SetColors(pc::kBrightWhite);
   WriteText(console, bitmapPath, Separator::lineEnd);
-  console.SetColors(7);
+  console.SetColors(pc::kLightGrey);
   WriteText(console, "ist eine", Separator::none);
   WriteNumber(console, geometry.colorCount, Separator::none);
   WriteText(console, "Farben Bitmap / is a", Separator::none);

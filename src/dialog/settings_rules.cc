@@ -6,11 +6,6 @@
 
 namespace pixtrace {
 
-namespace {
-constexpr int16_t kContourLayer = 199;
-constexpr int kInchUnit = 4;
-}  // namespace
-
 bool SetResolution(RunSettings& settings, UnitNames& units, float dpi) {
   const bool taken = dpi != 0;
   if (!taken) dpi = kDefaultResolution;
@@ -19,14 +14,14 @@ bool SetResolution(RunSettings& settings, UnitNames& units, float dpi) {
   const float scale = ToSingle(1.0 / static_cast<double>(dpi));
   settings.scaleY = scale;
   settings.scaleX = scale;
-  units.entry[0] = units.entry[kInchUnit];
+  units.Select(GridUnit::inch);
   return taken;
 }
 
-bool SetGridUnit(UnitNames& units, int32_t unit) {
-  if (unit < 1 || unit > 4) return false;
-  units.entry[0] = units.entry[static_cast<std::size_t>(unit)];
-  return true;
+bool SetGridUnit(UnitNames& units, int32_t key) {
+  const std::optional<GridUnit> unit = UnitOfKey(key);
+  if (unit) units.Select(*unit);
+  return unit.has_value();
 }
 
 void SetScaleFactors(RunSettings& settings, float scaleX, float scaleY) {

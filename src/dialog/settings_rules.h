@@ -14,7 +14,6 @@ namespace pixtrace {
 // replaced, for the dialog's message.
 
 constexpr float kDefaultResolution = 600;
-constexpr int16_t kDefaultLayer = 198;
 
 // Both scales 1/dpi in single precision (error 6 where that leaves the
 // range) and the grid unit INCH. A resolution of 0 is 600.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "base/script_name.h"
 #include "io/destination.h"
 #include "io/line_tally.h"
 #include "os/platform.h"
@@ -87,7 +88,7 @@ struct ScriptTarget {
     standardOutput,  // the path is not used
   };
   Kind kind = Kind::created;
-  std::string path = "BMP.SCR";
+  std::string path = kDialogScriptName;
   // Where given, counts everything that reaches the file.
   LineTally* tally = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/grid_unit.h"
+
 namespace pixtrace {
 
 // What the contour section draws: a circle per contour cell (the dialog's),
@@ -21,22 +23,34 @@ struct DrawingShift {
 // `value` moved by `shift`; no shift leaves it exactly as it is.
 inline double Shifted(double value, double shift) { return shift == 0 ? value : value + shift; }
 
+// The layer the script draws on when none is given, and the contour's own,
+// which the script's rectangles never take.
+inline constexpr int16_t kDefaultLayer = 198;
+inline constexpr int16_t kContourLayer = 199;
+
 // The dialog's answers, kept for the whole run, and what only the command
 // sets (the dialog leaves it as it is here).
 struct RunSettings {
   float scaleX = 1;
   float scaleY = 1;
-  int16_t layer = 198;
+  int16_t layer = kDefaultLayer;
   int32_t colorFilter = 0;
   float wireWidth = 0;
   ContourStyle contour = ContourStyle::circles;
   DrawingShift shift;
 };
 
-// Five 4-character unit words; entry 0 is the current grid unit.
+// Five 4-character unit words; entry 0 is the current grid unit, as the
+// script's GRID line writes it, and `unit` the unit it names.
 struct UnitNames {
   std::array<std::string, 5> entry = {"Mil ", "MIC ", "MM  ", "MIL ", "INCH"};
+  GridUnit unit = GridUnit::mil;
   const std::string& gridUnit() const { return entry[0]; }
+  // Entry 0 becomes the word of `chosen` (the entry of its key).
+  void Select(GridUnit chosen) {
+    entry[0] = entry[static_cast<std::size_t>(UnitKey(chosen))];
+    unit = chosen;
+  }
 };
 
 }  // namespace pixtrace

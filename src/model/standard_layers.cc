@@ -1,6 +1,6 @@
 #include "model/standard_layers.h"
 
-#include <cctype>
+#include "base/ascii_case.h"
 
 namespace pixtrace {
 
@@ -30,15 +30,6 @@ constexpr int kFirstPairedLayer = 21;
 constexpr int kLastPairedLayer = 42;
 constexpr int kBottomDocu = 52;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::string StandardLayerName(int layer) {
@@ -50,9 +41,9 @@ std::string StandardLayerName(int layer) {
 
 int FindStandardLayer(std::string_view name) {
   for (const StandardLayer& standard : kStandardLayers)
-    if (SameIgnoringCase(standard.name, name)) return standard.number;
+    if (EqualsIgnoringCase(standard.name, name)) return standard.number;
   for (int layer = kFirstInnerLayer; layer <= kLastInnerLayer; ++layer)
-    if (SameIgnoringCase("Route" + std::to_string(layer), name)) return layer;
+    if (EqualsIgnoringCase("Route" + std::to_string(layer), name)) return layer;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/script_name.h"
 #include "os/held_input.h"
 #include "os/platform.h"
 
@@ -43,7 +44,7 @@ class FakePlatform : public Platform {
   std::map<std::string, ErrorNumber> openErrors;  // path -> error on any open
   // The script's writes fail with `writeError` once this many bytes were
   // written to `failingOutputPath` (-1: never; "-" is standard output).
-  std::string failingOutputPath = "BMP.SCR";
+  std::string failingOutputPath = kDialogScriptName;
   long writeFailsAfter = -1;
   ErrorNumber writeError = ErrorNumber::diskFull;
   FileError closeError;  // error of the output's close

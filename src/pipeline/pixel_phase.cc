@@ -23,15 +23,15 @@ void WriteLine(Console& console, std::string_view text) {
 void ShowLineByLineNotices(Console* shown) {
   if (shown == nullptr) return;
   Console& console = *shown;
-  console.SetColors(9, 0);
+  console.SetColors(pc::kLightBlue, pc::kBlack);
   WriteLine(console,
             "Der freie DOS-Speicherplatz reicht NICHT f\x81"
             "r ein zweidimensionales Array!");
   WriteLine(console, "Not enough DOS-Memory for a 2-dim. array!");
-  console.SetColors(10, 0);
+  console.SetColors(pc::kLightGreen, pc::kBlack);
   WriteLine(console, "Ich mach's zeilenweise, ohne Kontur-Layer (199)");
   WriteLine(console, "I'll do it line by line without contour layer (199)");
-  console.SetColors(7, 0);
+  console.SetColors(pc::kLightGrey, pc::kBlack);
 }
 
 // The marks of whole-image mode for rows 0..height and columns 0..rowPixels:

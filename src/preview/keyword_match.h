@@ -15,7 +15,4 @@ inline constexpr int kAmbiguousKeyword = -2;
 // kAmbiguousKeyword when several do.
 int MatchKeyword(std::string_view word, std::span<const std::string_view> names);
 
-// Whether the two words are equal, ignoring the case of ASCII letters.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace pixtrace

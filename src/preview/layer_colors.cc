@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/ascii_case.h"
 #include "model/standard_layers.h"
 #include "preview/keyword_match.h"
 

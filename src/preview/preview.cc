@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/message_table.h"
 #include "preview/keyword_match.h"
 #include "preview/own_preview.h"
@@ -20,8 +21,6 @@
 
 namespace pixtrace {
 namespace {
-
-constexpr double kMillimetresPerInch = 25.4;
 
 struct PreviewFailed {};
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "preview/keyword_match.h"
 #include "preview/layer_colors.h"
 #include "preview/line_reader.h"
@@ -424,7 +425,8 @@ class ScriptParser {
   double Length(const Cursor& cursor, std::string_view word) const {
     const double value = Number(cursor, word);
     if (std::fabs(value) * MillimetresPerUnit(unit_) > kEditorRangeMm)
-      cursor.Fault(Quoted(word) + " " + UnitName(unit_) + " is beyond the editor's range of " +
+      cursor.Fault(Quoted(word) + " " + std::string(UnitName(unit_)) +
+                   " is beyond the editor's range of " +
                    std::to_string(static_cast<int>(kEditorRangeMm)) + " mm");
     return value;
   }
@@ -611,26 +613,6 @@ class ScriptParser {
 };
 
 }  // namespace
-
-double MillimetresPerUnit(GridUnit unit) {
-  switch (unit) {
-    case GridUnit::mic: return 0.001;
-    case GridUnit::mm: return 1.0;
-    case GridUnit::mil: return 0.0254;
-    case GridUnit::inch: return 25.4;
-  }
-  return 1.0;
-}
-
-const char* UnitName(GridUnit unit) {
-  switch (unit) {
-    case GridUnit::mic: return "mic";
-    case GridUnit::mm: return "mm";
-    case GridUnit::mil: return "mil";
-    case GridUnit::inch: return "inch";
-  }
-  return "mm";
-}
 
 ScriptTally ReadScript(InputFile& file, ScriptSink& sink, std::size_t bufferSize) {
   LineReader lines(file, bufferSize);

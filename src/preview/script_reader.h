@@ -7,15 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "model/grid_unit.h"
 #include "os/platform.h"
 
 namespace pixtrace {
 
-// The units GRID can set; a script's coordinates are in the one in force.
-enum class GridUnit { mic, mm, mil, inch };
-
-double MillimetresPerUnit(GridUnit unit);
-const char* UnitName(GridUnit unit);  // "mic", "mm", "mil", "inch"
+// The units GRID can set (GridUnit); a script's coordinates are in the one
+// in force.
 
 // A filled rectangle, x1 <= x2 and y1 <= y2, in the drawing's unit.
 struct ScriptRect {

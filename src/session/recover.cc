@@ -29,7 +29,7 @@ bool IsFileError(ErrorNumber errorNumber) {
 
 // One blank and the path, each its own item, ending the line.
 void WritePathLine(Console& console, const std::string& path) {
-  console.SetColors(7, 0);
+  console.SetColors(pc::kLightGrey, pc::kBlack);
   WriteText(console, " ", Separator::none);
   WriteText(console, path, Separator::lineEnd);
 }
@@ -39,7 +39,7 @@ void WritePathLine(Console& console, const std::string& path) {
 Recovery RecoverFromError(RunState& state, ErrorNumber errorNumber) {
   Console& console = state.console;
   WriteSeparator(console, Separator::lineEnd);
-  console.SetColors(12, 0);
+  console.SetColors(pc::kLightRed, pc::kBlack);
   WriteText(console, MessageText(errorNumber), Separator::none);
 
   if (errorNumber == ErrorNumber::diskWriteProtected) {

@@ -71,7 +71,7 @@ void WaitOneSecond(Platform& platform) {
 
 void AskBitmapPath(RunState& state) {
   Console& console = state.console;
-  console.SetColors(7, 0);
+  console.SetColors(pc::kLightGrey, pc::kBlack);
   WriteSeparator(console, Separator::lineEnd);
   WriteLine(console, "Pfad\\Dateiname der BMP-Datei :");
   WriteText(console, "path\\filename of BMP-File    :", Separator::none);

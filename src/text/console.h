@@ -9,6 +9,22 @@
 
 namespace pixtrace {
 
+// The PC colour numbers the dialog writes in, by name (foreground on the
+// black background 0), and what turns one blinking.
+namespace pc {
+inline constexpr int kBlack = 0;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kLightGrey = 7;  // normal text
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightRed = 12;  // error messages
+inline constexpr int kBrightWhite = 15;
+inline constexpr int kBlinking = 16;
+}  // namespace pc
+
 // The 80-column console. It keeps the text layer's column and colour pair
 // and renders every write for the device: ANSI colours, cursor moves and
 // the locale's characters on a terminal, plain code page 850 bytes in a

@@ -58,12 +58,4 @@ std::optional<int32_t> HexValue(std::string_view text) {
   return RadixValue(bits);
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace pixtrace

@@ -20,7 +20,5 @@ std::optional<int32_t> HexValue(std::string_view text);
 // The value of &H or &O digits whose 32 bits are `bits`: the low 16 bits as
 // a signed 16-bit number when the high 16 bits are 0, else the 32-bit value.
 int32_t RadixValue(uint32_t bits);
-// "a".."z" to "A".."Z"; every other byte stays.
-std::string UpperCase(std::string_view text);
 
 }  // namespace pixtrace

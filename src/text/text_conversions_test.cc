@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii_case.h"
+
 namespace pixtrace {
 namespace {
 
