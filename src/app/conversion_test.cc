@@ -162,13 +162,12 @@ TEST_F(Conversion, QuietPrintsNothing) {
 }
 
 // A 1-bit picture as ImageMagick writes it: white at index 0. The default
-// value draws the black pixels, not the background.
-TEST_F(Conversion, TheDefaultValueIsTheDarkestColour) {
+// selection, 50 % brightness, draws the black pixels, not the background.
+TEST_F(Conversion, TheDefaultDrawsTheDarkPixels) {
   fake.files["logo.bmp"] =
       MakeBitmap({8, 1, 1, [](int col, int) { return col == 3 ? 1 : 0; }, {0xFFFFFF, 0x000000}});
   ASSERT_EQ(Run({"--scale", "1", "--layer", "21", "logo.bmp"}), kExitSuccess);
-  EXPECT_NE(fake.output.find("value drawn: $1 (1), colour #000000, the darkest colour of the "
-                             "colour table\n"),
+  EXPECT_NE(fake.output.find("drawn: threshold 50 % (128): 1 of 8 pixels drawn\n"),
             std::string::npos)
       << fake.output;
   EXPECT_NE(fake.files["logo.scr"].find(
@@ -249,11 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingBitmap", [](FakePlatform& f) { f.files.erase("logo.bmp"); },
                     "pixtrace: logo.bmp: cannot open: No such file or directory\n"},
         FailureCase{"NotABitmap", [](FakePlatform& f) { f.files["logo.bmp"] = "GIF89a"; },
-                    "pixtrace: logo.bmp: not a BMP file: it does not begin with \"BM\"\n"},
-        FailureCase{
-            "TooManyColours", [](FakePlatform& f) { f.files["logo.bmp"][28] = 24; },
-            "pixtrace: logo.bmp: 24 bits per pixel: more than 256 colours, which the BMP reader "
-            "does not take\n"},
+                    "pixtrace: logo.bmp: GIF pictures are not read; save it as PNG\n"},
+        FailureCase{"DeeperThanItsRows", [](FakePlatform& f) { f.files["logo.bmp"][28] = 24; },
+                    "pixtrace: logo.bmp: the file ends inside its pixel rows (truncated?)\n"},
         FailureCase{"BitmapEndsEarly", [](FakePlatform& f) { f.files["logo.bmp"].resize(2000); },
                     "pixtrace: logo.bmp: the file ends inside row 49 of 200\n"},
         FailureCase{

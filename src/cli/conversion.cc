@@ -1,5 +1,6 @@
 #include "cli/conversion.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,8 +13,13 @@
 #include "cli/exit_status.h"
 #include "cli/fault_words.h"
 #include "cli/layered_conversion.h"
+#include "cli/picture_road.h"
 #include "cli/pixel_row_faults.h"
 #include "cli/script_resolution.h"
+#include "picture/open_picture.h"
+#include "picture/picture_fault.h"
+#include "picture/remapped_picture.h"
+#include "picture/twin_rows.h"
 #include "pipeline/bitmap_attempt.h"
 #include "pipeline/run_records.h"
 
@@ -53,53 +59,33 @@ std::vector<std::string> WarningsOf(const ConversionFacts& facts) {
   return warnings;
 }
 
-// `tally` counts what reaches the script and `checks` measures the
-// artwork; both outlive the script file. With --strict a script whose
-// artwork falls below a limit is dropped at its close.
-// The rows are read at their standard length, not the one the file size
-// gives, and a picture beyond the grid's bounds goes line by line; no
-// progress lines.
-ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& tally,
-                        std::optional<ArtworkChecks>& checks) {
-  // "-" is opened as standard input, held once as every pipe is; the
-  // messages name it as given.
-  state.bitmapPath = line.bitmapPath == kStandardInputName ? kStandardInputPath : line.bitmapPath;
-  const BitmapGeometry& geometry = state.geometry;
-  ConversionFacts facts;
-  std::optional<ArtworkLimits> limits;
-  int32_t layer = 0;
-  AttemptSteps steps{[&] { ApplyCommandLineSettings(line, state.settings, state.unitNames); },
-                     [&](PixelRun& run) {
-                       UseStandardRowLength(state.geometry);
-                       facts.value = TakeValue(line.value, run.picture.colorTable());
-                       FinishSettings(facts.value, state.settings);
-                       state.settings.shift = OriginShift(line.origin, geometry.width,
-                                                          geometry.height, state.settings);
-                       limits = LimitsOf(line, state);
-                       layer = state.settings.layer;
-                       checks.emplace(geometry.width, *limits);
-                       if (line.strict) {
-                         tally.refuseAtClose = [&checks, limits = *limits, layer] {
-                           return !ArtworkWarnings({layer, limits, checks->Finish()}).empty();
-                         };
-                       }
-                       run.checks = &*checks;
-                     },
-                     nullptr};
-  const ScriptTarget target = TargetOf(line, tally);
-  if (DrawsByLayers(line)) {
-    steps.pixelPhase = [&](PixelRun& run) {
-      return ConvertByLayers(run,
-                             {line, target, tally, *limits, facts.value, state.unitNames.unit,
-                              BmpAgain(state.platform, line.bitmapPath)},
-                             facts.layers, facts.artwork);
-    };
-  }
-  facts.mode =
-      RunBitmapAttempt(state, nullptr, steps, target, line.merge, BeyondGridBounds::lineByLine);
-  facts.beyondGridBounds = !WithinGridBounds(geometry.rowPixels, geometry.height);
-  if (facts.layers.empty()) facts.artwork = {{layer, *limits, checks->Finish()}};
+// What the rows drew, where they were counted (a picture drawn by a
+// selection).
+using DrawnOf = std::function<std::optional<DrawnTally>()>;
 
+// The artwork checks and what keeps the old script at its close: --strict
+// with artwork below its limits, and a selection that drew nothing.
+void PrepareChecks(const RunRecords& state, const CommandLine& line, LineTally& tally,
+                   std::optional<ArtworkChecks>& checks, std::optional<ArtworkLimits>& limits,
+                   const DrawnOf& drawnOf, PixelRun& run) {
+  limits = LimitsOf(line, state);
+  const int32_t layer = state.settings.layer;
+  checks.emplace(state.geometry.width, *limits);
+  const bool strict = line.strict;
+  tally.refuseAtClose = [&checks, limits = *limits, layer, strict, drawnOf] {
+    if (const std::optional<DrawnTally> drawn = drawnOf(); drawn && drawn->drawn == 0) return true;
+    return strict && !ArtworkWarnings({layer, limits, checks->Finish()}).empty();
+  };
+  run.checks = &*checks;
+}
+
+// The facts every summary has, once the pixel phase is done.
+void FillFacts(const RunRecords& state, const CommandLine& line, const LineTally& tally,
+               std::optional<ArtworkChecks>& checks, const ArtworkLimits& limits,
+               ConversionFacts& facts) {
+  const BitmapGeometry& geometry = state.geometry;
+  facts.beyondGridBounds = !WithinGridBounds(geometry.rowPixels, geometry.height);
+  if (facts.layers.empty()) facts.artwork = {{state.settings.layer, limits, checks->Finish()}};
   facts.bitmapPath = line.bitmapPath;
   facts.scriptName = ScriptName(line);
   facts.width = geometry.width;
@@ -114,7 +100,156 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   facts.wireLines = tally.wireLines;
   facts.contour = state.settings.contour;
   facts.shift = state.settings.shift;
+  facts.shift = state.settings.shift;
   facts.scriptBytes = tally.bytes;
+}
+
+// A picture of another format, or a BMP the header scan does not take (16,
+// 24, 32 bits, top-down): the pixel phase on the stored rows of its 1-bit
+// twin with value 1, the script of that BMP. The file stays open for the
+// script's check that it is not the picture.
+MemoryMode ConvertPicture(RunRecords& state, const CommandLine& line, LineTally& tally,
+                          std::optional<ArtworkChecks>& checks,
+                          std::optional<ArtworkLimits>& limits, PictureFormat format,
+                          std::optional<TwinRows>& twin, std::optional<DrawRule>& rule,
+                          ConversionFacts& facts) {
+  if (!line.draws.empty())
+    throw PictureFault(
+        "--draw takes the colours of a BMP of 1, 4 or 8 bits: for this picture give --threshold "
+        "and --layer",
+        true);
+  if (format == PictureFormat::svg && line.scaleX)
+    throw PictureFault(
+        "an SVG is drawn at its own size: give --dpi, --width or --height, not --scale", true);
+  twin.emplace(PictureOpenerOf(state.platform, state.bitmapPath, format, RenderSizeOf(line)),
+               BandBytes(state.platform));
+  const PictureFacts& picture = twin->facts();
+  rule = RuleOf(line.selection, picture.palette, [&twin] { return twin->CountBrightness(); });
+  twin->SetRule(*rule);
+  state.geometry = twin->geometry();
+  SelectSlotLists(state.masks, state.geometry);
+  ApplyPictureSettings(line, picture, state.settings, state.unitNames);
+  facts.value.index = 1;
+  FinishSettings(facts.value, state.settings);
+  state.settings.shift =
+      OriginShift(line.origin, state.geometry.width, state.geometry.height, state.settings);
+  facts.format = picture.format + ", " + picture.kind;
+  facts.selection = SelectionText(line.selection, *rule);
+  facts.resolutionNote = ResolutionNote(line, picture);
+  PixelRun run = state.PixelRunOf(*twin, nullptr);
+  PrepareChecks(
+      state, line, tally, checks, limits,
+      [&twin]() -> std::optional<DrawnTally> { return twin->tally(); }, run);
+  const ScriptTarget target = TargetOf(line, tally);
+  if (DrawsByLayers(line)) {
+    // Each pass over the picture is a twin of its own, drawn by the same
+    // rule; the layers draw its value 1.
+    const PictureOpener opener =
+        PictureOpenerOf(state.platform, state.bitmapPath, format, RenderSizeOf(line));
+    const std::size_t band = BandBytes(state.platform);
+    const DrawRule drawRule = *rule;
+    const PictureAgain again = [opener, band, drawRule]() -> std::unique_ptr<PictureSource> {
+      auto pass = std::make_unique<TwinRows>(opener, band);
+      pass->SetRule(drawRule);
+      return pass;
+    };
+    return ConvertByLayers(run,
+                           {line, target, tally, *limits, facts.value, state.unitNames.unit, again},
+                           facts.layers, facts.artwork);
+  }
+  return RunPixelPhase(run, target, line.merge, BeyondGridBounds::lineByLine);
+}
+
+// Another pass over a bitmap, remapped as its first where a rule remapped
+// it.
+PictureAgain AgainOf(PictureAgain bitmap, const std::optional<DrawRule>& rule) {
+  if (!rule) return bitmap;
+  return [bitmap, drawRule = *rule]() { return RemappedOwning(bitmap(), drawRule); };
+}
+
+// `tally` counts what reaches the script and `checks` measures the
+// artwork; both outlive the script file. With --strict a script whose
+// artwork falls below a limit is dropped at its close.
+// The rows are read at their standard length, not the one the file size
+// gives, and a picture beyond the grid's bounds goes line by line; no
+// progress lines. A bitmap of 1, 4 or 8 bits goes the dialog's road, by
+// --value as the dialog draws it, by any other selection with the values it
+// draws remapped to 1; every other picture is drawn as its 1-bit twin.
+ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& tally,
+                        std::optional<ArtworkChecks>& checks) {
+  // "-" is opened as standard input, held once as every pipe is; the
+  // messages name it as given.
+  state.bitmapPath = line.bitmapPath == kStandardInputName ? kStandardInputPath : line.bitmapPath;
+  const BitmapGeometry& geometry = state.geometry;
+  ConversionFacts facts;
+  std::optional<ArtworkLimits> limits;
+  std::optional<TwinRows> twin;
+  std::optional<RemappedPicture> remapped;
+  std::optional<DrawRule> rule;
+  std::span<const unsigned char> first;
+  // By --value, or by --draw, whose selections take their values from the
+  // colour table themselves: the bitmap's own values.
+  const bool byValue = (line.selection.kind == Selection::Kind::value && !line.selection.invert) ||
+                       !line.draws.empty();
+  AttemptSteps steps;
+  steps.otherPicture = [&](BitmapFile& bitmap) -> std::optional<MemoryMode> {
+    first = bitmap.PeekLeadingBytes();
+    const PictureFormat format = FormatOfPicture(first);
+    if (format == PictureFormat::bmp && TakesTheBitmapRoad(first)) return std::nullopt;
+    return ConvertPicture(state, line, tally, checks, limits, format, twin, rule, facts);
+  };
+  steps.settle = [&] {
+    ApplyPictureSettings(line, FactsOfBitmap(first, geometry), state.settings, state.unitNames);
+  };
+  steps.readInstead = [&](PictureSource& bitmap) -> PictureSource& {
+    if (byValue) return bitmap;
+    // The values the selection draws become 1, all others 0.
+    std::vector<uint32_t> palette = bitmap.colorTable().colors;
+    if (palette.empty()) palette.push_back(0);
+    rule = RuleOf(line.selection, palette, [&state, &line] {
+      return TwinRows(PictureOpenerOf(state.platform, state.bitmapPath, PictureFormat::bmp, {}),
+                      BandBytes(state.platform))
+          .CountBrightness();
+    });
+    facts.selection = SelectionText(line.selection, *rule);
+    return remapped.emplace(bitmap, *rule);
+  };
+  steps.pictureReady = [&](PixelRun& run) {
+    UseStandardRowLength(state.geometry);
+    if (byValue) {
+      facts.value = TakeValue(line.value, run.picture.colorTable());
+    } else {
+      facts.value.index = 1;
+    }
+    FinishSettings(facts.value, state.settings);
+    state.settings.shift =
+        OriginShift(line.origin, geometry.width, geometry.height, state.settings);
+    DrawnOf drawnOf = [] { return std::optional<DrawnTally>(); };
+    if (remapped)
+      drawnOf = [&remapped]() -> std::optional<DrawnTally> { return remapped->Tally(); };
+    PrepareChecks(state, line, tally, checks, limits, drawnOf, run);
+  };
+  const ScriptTarget target = TargetOf(line, tally);
+  if (DrawsByLayers(line)) {
+    steps.pixelPhase = [&](PixelRun& run) {
+      return ConvertByLayers(run,
+                             {line, target, tally, *limits, facts.value, state.unitNames.unit,
+                              AgainOf(BmpAgain(state.platform, state.bitmapPath), rule)},
+                             facts.layers, facts.artwork);
+    };
+  }
+  facts.mode =
+      RunBitmapAttempt(state, nullptr, steps, target, line.merge, BeyondGridBounds::lineByLine);
+  tally.refuseAtClose = nullptr;  // the script is closed; what it read goes now
+  FillFacts(state, line, tally, checks, *limits, facts);
+  std::optional<DrawnTally> drawn;
+  if (twin) drawn = twin->tally();
+  if (remapped) drawn = remapped->Tally();
+  if (drawn) {
+    facts.drawn = drawn->drawn;
+    facts.pixels = drawn->pixels;
+    if (drawn->drawn == 0) facts.nothingDrawn = NothingDrawnText(line.selection, *rule, *drawn);
+  }
   return facts;
 }
 
@@ -184,8 +319,14 @@ int RunConversion(Platform& platform, const CommandLine& line) {
     return kExitFailure;
   }
   ConversionFacts facts;
-  const std::optional<AttemptEnd> end =
-      CatchAttemptEnd([&] { facts = Convert(*state, line, tally, checks); });
+  std::optional<AttemptEnd> end;
+  try {
+    end = CatchAttemptEnd([&] { facts = Convert(*state, line, tally, checks); });
+  } catch (const PictureFault& fault) {
+    CloseBothFiles(state->bitmapFile, state->scriptFile);
+    platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": " + fault.what() + "\n");
+    return fault.usage() ? kExitUsage : kExitFailure;
+  }
   if (end) {
     // Nothing of a conversion asks for input; should anything ever, it
     // fails as an internal error.
@@ -195,6 +336,11 @@ int RunConversion(Platform& platform, const CommandLine& line) {
   }
   if (tally.overflowedField) {
     ReportOverflow(platform, line);
+    return kExitFailure;
+  }
+  if (!facts.nothingDrawn.empty()) {
+    platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": " + facts.nothingDrawn +
+                             "\n");
     return kExitFailure;
   }
   if (line.strict && !WarningsOf(facts).empty()) {

@@ -1,5 +1,8 @@
 #include "cli/conversion_settings.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "dialog/settings_rules.h"
 
 namespace pixtrace {
@@ -14,6 +17,45 @@ void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, Un
   }
   SetLayer(settings, line.layer.value_or(kDefaultLayer));
   if (line.contour) settings.contour = *line.contour;
+}
+
+void ApplyPictureSettings(const CommandLine& line, const PictureFacts& facts, RunSettings& settings,
+                          UnitNames& units) {
+  const std::optional<CommandLine::Length> length = line.width ? line.width : line.height;
+  if (length) {
+    const int32_t pixels = line.width ? facts.width : facts.height;
+    SetGridUnit(units, UnitKey(length->unit));
+    const auto scale = static_cast<float>(length->value / pixels);
+    SetScaleFactors(settings, scale, scale);
+  } else if (line.dpiFromFile) {
+    // An SVG is rendered at 96 pixels per inch, its own px.
+    const double dpi = facts.format == "SVG" ? 96 : facts.dpiX.value_or(kDefaultResolution);
+    SetResolution(settings, units, static_cast<float>(dpi));
+    if (facts.dpiY && facts.dpiX && *facts.dpiY != *facts.dpiX)
+      SetScaleFactors(settings, settings.scaleX, static_cast<float>(1.0 / *facts.dpiY));
+  } else {
+    ApplyCommandLineSettings(line, settings, units);
+    return;
+  }
+  SetLayer(settings, line.layer.value_or(kDefaultLayer));
+}
+
+std::string ResolutionNote(const CommandLine& line, const PictureFacts& facts) {
+  if (facts.format == "SVG") return std::string();
+  if (line.dpiFromFile && !facts.dpiX)
+    return "the file names no resolution: drawn at " +
+           std::to_string(static_cast<int>(kDefaultResolution)) + " dpi";
+  if (!facts.dpiX || line.dpiFromFile || line.scaleX) return std::string();
+  // The resolution used, where it is one.
+  if (line.width || line.height) return std::string();
+  const double used = line.dpi.value_or(kDefaultResolution);
+  if (std::abs(*facts.dpiX - used) < 0.5) return std::string();
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "the file's own resolution is %.0f dpi, drawn at %.0f dpi (--dpi file takes the "
+                "file's)",
+                *facts.dpiX, used);
+  return text;
 }
 
 ValueTaken TakeValue(const ValueChoice& choice, const ColorTable& table) {

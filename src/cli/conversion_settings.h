@@ -7,6 +7,7 @@
 #include "bitmap/color_table.h"
 #include "cli/options.h"
 #include "model/run_settings.h"
+#include "picture/picture_reader.h"
 
 namespace pixtrace {
 
@@ -16,6 +17,17 @@ namespace pixtrace {
 // dialog's answer for an Enter. The value comes later (TakeValue), once the
 // colour table has been read.
 void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, UnitNames& units);
+
+// The size of a picture of another format: --width or --height (the
+// whole picture that long, as the scale of one pixel in that unit), --dpi
+// file (the picture's own resolution, 600 where it names none), or as
+// ApplyCommandLineSettings; then the layer.
+void ApplyPictureSettings(const CommandLine& line, const PictureFacts& facts, RunSettings& settings,
+                          UnitNames& units);
+
+// A line for the summary where the file's own resolution differs from the
+// one the script is drawn at; empty otherwise.
+std::string ResolutionNote(const CommandLine& line, const PictureFacts& facts);
 
 // The pixel value --value names in this picture's colour table.
 struct ValueTaken {

@@ -84,7 +84,18 @@ std::string SizeLines(const ConversionFacts& facts) {
   return text + origin + "\n";
 }
 
+// 42550 as "42 550".
+std::string Grouped(int64_t number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), " ");
+  return digits;
+}
+
 std::string ValueLine(const ConversionFacts& facts) {
+  if (!facts.selection.empty())
+    return "drawn: " + facts.selection + ": " + Grouped(facts.drawn) + " of " +
+           Grouped(facts.pixels) + " pixels drawn\n";
   const ValueTaken& value = facts.value;
   std::string line =
       "value drawn: $" + HexText(value.index) + " (" + std::to_string(value.index) + "), colour ";
@@ -116,10 +127,12 @@ std::string ScriptLine(const ConversionFacts& facts) {
 }  // namespace
 
 std::string SummaryText(const ConversionFacts& facts) {
-  std::string text = facts.bitmapPath + ": " + std::to_string(facts.width) + " x " +
-                     std::to_string(facts.height) + " pixels, " + std::to_string(facts.colorCount) +
-                     " colours\n";
+  std::string text =
+      facts.bitmapPath + ": " + std::to_string(facts.width) + " x " + std::to_string(facts.height) +
+      " pixels, " +
+      (facts.format.empty() ? std::to_string(facts.colorCount) + " colours" : facts.format) + "\n";
   text += facts.layers.empty() ? ValueLine(facts) : LayerLines(facts.layers);
+  if (!facts.resolutionNote.empty()) text += facts.resolutionNote + "\n";
   text += SizeLines(facts);
   for (const LayerArtwork& layer : facts.artwork) text += ArtworkLine(layer);
   text += ScriptLine(facts);

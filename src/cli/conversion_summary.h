@@ -38,6 +38,16 @@ struct ConversionFacts {
   // A run drawn by layers: each layer's selection and counts (empty for a
   // one-layer run, which the value line describes).
   std::vector<LayerFacts> layers;
+  // A picture drawn by a selection: its format ("PNG, 8-bit grey"; empty
+  // for a bitmap of 1, 4 or 8 bits), the selection, and the pixels it drew
+  // of all; a note on the file's own resolution; where nothing was drawn,
+  // why, and the script is not kept.
+  std::string format;
+  std::string selection;  // empty: drawn by `value`
+  int64_t drawn = -1;     // -1: not counted
+  int64_t pixels = 0;
+  std::string resolutionNote;
+  std::string nothingDrawn;
 };
 
 // The summary lines: picture, value, the picture's and the drawing's sizes

@@ -52,6 +52,10 @@ std::optional<float> PositiveSingle(std::string_view text) {
 }
 
 Refusal TakeDpi(CommandLine& line, std::string_view value) {
+  if (value == "file") {
+    line.dpiFromFile = true;
+    return kTaken;
+  }
   std::optional<float> dpi = PositiveSingle(value);
   if (!dpi) return "a resolution in dots per inch above 0";
   // The dialog's own rule: a resolution so small that 1/dpi leaves the
@@ -93,6 +97,53 @@ Refusal TakeValue(CommandLine& line, std::string_view value) {
   std::optional<ValueChoice> choice = ValueChoiceOfText(value);
   if (!choice) return "a pixel value in hex digits 0..ff, or black, white or #RRGGBB";
   line.value = *choice;
+  line.selection.kind = Selection::Kind::value;
+  line.selection.value = *choice;
+  return kTaken;
+}
+
+// Digits with at most one decimal point and up to six decimals, as
+// millionths; none for anything else.
+std::optional<int64_t> DecimalMillionths(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if ((whole.empty() && decimals.empty()) || whole.size() > 9 || decimals.size() > 6)
+    return std::nullopt;
+  int64_t value = 0;
+  for (const char c : whole) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  int64_t fraction = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const char c = i < decimals.size() ? decimals[i] : '0';
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    fraction = fraction * 10 + (c - '0');
+  }
+  return value * Selection::kPercentUnit + fraction;
+}
+
+Refusal TakeThreshold(CommandLine& line, std::string_view value) {
+  constexpr const char* kAccepts = "a brightness level 0..256, a percentage 0%..100%, or auto";
+  line.thresholdGiven = true;
+  if (value == "auto") {
+    line.selection.kind = Selection::Kind::automatic;
+    return kTaken;
+  }
+  if (value.ends_with('%')) {
+    const std::optional<int64_t> percent = DecimalMillionths(value.substr(0, value.size() - 1));
+    if (!percent || *percent > 100 * Selection::kPercentUnit) return kAccepts;
+    line.selection.kind = Selection::Kind::percent;
+    line.selection.percentMillionths = *percent;
+    return kTaken;
+  }
+  const std::optional<int64_t> level = DecimalMillionths(value);
+  if (!level || value.find('.') != std::string_view::npos || *level > 256 * Selection::kPercentUnit)
+    return kAccepts;
+  line.selection.kind = Selection::Kind::level;
+  line.selection.level = static_cast<int32_t>(*level / Selection::kPercentUnit);
   return kTaken;
 }
 
@@ -135,6 +186,36 @@ Refusal TakeOrigin(CommandLine& line, std::string_view value) {
   }
   line.origin = origin;
   return kTaken;
+}
+
+Refusal TakeInvert(CommandLine& line, std::string_view) {
+  line.selection.invert = true;
+  return kTaken;
+}
+
+// A length with its unit, "25mm" or "1.5inch".
+Refusal TakeLength(std::optional<CommandLine::Length>& length, std::string_view value) {
+  constexpr const char* kAccepts = "a length above 0 with its unit: mm, mil, inch or mic (25mm)";
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const GridUnit unit : {GridUnit::mic, GridUnit::mm, GridUnit::mil, GridUnit::inch}) {
+    const std::string_view name = UnitName(unit);
+    if (!lower.ends_with(name)) continue;
+    const std::optional<float> number =
+        PositiveSingle(std::string_view(lower).substr(0, lower.size() - name.size()));
+    if (!number || !std::isfinite(*number)) return kAccepts;
+    length = CommandLine::Length{*number, unit};
+    return kTaken;
+  }
+  return kAccepts;
+}
+
+Refusal TakeWidth(CommandLine& line, std::string_view value) {
+  return TakeLength(line.width, value);
+}
+
+Refusal TakeHeight(CommandLine& line, std::string_view value) {
+  return TakeLength(line.height, value);
 }
 
 Refusal TakeOutput(CommandLine& line, std::string_view value) {
@@ -234,7 +315,11 @@ Refusal TakeVersion(CommandLine& line, std::string_view) {
 }
 
 constexpr OptionEntry kOptions[] = {
-    {"dpi", 0, "N", "a resolution in dots per inch above 0 (default 600)", TakeDpi},
+    {"dpi", 0, "N",
+     "a resolution in dots per inch above 0 (default 600), or file: the picture's own", TakeDpi},
+    {"width", 0, "LENGTH",
+     "the whole picture this wide, the aspect kept (25mm; units mm, mil, inch, mic)", TakeWidth},
+    {"height", 0, "LENGTH", "the whole picture this high, the aspect kept", TakeHeight},
     {"scale", 0, "X[,Y]", "scale factors above 0, drawing units per pixel (Y defaults to X)",
      TakeScale},
     {"unit", 0, "UNIT", "the grid unit of --scale: mic, mm, mil or inch (default Mil)", TakeUnit},
@@ -261,8 +346,13 @@ constexpr OptionEntry kOptions[] = {
      TakeKeepSilk},
     {"value", 0, "V",
      "the pixel value to draw: hex digits 0..ff, or black, white or #RRGGBB for the "
-     "nearest colour of the colour table (default: its darkest colour)",
+     "nearest colour of the colour table (a picture without one: that colour exactly)",
      TakeValue},
+    {"threshold", 0, "T",
+     "draw the pixels darker than T: a brightness 0..256, a percentage (50%, the default) or "
+     "auto",
+     TakeThreshold},
+    {"invert", 0, nullptr, "draw the pixels the selection leaves out", TakeInvert},
     {"output", 'o', "FILE",
      "where the script of one PICTURE goes (- for standard output; default: named after the "
      "picture, logo.bmp to logo.scr)",
@@ -365,7 +455,8 @@ CommandLine CombinedView(CommandLine line, std::span<const std::string> operands
   if (line.dpi || line.scaleX || line.unit || line.layer || HasLayerOptions(line) || line.merge ||
       line.contour || line.origin || line.strict || line.minFeatureMm != kUsualLeastMm ||
       line.minGapMm != kUsualLeastMm || line.value.kind != ValueChoice::Kind::darkest ||
-      !line.outputPath.empty())
+      !line.outputPath.empty() || line.thresholdGiven || line.selection.invert || line.width ||
+      line.height || line.dpiFromFile)
     return UsageError("--view draws an existing script: no conversion options with it");
   line.action = CommandLine::Action::view;
   return line;
@@ -380,8 +471,15 @@ CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
     return UsageError("--strict keeps a failing script back: not with --output -");
   if (!line.previewPath.empty() && line.outputPath == kStandardOutputName)
     return UsageError("--preview draws the script from its file: not with --output -");
-  if (line.dpi && line.scaleX)
+  if ((line.dpi || line.dpiFromFile) && line.scaleX)
     return UsageError("--dpi and --scale exclude each other: give one of them");
+  if (line.width && line.height)
+    return UsageError("--width and --height exclude each other: the aspect is kept");
+  if ((line.width || line.height) && (line.dpi || line.dpiFromFile || line.scaleX))
+    return UsageError(std::string("--") + (line.width ? "width" : "height") +
+                      " sets the size in place of --dpi and --scale: give one of them");
+  if (line.thresholdGiven && line.value.kind != ValueChoice::Kind::darkest)
+    return UsageError("--value and --threshold exclude each other: give one of them");
   if (line.unit && !line.scaleX)
     return UsageError("--unit is the unit of --scale and goes only with it (--dpi is in inch)");
   if (const std::string layers = LayerOptionsError(line); !layers.empty())
@@ -491,10 +589,11 @@ std::string UsageText() {
       "Usage: pixtrace [OPTIONS] PICTURE...\n"
       "       pixtrace --view SCRIPT --preview FILE\n"
       "       pixtrace            (no arguments: the dialog)\n"
-      "Turns each Windows bitmap PICTURE (1, 4 or 8 bits per pixel) into an EAGLE\n"
-      "script named after it (logo.bmp to logo.scr), without questions: every run\n"
-      "of pixels of the chosen value becomes a RECT. Options not given take the\n"
-      "dialog's answers for an Enter. A PICTURE of - is standard input.\n\n";
+      "Turns each PICTURE (BMP, PNG, JPEG, PBM/PGM/PPM or SVG) into an EAGLE script\n"
+      "named after it (logo.png to logo.scr), without questions: every run of drawn\n"
+      "pixels becomes a RECT. The dark pixels are drawn (--threshold 50%), or those\n"
+      "--threshold, --invert or --value choose. Options not given take the dialog's\n"
+      "answers for an Enter. A PICTURE of - is standard input.\n\n";
   constexpr std::size_t kIndent = 22;
   constexpr std::size_t kWidth = 79;
   for (const OptionEntry& entry : kOptions) {

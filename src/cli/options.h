@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/layer_request.h"
+#include "model/grid_unit.h"
 #include "model/run_settings.h"
 #include "os/platform.h"
 #include "picture/selection.h"
@@ -63,6 +64,19 @@ struct CommandLine {
   bool keepSilk = false;
   std::optional<ContourStyle> contour;  // not given: the dialog's circles
   std::optional<OriginChoice> origin;   // not given: the dialog's place
+  // Which pixels are drawn: --threshold, --invert, or --value (also in
+  // `value`); not given: the dark ones, Selection::Dark().
+  Selection selection;
+  bool thresholdGiven = false;
+  // --width or --height: the whole picture that long, in place of --dpi and
+  // --scale; --dpi file: the picture's own resolution.
+  struct Length {
+    double value = 0;
+    GridUnit unit = GridUnit::mm;
+  };
+  std::optional<Length> width;
+  std::optional<Length> height;
+  bool dpiFromFile = false;
 
   // A picture of the script (.svg or .png): of the one converted, or with
   // Action::view of `viewPath`, an existing script.

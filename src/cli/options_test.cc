@@ -120,12 +120,39 @@ TEST(Options, ValuesByColourName) {
   }
 }
 
+TEST(Options, TheSelectionAndTheSize) {
+  CommandLine line = ParseCommandLine({"p.png"});
+  EXPECT_EQ(line.selection.kind, Selection::Kind::percent);
+  EXPECT_EQ(line.selection.percentMillionths, 50 * Selection::kPercentUnit);
+  EXPECT_FALSE(line.selection.invert);
+  line = ParseCommandLine({"--threshold", "33.25%", "--invert", "p.png"});
+  EXPECT_EQ(line.selection.kind, Selection::Kind::percent);
+  EXPECT_EQ(line.selection.percentMillionths, 33'250'000);
+  EXPECT_TRUE(line.selection.invert);
+  line = ParseCommandLine({"--threshold=256", "p.png"});
+  EXPECT_EQ(line.selection.kind, Selection::Kind::level);
+  EXPECT_EQ(line.selection.level, 256);
+  EXPECT_EQ(ParseCommandLine({"--threshold", "auto", "p.png"}).selection.kind,
+            Selection::Kind::automatic);
+  line = ParseCommandLine({"--value", "$1", "p.png"});
+  EXPECT_EQ(line.selection.kind, Selection::Kind::value);
+  EXPECT_EQ(line.selection.value.index, 1);
+  line = ParseCommandLine({"--width", "25.5mm", "p.png"});
+  ASSERT_TRUE(line.width);
+  EXPECT_EQ(line.width->value, 25.5);
+  EXPECT_EQ(line.width->unit, GridUnit::mm);
+  line = ParseCommandLine({"--height=2INCH", "p.png"});
+  ASSERT_TRUE(line.height);
+  EXPECT_EQ(line.height->unit, GridUnit::inch);
+  EXPECT_TRUE(ParseCommandLine({"--dpi", "file", "p.png"}).dpiFromFile);
+}
+
 TEST(Options, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::help);
   EXPECT_EQ(ParseCommandLine({"-h", "--bogus"}).action, Action::help);
   EXPECT_EQ(ParseCommandLine({"--dpi", "300", "--version"}).action, Action::version);
   EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::version);
-  EXPECT_EQ(ParseCommandLine({"--he"}).action, Action::help);  // a unique abbreviation
+  EXPECT_EQ(ParseCommandLine({"--hel"}).action, Action::help);  // a unique abbreviation
 }
 
 struct UsageCase {
@@ -151,6 +178,8 @@ const std::string kValueAccepts = "a pixel value in hex digits 0..ff, or black, 
 const std::string kScaleAccepts = "scale factors X or X,Y above 0 (drawing units per pixel)";
 const std::string kDpiAccepts = "a resolution in dots per inch above 0";
 const std::string kOriginAccepts = "lower-left, center or X,Y (two numbers in the grid unit)";
+const std::string kThresholdAccepts = "a brightness level 0..256, a percentage 0%..100%, or auto";
+const std::string kLengthAccepts = "a length above 0 with its unit: mm, mil, inch or mic (25mm)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageErrors,
@@ -208,6 +237,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "--unit is the unit of --scale and goes only with it (--dpi is in inch)"},
         UsageCase{"DpiAndScale",
                   {"--dpi", "300", "--scale", "1", "p.bmp"},
+                  "--dpi and --scale exclude each other: give one of them"},
+        UsageCase{"Threshold257",
+                  {"--threshold", "257", "p.png"},
+                  "--threshold takes " + kThresholdAccepts + ", not '257'"},
+        UsageCase{"ThresholdFraction",
+                  {"--threshold", "12.5", "p.png"},
+                  "--threshold takes " + kThresholdAccepts + ", not '12.5'"},
+        UsageCase{"ThresholdPercentAbove100",
+                  {"--threshold", "100.1%", "p.png"},
+                  "--threshold takes " + kThresholdAccepts + ", not '100.1%'"},
+        UsageCase{"ThresholdNegative",
+                  {"--threshold=-1", "p.png"},
+                  "--threshold takes " + kThresholdAccepts + ", not '-1'"},
+        UsageCase{"ThresholdAndValue",
+                  {"--value", "1", "--threshold", "50%", "p.png"},
+                  "--value and --threshold exclude each other: give one of them"},
+        UsageCase{"WidthWithoutUnit",
+                  {"--width", "25", "p.png"},
+                  "--width takes " + kLengthAccepts + ", not '25'"},
+        UsageCase{"WidthZero",
+                  {"--width", "0mm", "p.png"},
+                  "--width takes " + kLengthAccepts + ", not '0mm'"},
+        UsageCase{"WidthAndHeight",
+                  {"--width", "25mm", "--height", "1inch", "p.png"},
+                  "--width and --height exclude each other: the aspect is kept"},
+        UsageCase{"HeightAndDpi",
+                  {"--height", "25mm", "--dpi", "300", "p.png"},
+                  "--height sets the size in place of --dpi and --scale: give one of them"},
+        UsageCase{"DpiFileAndScale",
+                  {"--dpi", "file", "--scale", "2", "p.png"},
                   "--dpi and --scale exclude each other: give one of them"},
         UsageCase{"NoBitmap",
                   {"--dpi", "300"},

@@ -63,6 +63,13 @@ class BitmapFile {
   // the program has taken them yet or not: the header and colour table.
   static constexpr std::size_t kLeadingBytes = 4096;
   std::span<const unsigned char> leadingBytes() const { return leading_; }
+  // The file's first bytes, read ahead if none was read yet but not taken:
+  // the next read still starts at the first byte. For recognising the
+  // file's format before its header is scanned.
+  std::span<const unsigned char> PeekLeadingBytes() {
+    if (bytesRead_ == 0 && next_ == end_) FillBuffer();
+    return leading_;
+  }
   void Close();
 
  private:

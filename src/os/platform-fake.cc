@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "os/shared_libraries.h"
+
 namespace pixtrace {
 
 namespace {
@@ -254,6 +256,15 @@ std::optional<FileIdentity> FakePlatform::IdentityOfPath(const std::string& path
 std::unique_ptr<OutputFile> FakePlatform::OpenStandardOutput(ErrorNumber&) {
   openedForOutput.push_back("-");
   return std::make_unique<FakeOutputFile>(*this, "-", output);
+}
+
+void* FakePlatform::LoadLibrary(const std::string& name) {
+  if (missingLibraries.count(name) != 0) return nullptr;
+  return posix::LoadLibrary(name);
+}
+
+void* FakePlatform::LibrarySymbol(void* library, const char* symbol) {
+  return posix::LibrarySymbol(library, symbol);
 }
 
 void FakePlatform::Sleep(double seconds) {

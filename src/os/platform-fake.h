@@ -51,6 +51,8 @@ class FakePlatform : public Platform {
   // Called at the start of every OpenInput, e.g. to make a file vanish
   // between the probe and the byte-wise open.
   std::function<void(const std::string& path)> onOpenInput;
+  // Libraries that LoadLibrary does not find, as if not installed.
+  std::set<std::string> missingLibraries;
   double clock = 0;  // seconds since midnight
   double freeMemory = 1e9;
   int threads = 1;  // the threads a picture's work may run on
@@ -97,6 +99,9 @@ class FakePlatform : public Platform {
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }
   int ThreadCount() override { return threads; }
+  // The system's libraries, except those named in `missingLibraries`.
+  void* LoadLibrary(const std::string& name) override;
+  void* LibrarySymbol(void* library, const char* symbol) override;
 
  private:
   // An output the test set to fail, or the open input itself: error set, true.

@@ -25,6 +25,7 @@
 #include "os/posix_files.h"
 #include "os/posix_memory.h"
 #include "os/posix_replacement.h"
+#include "os/shared_libraries.h"
 #include "os/thread_count.h"
 
 namespace pixtrace {
@@ -276,6 +277,10 @@ class PosixPlatform : public Platform {
   double FreeMemory() override { return posix::FreeMemory(); }
   int ThreadCount() override { return posix::ThreadCount(); }
   int LastFileErrno() override { return LastMappedErrno(); }
+  void* LoadLibrary(const std::string& name) override { return posix::LoadLibrary(name); }
+  void* LibrarySymbol(void* library, const char* symbol) override {
+    return posix::LibrarySymbol(library, symbol);
+  }
 
  private:
   bool WaitForInput(const int timeoutMs) {

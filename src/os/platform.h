@@ -159,6 +159,13 @@ class Platform {
   // The system's error (an errno value) of the last file operation that
   // failed on this thread, for the words of a message; 0 where unknown.
   virtual int LastFileErrno() { return 0; }
+
+  // A shared library by its file name ("libjpeg.so.62"), loaded when first
+  // asked for and kept to the end; null when it cannot be loaded. So a
+  // library is loaded only for the picture that needs it.
+  virtual void* LoadLibrary(const std::string& name) = 0;
+  // The address of `symbol` in a library LoadLibrary gave; null if none.
+  virtual void* LibrarySymbol(void* library, const char* symbol) = 0;
 };
 
 inline bool IsUtf8Charset(const std::string& charset) {

@@ -25,10 +25,14 @@ MemoryMode RunBitmapAttempt(RunRecords& records, Console* console, const Attempt
   BitmapFile& bitmap = records.bitmapFile;
   bitmap.Probe(records.bitmapPath);
   bitmap.Open(records.bitmapPath);
+  if (steps.otherPicture) {
+    if (const std::optional<MemoryMode> mode = steps.otherPicture(bitmap)) return *mode;
+  }
   EndOnRefusal(bitmap, ScanHeaderFields(bitmap, records.geometry));
   if (steps.settle) steps.settle();
   EndOnRefusal(bitmap, SkipToPixelData(bitmap, records.geometry, records.masks));
-  BmpPicture picture(bitmap, records.geometry);
+  BmpPicture bmp(bitmap, records.geometry);
+  PictureSource& picture = steps.readInstead ? steps.readInstead(bmp) : bmp;
   PixelRun run = records.PixelRunOf(picture, console);
   if (steps.pictureReady) steps.pictureReady(run);
   if (steps.pixelPhase) return steps.pixelPhase(run);

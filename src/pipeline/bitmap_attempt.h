@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "bitmap/picture_source.h"
 #include "io/files.h"
@@ -20,6 +21,14 @@ struct AttemptSteps {
   // Where given, the pixel phase itself in place of RunPixelPhase (a run
   // drawn by layers).
   std::function<MemoryMode(PixelRun&)> pixelPhase;
+  // Once the file is open, before its header is scanned: a front end that
+  // reads other formats takes a picture the bitmap road does not, runs its
+  // pixel phase and returns the mode taken; nothing for a bitmap of this
+  // road.
+  std::function<std::optional<MemoryMode>(BitmapFile&)> otherPicture = nullptr;
+  // What the pixel phase reads in place of the bitmap's own rows (its
+  // values remapped by a selection); not given: the bitmap itself.
+  std::function<PictureSource&(PictureSource&)> readInstead = nullptr;
 };
 
 // One attempt at the bitmap `records.bitmapPath`, as both front ends run it:

@@ -79,7 +79,9 @@ TEST(Batch, AFailingPictureIsNamedTheOthersAreWritten) {
     const int status = Shell(folder, command);
     EXPECT_TRUE(status == 1 || status == 123) << command << ": " << status;
     const std::string errors = folder.Read("errors.txt");
-    EXPECT_NE(errors.find("pixtrace: logo7.bmp: not a BMP file"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("pixtrace: logo7.bmp: GIF pictures are not read; save it as PNG"),
+              std::string::npos)
+        << errors;
     EXPECT_EQ(folder.Read(Name(7) + ".scr"), "old script\r\n");
     for (int n = 0; n < kPictures; ++n) {
       if (n == 7) continue;

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Defaults",
                    {},
                    "Grid      0.001667 ON;",
-                   "value drawn: $1 (1), colour #000000, the darkest colour of the colour table"},
+                   "drawn: threshold 50 % (128): 145 of 200 pixels drawn"},
         OptionCase{"Dpi", {"--dpi", "300"}, "Grid      0.003333 ON;", ""},
         OptionCase{"Scale",
                    {"--scale", "2,3"},
@@ -308,9 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           36));
                     },
                     "out.scr", "pixtrace: logo.bmp: the file ends inside row 1 of 2\n"},
-        FailureCase{"NotABitmap", [](const TempFolder& f) { f.Write("logo.bmp", "P4\n1 1\n"); },
+        FailureCase{"NotAPicture",
+                    [](const TempFolder& f) { f.Write("logo.bmp", "a list of parts\n"); },
                     "out.scr",
-                    "pixtrace: logo.bmp: not a BMP file: it does not begin with \"BM\"\n"},
+                    "pixtrace: logo.bmp: not a picture that is read here (BMP, PNG, JPEG, "
+                    "PBM/PGM/PPM or SVG, by their content)\n"},
         FailureCase{"FullDiskThroughALink",
                     [](const TempFolder& f) {
                       std::filesystem::create_symlink("/dev/full", f / "full.scr");

@@ -69,21 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
     E2e, ConversionMessage,
     ::testing::Values(
         // The header scan's refusals.
-        MessageCase{"NotABitmap", Bitmap("P4\n1 1\n"), "out.scr",
-                    "pixtrace: logo.bmp: not a BMP file: it does not begin with \"BM\"\n"},
+        MessageCase{"NotAPicture", Bitmap("a list of parts\n"), "out.scr",
+                    "pixtrace: logo.bmp: not a picture that is read here (BMP, PNG, JPEG, "
+                    "PBM/PGM/PPM or SVG, by their content)\n"},
         MessageCase{"TooWide", Bitmap(Patched(Logo(), 21, 1)), "out.scr",
                     "pixtrace: logo.bmp: the picture is too wide: 16777276 pixels (at most "
                     "16777215)\n"},
         MessageCase{"TooHigh", Bitmap(Patched(Logo(), 25, 1)), "out.scr",
                     "pixtrace: logo.bmp: the picture is too high: 16777256 pixels (at most "
                     "16777215)\n"},
-        MessageCase{"TopDown", Bitmap(Patched(Logo(), 22, static_cast<uint32_t>(-40), 4)),
+        // Top-down and deeper bitmaps are read as pictures: cut short, they
+        // say so.
+        MessageCase{"TopDownCutShort",
+                    Bitmap(Patched(Logo(), 22, static_cast<uint32_t>(-40), 4).substr(0, 100)),
                     "out.scr",
-                    "pixtrace: logo.bmp: the rows are stored top down (height -40), which the BMP "
-                    "reader does not take\n"},
-        MessageCase{"TooManyColours", Bitmap(Patched(Logo(), 28, 24)), "out.scr",
-                    "pixtrace: logo.bmp: 24 bits per pixel: more than 256 colours, which the BMP "
-                    "reader does not take\n"},
+                    "pixtrace: logo.bmp: the file ends inside its pixel rows (truncated?)\n"},
+        MessageCase{"DeeperThanItsRows", Bitmap(Patched(Logo(), 28, 24)), "out.scr",
+                    "pixtrace: logo.bmp: the file ends inside its pixel rows (truncated?)\n"},
         MessageCase{"Compressed", Bitmap(Patched(Logo(), 30, 3)), "out.scr",
                     "pixtrace: logo.bmp: the pixel data is compressed (bit fields) at 1 bit per "
                     "pixel and cannot be read: save the BMP file uncompressed\n"},

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "os/platform.h"
+#include "picture/picture_reader.h"
+
+namespace pixtrace {
+
+std::unique_ptr<PictureReader> OpenJpegPicture(Platform& platform, const std::string& path);
+
+}  // namespace pixtrace
