@@ -65,10 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // In bands of 5 rows, as a large PNG is drawn: the palette from each
-  // band, then each band again for its rows.
+  // band where it is not known beforehand, then each band again for its
+  // rows.
   pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
   const int32_t height = raster.Geometry().height;
-  for (int32_t first = 0; first < height; first += 5) {
+  for (int32_t first = 0; first < height && !raster.PaletteKnownBeforehand(); first += 5) {
     raster.StartBand(first);
     ReadInto(fake, raster);
     raster.CollectColors();
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   raster.ChoosePalette();
   std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
   for (int32_t y = 0; y < height; ++y) {
-    if (y >= raster.BandEnd() || y < raster.BandFirst()) {
+    if (y == 0 || y >= raster.BandEnd()) {
       raster.StartBand(y);
       ReadInto(fake, raster);
     }

@@ -160,8 +160,9 @@ class Previewer {
   }
 
   // Draws the picture band by band, reading the script once for each band;
-  // where it has more than one band, once more for each to choose the
-  // palette first, since the PNG begins with it.
+  // where it has more than one band and the palette depends on the pixels,
+  // once more for each to choose the palette first, since the PNG begins
+  // with it.
   FileError DrawPng(OutputFile& out, const RasterGeometry& geometry, int32_t bandRows,
                     const std::vector<LayerShapes>& layers, const ScriptTally& tally,
                     double millimetres,
@@ -177,6 +178,9 @@ class Previewer {
     if (bandRows >= geometry.height) {
       Reread(raster, tally);
       picture.palette = raster.MakePalette();
+    } else if (raster.PaletteKnownBeforehand()) {
+      picture.palette = raster.ChoosePalette();
+      drawBand(0);
     } else {
       for (int32_t first = 0; first < geometry.height; first += bandRows) {
         drawBand(first);

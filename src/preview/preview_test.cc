@@ -163,29 +163,40 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
 
 // A picture larger than its memory is drawn in bands, each from another
 // reading of the script: the same file as in one band, also where its
-// pixels are averages of several picture pixels.
+// pixels are averages of several picture pixels (the palette chosen by
+// one more reading of each band first).
 TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
   const std::string script =
       std::string(kScript) + "LAYER 1;\nRECT (0.1 0.2) (3.3 1.7);\nCIRCLE 0.5 (20 10) (28 14);\n";
-  RasterGeometry geometry;
-  geometry.width = 15;  // 30 x 20 picture pixels, reduced 2:1
-  std::string files[2];
-  for (int banded = 0; banded < 2; ++banded) {
-    FakePlatform fake;
-    fake.files["T.SCR"] = script;
-    int reads = 0;
-    fake.onOpenInput = [&](const std::string&) { ++reads; };
-    PreviewRequest request;
-    request.scriptPath = "T.SCR";
-    request.previewPath = "t.png";
-    request.longestSide = 15;
-    if (banded == 1) request.memoryBudget = BandBytes(geometry, 3, 1);  // one row a band
-    ASSERT_EQ(WritePreview(fake, request), 0) << fake.diagnostics;
-    EXPECT_EQ(fake.output.substr(0, 37), "t.png: 15 x 10 pixels (reduced 2:1), ");
-    EXPECT_EQ(reads, banded == 1 ? 1 + 2 * 10 : 2);
-    files[banded] = fake.files["t.png"];
+  struct Case {
+    int32_t longestSide;
+    int32_t width, height;
+    int bandedReads;
+    std::string size;
+  };
+  const Case cases[] = {{15, 15, 10, 1 + 2 * 10, "15 x 10 pixels (reduced 2:1), "},
+                        {100, 30, 19, 1 + 19, "30 x 19 pixels, "}};
+  for (const Case& c : cases) {
+    RasterGeometry geometry;
+    geometry.width = c.width;
+    std::string files[2];
+    for (int banded = 0; banded < 2; ++banded) {
+      FakePlatform fake;
+      fake.files["T.SCR"] = script;
+      int reads = 0;
+      fake.onOpenInput = [&](const std::string&) { ++reads; };
+      PreviewRequest request;
+      request.scriptPath = "T.SCR";
+      request.previewPath = "t.png";
+      request.longestSide = c.longestSide;
+      if (banded == 1) request.memoryBudget = BandBytes(geometry, 3, 1);  // one row a band
+      ASSERT_EQ(WritePreview(fake, request), 0) << fake.diagnostics;
+      EXPECT_EQ(fake.output.substr(0, 7 + c.size.size()), "t.png: " + c.size);
+      EXPECT_EQ(reads, banded == 1 ? c.bandedReads : 2) << c.size;
+      files[banded] = fake.files["t.png"];
+    }
+    EXPECT_EQ(files[0], files[1]) << c.size;
   }
-  EXPECT_EQ(files[0], files[1]);
 }
 
 // The script is read twice; one that is not the same the second time (a

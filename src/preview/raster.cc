@@ -453,8 +453,10 @@ void Raster::CollectColors() {
   }
 }
 
+bool Raster::PaletteKnownBeforehand() const { return candidates_.front().levels == 2; }
+
 const std::vector<Rgb>& Raster::ChoosePalette() {
-  for (const Levels& way : candidates_) {
+  for (Levels& way : candidates_) {
     if (!way.fits) continue;
     chosen_ = &way;
     break;
@@ -472,7 +474,13 @@ const std::vector<Rgb>& Raster::MakePalette() {
 
 void Raster::IndexRow(int32_t row, uint8_t* indices) {
   ForEachRun(row, [&](int32_t first, int32_t end) {
-    const auto found = chosen_->indexOfKey.find(Key(*chosen_, first));
+    const uint64_t key = Key(*chosen_, first);
+    auto found = chosen_->indexOfKey.find(key);
+    if (found == chosen_->indexOfKey.end() && chosen_->fits) {
+      // A palette chosen without collecting: its colour is there already.
+      Collect(*chosen_, first);
+      found = chosen_->indexOfKey.find(key);
+    }
     const uint8_t index = found != chosen_->indexOfKey.end() ? found->second : 0;
     std::memset(indices + first, index, static_cast<std::size_t>(end - first));
   });

@@ -69,8 +69,13 @@ class Raster : public ScriptSink {
   // Counts the colours of the band drawn (for each number of coverage
   // levels that may serve), for ChoosePalette. Call once per band.
   void CollectColors();
+  // Whether the palette is known without collecting: where no pixel is
+  // shared by several picture pixels, a pixel has the colour of its topmost
+  // ink, so the palette is the background and the inks.
+  bool PaletteKnownBeforehand() const;
   // Chooses the palette from the colours collected (at most 256, coverage
-  // quantised as far as that needs) and returns it.
+  // quantised as far as that needs), or the one known beforehand, and
+  // returns it.
   const std::vector<Rgb>& ChoosePalette();
   // The palette of a picture drawn in one band: collects and chooses once.
   const std::vector<Rgb>& MakePalette();
@@ -124,7 +129,7 @@ class Raster : public ScriptSink {
   const uint8_t* rowCells_ = nullptr;  // the row being read back
   std::vector<uint8_t> changes_;       // where its pixels differ from the one before
   std::vector<Levels> candidates_;     // the finest first
-  const Levels* chosen_ = nullptr;
+  Levels* chosen_ = nullptr;
 };
 
 }  // namespace pixtrace
