@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,15 +20,6 @@ inline void AddCounts(float& counter, int64_t ones) {
   counter = sum > kCounterLimit ? kCounterLimit : sum;
 }
 
-// The number of set bits of a word, without a library call: the SWAR sums
-// of bit pairs, nibbles and bytes.
-inline int OnesInWord(uint64_t word) {
-  word = word - ((word >> 1) & 0x5555555555555555ULL);
-  word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
-  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
-}
-
 // The number of set bits in `size` bytes.
 inline int64_t OnesInBytes(const unsigned char* bytes, std::size_t size) {
   int64_t ones = 0;
@@ -35,12 +27,12 @@ inline int64_t OnesInBytes(const unsigned char* bytes, std::size_t size) {
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    ones += OnesInWord(word);
+    ones += std::popcount(word);
   }
   if (i == size) return ones;
   uint64_t tail = 0;
   std::memcpy(&tail, bytes + i, size - i);
-  return ones + OnesInWord(tail);
+  return ones + std::popcount(tail);
 }
 
 // Counts `size` bytes of 1-bit slots: eight slots each, the set bits value 1

@@ -1,8 +1,9 @@
 #include "text/number_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/run_error.h"
 
@@ -17,29 +18,24 @@ struct Expansion {
   int exponent;
 };
 
+// std::to_chars writes "d.ddddddddddddddde+XX", correctly rounded and in
+// no locale's way.
 Expansion Expand16(double magnitude) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15e", magnitude);
-  // The radix character depends on the locale; only the digits and the
-  // exponent are read.
   Expansion expansion{};
-  const char* p = buffer;
-  int count = 0;
-  while (*p != '\0' && *p != 'e' && count < 16) {
-    if (*p >= '0' && *p <= '9') expansion.digits[count++] = *p;
-    ++p;
+  if (!std::isfinite(magnitude)) {
+    // No digits to show: sixteen zeros.
+    std::memset(expansion.digits, '0', sizeof expansion.digits);
+    return expansion;
   }
-  while (count < 16) expansion.digits[count++] = '0';
-  while (*p != '\0' && *p != 'e') ++p;
-  int exponent = 0;
-  if (*p == 'e') {
-    ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    while (*p >= '0' && *p <= '9') exponent = exponent * 10 + (*p++ - '0');
-    if (negative) exponent = -exponent;
-  }
-  expansion.exponent = exponent;
+  char buffer[64];
+  const std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 15);
+  const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+  const std::size_t e = text.find('e');
+  expansion.digits[0] = text[0];
+  std::memcpy(expansion.digits + 1, text.data() + 2, 15);
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  expansion.exponent);
   return expansion;
 }
 
