@@ -267,6 +267,44 @@ std::optional<double> DecimalValue(std::string_view word) {
   return word[0] == '-' ? -value : value;
 }
 
+}  // namespace
+
+std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
+  // Whole-image mode: "RECT (" X " " Y ") (" X "  " Y ");"; line-by-line
+  // mode: "RECT (" X Y ")(" X Y ");", taken only where a blank begins the
+  // Y fields, since a Y of six whole digits against its X is one word to
+  // the editor; contour: "CIRCLE (" X " " Y ") (" X " " Y ");".
+  static constexpr std::string_view kRectStart = "RECT (";
+  static constexpr std::string_view kCircleStart = "CIRCLE (";
+  const char* p = line.data();
+  std::size_t y1 = 0, x2 = 0, y2 = 0;
+  ProgramShapeLine shape{true, {}};
+  if (line.size() == 66 && line.starts_with(kRectStart)) {
+    y1 = 20, x2 = 36, y2 = 51;
+    if (p[19] != ' ' || p[33] != ')' || p[34] != ' ' || p[35] != '(' || p[49] != ' ' ||
+        p[50] != ' ')
+      return std::nullopt;
+  } else if (line.size() == 62 && line.starts_with(kRectStart)) {
+    y1 = 19, x2 = 34, y2 = 47;
+    if (p[19] != ' ' || p[32] != ')' || p[33] != '(' || p[47] != ' ') return std::nullopt;
+  } else if (line.size() == 67 && line.starts_with(kCircleStart)) {
+    shape.rect = false;
+    y1 = 22, x2 = 38, y2 = 52;
+    if (p[21] != ' ' || p[35] != ')' || p[36] != ' ' || p[37] != '(' || p[51] != ' ')
+      return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (p[y2 + 13] != ')' || p[y2 + 14] != ';') return std::nullopt;
+  const std::size_t x1 = shape.rect ? kRectStart.size() : kCircleStart.size();
+  if (!FieldValue(p + x1, shape.values[0]) || !FieldValue(p + y1, shape.values[1]) ||
+      !FieldValue(p + x2, shape.values[2]) || !FieldValue(p + y2, shape.values[3]))
+    return std::nullopt;
+  return shape;
+}
+
+namespace {
+
 class ScriptParser {
  public:
   explicit ScriptParser(ScriptSink& sink) : sink_(sink) {}
@@ -292,42 +330,13 @@ class ScriptParser {
 
  private:
   // The program's own RECT and CIRCLE lines, read straight, since a script
-  // holds millions of them: their four coordinate fields have 13
-  // characters each at fixed places. False for any other form (a field
-  // widened by its overflow mark, a line by hand) or a value out of range:
-  // those go the general way, which also finds their faults.
+  // holds millions of them; a value out of range goes the general way too,
+  // which finds its fault.
   bool ProgramShape(std::string_view line) {
-    // Whole-image mode: "RECT (" X " " Y ") (" X "  " Y ");"; line-by-line
-    // mode: "RECT (" X Y ")(" X Y ");", taken only where a blank begins the
-    // Y fields, since a Y of six whole digits against its X is one word to
-    // the editor; contour: "CIRCLE (" X " " Y ") (" X " " Y ");".
-    static constexpr std::string_view kRectStart = "RECT (";
-    static constexpr std::string_view kCircleStart = "CIRCLE (";
-    const char* p = line.data();
-    std::size_t y1 = 0, x2 = 0, y2 = 0;
-    bool rect = true;
-    if (line.size() == 66 && line.starts_with(kRectStart)) {
-      y1 = 20, x2 = 36, y2 = 51;
-      if (p[19] != ' ' || p[33] != ')' || p[34] != ' ' || p[35] != '(' || p[49] != ' ' ||
-          p[50] != ' ')
-        return false;
-    } else if (line.size() == 62 && line.starts_with(kRectStart)) {
-      y1 = 19, x2 = 34, y2 = 47;
-      if (p[19] != ' ' || p[32] != ')' || p[33] != '(' || p[47] != ' ') return false;
-    } else if (line.size() == 67 && line.starts_with(kCircleStart)) {
-      rect = false;
-      y1 = 22, x2 = 38, y2 = 52;
-      if (p[21] != ' ' || p[35] != ')' || p[36] != ' ' || p[37] != '(' || p[51] != ' ')
-        return false;
-    } else {
-      return false;
-    }
-    if (p[y2 + 13] != ')' || p[y2 + 14] != ';') return false;
-    const std::size_t x1 = rect ? kRectStart.size() : kCircleStart.size();
-    double values[4];
-    if (!FieldValue(p + x1, values[0]) || !FieldValue(p + y1, values[1]) ||
-        !FieldValue(p + x2, values[2]) || !FieldValue(p + y2, values[3]))
-      return false;
+    std::optional<ProgramShapeLine> shape = ReadProgramShape(line);
+    if (!shape) return false;
+    const bool rect = shape->rect;
+    double(&values)[4] = shape->values;
     for (double& value : values) {
       if (!(std::fabs(value) <= rangeInUnit_)) return false;
       value = ToDrawing(value);

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,16 @@ struct ScriptWire {
   double width;
   int layer;
 };
+
+// A RECT or CIRCLE line in the program's own layout (its four 13-character
+// coordinate fields at the places the script's writers put them): whether
+// it is a RECT, and the fields' values, first point first. None for any
+// other form, such as a field widened by its overflow mark or a line by hand.
+struct ProgramShapeLine {
+  bool rect;
+  double values[4];
+};
+std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line);
 
 // Receives the shapes of a script in the order they are drawn.
 class ScriptSink {
