@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "os/posix_replacement.h"
 #include "support/error_of.h"
 
 namespace pixtrace {
@@ -411,6 +412,41 @@ TEST(CreateReplacement, ALinkStaysALink) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(folder.Read("sub/real.scr"), "new");
 }
+
+// Both kinds of temporary: the unnamed one has no name in the folder while
+// it is written, the named one has; what a signal handler removes of an
+// unfinished one leaves the folder as it was, and a finished one is the file.
+class ReplacementKind : public ::testing::TestWithParam<TemporaryKind> {};
+
+TEST_P(ReplacementKind, NothingIsLeftAndTheFinishedOneIsTheFile) {
+  TempFolder folder;
+  folder.Write("out.scr", "old");
+  const std::string target = folder / "out.scr";
+  ErrorNumber error = kNotSet;
+  auto interrupted = CreateReplacementFile(target, nullptr, error, GetParam());
+  ASSERT_NE(interrupted, nullptr);
+  EXPECT_EQ(interrupted->Write("new", 3), std::nullopt);
+  EXPECT_EQ(Names(folder).size(), GetParam() == TemporaryKind::named ? 2u : 1u);
+  RemoveUnfinishedReplacement();
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.scr"});
+  interrupted.reset();
+  EXPECT_EQ(folder.Read("out.scr"), "old");
+  auto finished = CreateReplacementFile(target, nullptr, error, GetParam());
+  ASSERT_NE(finished, nullptr);
+  EXPECT_EQ(finished->Write("new", 3), std::nullopt);
+  EXPECT_EQ(finished->Close(), std::nullopt);
+  EXPECT_EQ(folder.Read("out.scr"), "new");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.scr"});
+  EXPECT_EQ(error, kNotSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, ReplacementKind,
+                         ::testing::Values(TemporaryKind::unnamedWhereOffered,
+                                           TemporaryKind::named),
+                         [](const auto& test) {
+                           return std::string(test.param == TemporaryKind::named ? "Named"
+                                                                                 : "Unnamed");
+                         });
 
 // A link at the output path in a folder of its own mode and owner, owned by
 // `linkOwner`, pointing at a script elsewhere: followed only as the kernel

@@ -65,7 +65,7 @@ bool MayFollow(const std::string& link) {
 }
 
 // ".NAME.XXXXXX" beside `target`, the X's random letters and digits.
-std::string TemporaryName(const std::string& target) {
+std::string FreshTemporaryName(const std::string& target) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 random{std::random_device{}()};
@@ -147,7 +147,7 @@ class ReplacementFile : public OutputFile {
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const std::string name = TemporaryName(target_);
+      const std::string name = FreshTemporaryName(target_);
       // Through /proc for any user; where /proc is not there, by the
       // descriptor itself (which needs the right to read any file).
       int linked = linkat(AT_FDCWD, procPath, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
@@ -193,12 +193,15 @@ std::optional<std::string> LinkTarget(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> CreateReplacementFile(const std::string& target,
-                                                  const struct stat* existing, ErrorNumber& error) {
+                                                  const struct stat* existing, ErrorNumber& error,
+                                                  TemporaryKind kind) {
   const mode_t mode = existing != nullptr ? (existing->st_mode & 07777) : NewFileMode();
   // An unnamed file where the file system offers one: whatever ends the
   // process, even SIGKILL, nothing is left beside the target.
   const std::string folder = FolderOf(target);
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int fd = -1;
+  if (kind == TemporaryKind::unnamedWhereOffered)
+    fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   std::string temporary;
   if (fd < 0) {
     temporary = FolderOf(target) + "." + target.substr(FolderOf(target).size()) + ".XXXXXX";

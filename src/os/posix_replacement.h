@@ -22,8 +22,13 @@ std::optional<std::string> LinkTarget(const std::string& path);
 // temporary takes the permissions of `existing` (the target's status, or
 // null when there is none yet: 0666 less the umask). Dropped without Close,
 // or when Close fails, the temporary is removed and `target` stays as it was.
-std::unique_ptr<OutputFile> CreateReplacementFile(const std::string& target,
-                                                  const struct stat* existing, ErrorNumber& error);
+// The temporary is an unnamed file where the file system offers one
+// (O_TMPFILE), named only when Close links it in; elsewhere, or when asked
+// for, a named one from the start.
+enum class TemporaryKind { unnamedWhereOffered, named };
+std::unique_ptr<OutputFile> CreateReplacementFile(
+    const std::string& target, const struct stat* existing, ErrorNumber& error,
+    TemporaryKind kind = TemporaryKind::unnamedWhereOffered);
 
 // For the signal handlers: removes the temporary of a replacement not yet
 // finished. Only async-signal-safe calls.
