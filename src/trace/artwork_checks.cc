@@ -35,17 +35,6 @@ inline bool Earlier(const CellRun& a, const CellRun& b) {
   return !a.vertical && b.vertical;
 }
 
-// The first column from `from` on whose bit is `drawn`, or `width`.
-int32_t NextColumn(const std::vector<uint64_t>& words, int32_t from, bool drawn, int32_t width) {
-  while (from < width) {
-    const std::size_t w = static_cast<std::size_t>(from) / kBits;
-    const uint64_t bits = (drawn ? words[w] : ~words[w]) >> (from % kBits);
-    if (bits != 0) return std::min(width, from + std::countr_zero(bits));
-    from = static_cast<int32_t>((w + 1) * kBits);
-  }
-  return width;
-}
-
 }  // namespace
 
 double ArtworkFigures::Coverage() const {
@@ -127,17 +116,35 @@ void ArtworkChecks::AddRow(int32_t row) {
   lastRow_ = row;
   if (!row_.empty() && width_ % kBits != 0) row_.back() &= (uint64_t{1} << (width_ % kBits)) - 1;
 
-  // The row's runs: strokes, and the gaps between them.
+  // The row's runs: strokes, and the gaps between them, from the columns
+  // where the row changes; they alternate, a stroke's start first. Bits
+  // from the width on are 0, so a stroke that reaches the width ends there.
   int64_t drawn = 0;
+  int32_t first = -1;      // the first drawn column
+  int32_t open = -1;       // the open stroke's first column, -1: none
   int32_t strokeEnd = -1;  // the column after the last stroke, none yet
-  const int32_t first = NextColumn(row_, 0, true, width_);
-  for (int32_t start = first; start < width_;) {
-    const int32_t end = NextColumn(row_, start, false, width_);
-    Take(strokes_, strokes_.across, {row, start, end - start, false});
-    if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, start - strokeEnd, false});
-    drawn += end - start;
-    strokeEnd = end;
-    start = NextColumn(row_, end, true, width_);
+  uint64_t before = 0;     // the last bit of the word before, shifted in
+  for (std::size_t w = 0; w < row_.size(); ++w) {
+    const uint64_t bits = row_[w];
+    const auto base = static_cast<int32_t>(w * kBits);
+    for (uint64_t edges = bits ^ ((bits << 1) | before); edges != 0; edges &= edges - 1) {
+      const int32_t c = base + std::countr_zero(edges);
+      if (open < 0) {
+        if (first < 0) first = c;
+        if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, c - strokeEnd, false});
+        open = c;
+      } else {
+        Take(strokes_, strokes_.across, {row, open, c - open, false});
+        drawn += c - open;
+        strokeEnd = c;
+        open = -1;
+      }
+    }
+    before = bits >> (kBits - 1);
+  }
+  if (open >= 0) {
+    Take(strokes_, strokes_.across, {row, open, width_ - open, false});
+    drawn += width_ - open;
   }
 
   // The box around the drawn cells.
