@@ -111,6 +111,14 @@ TEST_F(PictureConversion, AValueOutsideTheTableIsAUsageError) {
       << fake.diagnostics;
 }
 
+TEST_F(PictureConversion, AnSvgTakesNoScale) {
+  fake.files["logo.svg"] = test::ReadFixture("pictures/svg_px.svg");
+  EXPECT_EQ(Run({"--scale", "2", "logo.svg"}), kExitUsage);
+  EXPECT_EQ(fake.diagnostics,
+            "pixtrace: logo.svg: an SVG is drawn at its own size: give --dpi, --width or --height, "
+            "not --scale\n");
+}
+
 // A library that is not installed fails its format only, naming the package.
 TEST_F(PictureConversion, AMissingLibraryFailsItsFormatOnly) {
   fake.missingLibraries = {"libpng16.so.16"};
@@ -183,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"PgmPlainInItsRows", "nb_plain.pgm", 300, 0, 0,
                    "the file ends inside its pixel rows"},
         BadPicture{"PpmInItsHeader", "nb_raw.ppm", 5, 0, 0, "the file ends inside its header"},
+        BadPicture{"SvgOutsideFile", "bad_outside.svg", 0, 0, 0,
+                   "the SVG refers to an outside file (logo.png), which is not read"},
+        BadPicture{"SvgNestedEndlessly", "bad_deep.svg", 0, 0, 0, "a damaged SVG (XML parse error"},
+        BadPicture{"SvgUsesWithoutEnd", "bad_uses.svg", 0, 0, 0,
+                   // Refused by librsvg's bound of references, or line by line by the
+                   // memory its rendering would take.
+                   "SVG"},
+        BadPicture{"SvgWithoutASize", "bad_nosize.svg", 0, 0, 0,
+                   "the SVG names no size of its own"},
+        BadPicture{"SvgBroken", "bad_broken.svg", 0, 0, 0, "a damaged SVG ("},
+        BadPicture{"SvgCutShort", "svg_px.svg", 60, 0, 0, "a damaged SVG ("},
         BadPicture{"PgmMaxval", "nb_raw.pgm", 0, 9, '0', "a sample above its maxval"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -30,7 +30,7 @@ std::vector<std::string> Pictures() {
     if (name.starts_with("source.") || name.starts_with("bad_") || name.ends_with(".twin.bmp"))
       continue;
     if (extension == ".png" || extension == ".bmp" || extension == ".jpg" || extension == ".pbm" ||
-        extension == ".pgm" || extension == ".ppm")
+        extension == ".pgm" || extension == ".ppm" || extension == ".svg")
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -64,6 +64,15 @@ Outcome Convert(const std::string& name, const std::string& contents,
   return run;
 }
 
+// The memory that takes a picture line by line: for an SVG, rendered whole,
+// its pixels (4 bytes each) but less than its twin's grid.
+double LineByLineMemoryOf(const std::string& name) {
+  if (name == "svg_mm.svg") return 58000;  // 142 x 94: 53 392 of 61 792
+  if (name == "svg_px.svg") return 63000;  // 150 x 100: 60 000 of 65 694
+  if (name == "svg_w10") return 155000;    // 236 x 157: 148 208 of 164 054
+  return kLineByLine;
+}
+
 class PictureTwins : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PictureTwins, SameScriptAsTheOneBitTwin) {
@@ -71,7 +80,10 @@ TEST_P(PictureTwins, SameScriptAsTheOneBitTwin) {
   const std::string picture = test::ReadFixture("pictures/" + name);
   const std::string twin = test::ReadFixture("pictures/" + TwinOf(name));
   for (const double memory : {kWholeImage, kLineByLine}) {
-    const Outcome drawn = Convert(name, picture, {"--layer", "21"}, memory);
+    // A drawing rendered whole takes its pixels of the memory: line by line
+    // with a little more than they take.
+    const double given = memory == kLineByLine ? LineByLineMemoryOf(name) : memory;
+    const Outcome drawn = Convert(name, picture, {"--layer", "21"}, given);
     if (name.find("interlaced") != std::string::npos && memory == kLineByLine) {
       // Decoded whole, which the memory of line-by-line mode does not hold.
       EXPECT_EQ(drawn.status, kExitFailure);
@@ -79,13 +91,29 @@ TEST_P(PictureTwins, SameScriptAsTheOneBitTwin) {
           << drawn.diagnostics;
       continue;
     }
-    const Outcome expected = Convert("twin.bmp", twin, {"--layer", "21", "--value", "1"}, memory);
+    const Outcome expected = Convert("twin.bmp", twin, {"--layer", "21", "--value", "1"}, given);
     ASSERT_EQ(expected.status, kExitSuccess) << expected.diagnostics;
     ASSERT_EQ(drawn.status, kExitSuccess) << drawn.diagnostics;
     EXPECT_NE(drawn.script.find("RECT"), std::string::npos);
     EXPECT_EQ(drawn.script, expected.script)
         << (memory == kWholeImage ? "whole-image mode" : "line-by-line mode");
     EXPECT_EQ(drawn.output.find("line-by-line") != std::string::npos, memory == kLineByLine);
+  }
+}
+
+// An SVG rendered at the width asked for: 10 mm at 600 dpi is 236 pixels,
+// the script of rsvg-convert's rendering at 236 x 157 drawn as 10 mm.
+TEST(PictureTwins, AnSvgRenderedAtTheWidthAskedFor) {
+  const std::string picture = test::ReadFixture("pictures/svg_mm.svg");
+  const std::string twin = test::ReadFixture("pictures/svg_mm_w10.twin.bmp");
+  for (const double memory : {kWholeImage, kLineByLine}) {
+    const double given = memory == kLineByLine ? LineByLineMemoryOf("svg_w10") : memory;
+    const Outcome drawn = Convert("logo.svg", picture, {"--width", "10mm"}, given);
+    const Outcome expected = Convert(
+        "twin.bmp", twin, {"--scale", "0.0423728813559322", "--unit", "mm", "--value", "1"}, given);
+    ASSERT_EQ(drawn.status, kExitSuccess) << drawn.diagnostics;
+    EXPECT_EQ(drawn.script, expected.script);
+    EXPECT_NE(drawn.output.find("236 x 157 pixels, SVG"), std::string::npos) << drawn.output;
   }
 }
 
