@@ -351,6 +351,27 @@ TEST(Layers, ABottomLayerAloneIsMirroredUnlessAskedNot) {
   EXPECT_EQ(cells(mirrored.script), Mirrored(cells(top.script)));
 }
 
+// Line by line each layer reads the picture once more: from a pipe too,
+// whose bytes are held for the passes after the first (the memory holds
+// the file, not the whole picture's grid).
+TEST(Layers, APipedPictureGivesEveryLayerItsPass) {
+  constexpr double kRoomForTheFile = 600000;  // a grid of 600 x 600 takes 1.5 MB
+  const std::string picture =
+      MakeBitmap({600, 600, 1, [](int c, int r) { return (c / 7 + r / 11) % 3 == 0; }});
+  const std::vector<std::string> options = {
+      "-q", "--draw", "dark=Top,bStop", "--grow", "bStop=0.5mm", "--scale", "0.25", "--unit", "mm"};
+  const Outcome fromFile = Convert(picture, options, kRoomForTheFile);
+  ASSERT_EQ(fromFile.status, kExitSuccess) << fromFile.diagnostics;
+  FakePlatform fake;
+  fake.pipes[kStandardInputPath] = picture;
+  fake.freeMemory = kRoomForTheFile;
+  std::vector<std::string> piped = options;
+  piped.insert(piped.end(), {"-o", "p.scr", "-"});
+  ASSERT_EQ(RunCommandLine(fake, piped), kExitSuccess) << fake.diagnostics;
+  EXPECT_EQ(fake.files["p.scr"], fromFile.script);
+  EXPECT_EQ(fromFile.script.find("CIRCLE"), std::string::npos) << "line by line";
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> options;
