@@ -68,7 +68,8 @@ int Brightness(uint32_t rgb) {
 
 using Cells = std::set<std::pair<int, int>>;  // (column, row 1..height)
 
-// The pixels of a selection: "dark", "light", or the indices drawn.
+// The pixels of a selection: "dark", "light" (of 50 %), "belowT" and
+// "notbelowT" (of the level T), or the index drawn.
 Cells Selected(const std::string& selection) {
   Cells cells;
   for (int r = 1; r <= kHeight; ++r) {
@@ -76,10 +77,15 @@ Cells Selected(const std::string& selection) {
       const int index = PixelOf(c, r - 1);
       const bool dark = Brightness(Palette()[static_cast<std::size_t>(index)]) * 100 < 255 * 50;
       bool on = false;
+      const int y = Brightness(Palette()[static_cast<std::size_t>(index)]);
       if (selection == "dark") {
         on = dark;
       } else if (selection == "light") {
         on = !dark;
+      } else if (selection.rfind("below", 0) == 0) {
+        on = y < std::stoi(selection.substr(5));
+      } else if (selection.rfind("notbelow", 0) == 0) {
+        on = y >= std::stoi(selection.substr(8));
       } else {
         on = index == std::stoi(selection);
       }
@@ -275,6 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{"DarkAndLight",
                 {"--draw", "dark=Top,tStop", "--draw", "light=tPlace", "--keep-silk"},
                 {{1, "dark"}, {29, "dark"}, {21, "light"}}},
+        Mapping{"DarkAndLightOfTheThreshold",
+                {"--threshold", "100", "--draw", "dark=Top", "--draw", "light=tDocu"},
+                {{1, "below100"}, {51, "notbelow100"}}},
         Mapping{"ExposedCopper",
                 {"--draw", "dark=Top,tStop", "--grow", "tStop=0.5mm"},
                 {{1, "dark"}, {29, "dark", false, 0.5}}},

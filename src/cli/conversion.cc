@@ -153,9 +153,9 @@ MemoryMode ConvertPicture(RunRecords& state, const CommandLine& line, LineTally&
       pass->SetRule(drawRule);
       return pass;
     };
-    return ConvertByLayers(run,
-                           {line, target, tally, *limits, facts.value, state.unitNames.unit, again},
-                           facts.layers, facts.artwork);
+    return ConvertByLayers(
+        run, {line, target, tally, *limits, facts.value, state.unitNames.unit, again, nullptr},
+        facts.layers, facts.artwork);
   }
   return RunPixelPhase(run, target, line.merge, BeyondGridBounds::lineByLine);
 }
@@ -234,7 +234,13 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
     steps.pixelPhase = [&](PixelRun& run) {
       return ConvertByLayers(run,
                              {line, target, tally, *limits, facts.value, state.unitNames.unit,
-                              AgainOf(BmpAgain(state.platform, state.bitmapPath), rule)},
+                              AgainOf(BmpAgain(state.platform, state.bitmapPath), rule),
+                              [&state] {
+                                return TwinRows(PictureOpenerOf(state.platform, state.bitmapPath,
+                                                                PictureFormat::bmp, {}),
+                                                BandBytes(state.platform))
+                                    .CountBrightness();
+                              }},
                              facts.layers, facts.artwork);
     };
   }

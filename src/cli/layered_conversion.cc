@@ -9,6 +9,7 @@
 #include "bitmap/row_length.h"
 #include "cli/conversion_summary.h"
 #include "cli/layer_options.h"
+#include "cli/picture_road.h"
 #include "model/pixel_masks.h"
 #include "model/standard_layers.h"
 #include "text/text_conversions.h"
@@ -75,18 +76,29 @@ struct Chosen {
   std::string text;
 };
 
-Chosen ChosenBy(const DrawSelection& selection, const PictureSource& picture) {
+// The run's threshold (--threshold, 50 % when the run draws by --value),
+// never inverted: dark is below it, light the rest.
+Selection ThresholdOf(const Selection& run, bool light) {
+  Selection threshold = run.kind == Selection::Kind::value ? Selection::Dark() : run;
+  threshold.invert = light;
+  return threshold;
+}
+
+Chosen ChosenBy(const DrawSelection& selection, const PictureSource& picture,
+                const LayeredConversion& conversion, std::optional<Histogram>& histogram) {
   if (selection.kind == DrawSelection::Kind::value) {
     const ValueTaken taken = TakeValue(selection.value, picture.colorTable());
     std::string text = ValueText(taken.index);
     if (selection.value.kind == ValueChoice::Kind::nearest) text += " for " + selection.text;
     return {IndexRule(taken.index), text};
   }
-  const Selection chosen =
-      selection.kind == DrawSelection::Kind::dark ? Selection::Dark() : Selection::Light();
-  const ResolvedSelection resolved = ResolveSelection(chosen, PaletteOf(picture), Histogram{});
-  const char* name = selection.kind == DrawSelection::Kind::dark ? "dark: " : "light: ";
-  return {resolved.rule, name + SelectionText(chosen, resolved.rule)};
+  const bool light = selection.kind == DrawSelection::Kind::light;
+  const Selection chosen = ThresholdOf(conversion.line.selection, light);
+  const DrawRule rule = RuleOf(chosen, PaletteOf(picture), [&] {
+    if (!histogram) histogram = conversion.histogram ? conversion.histogram() : Histogram{};
+    return *histogram;
+  });
+  return {rule, (light ? "light: " : "dark: ") + SelectionText(chosen, rule)};
 }
 
 }  // namespace
@@ -108,10 +120,11 @@ MemoryMode ConvertByLayers(PixelRun& run, const LayeredConversion& conversion,
   // The layers of --layer take the run's value; those of each --draw its
   // selection.
   std::vector<Chosen> chosen;
+  std::optional<Histogram> histogram;
   for (std::size_t i = 0; i < line.layers.size() || (i == 0 && line.draws.empty()); ++i)
     chosen.push_back({IndexRule(conversion.value.index), ValueText(conversion.value.index)});
   for (const DrawRequest& draw : line.draws) {
-    const Chosen by = ChosenBy(draw.selection, run.picture);
+    const Chosen by = ChosenBy(draw.selection, run.picture, conversion, histogram);
     chosen.insert(chosen.end(), draw.layers.size(), by);
   }
   const std::vector<int16_t> drawn = DrawnLayers(line);

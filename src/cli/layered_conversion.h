@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "cli/options.h"
 #include "io/line_tally.h"
 #include "model/grid_unit.h"
+#include "picture/selection.h"
 #include "pipeline/layered_phase.h"
 
 namespace pixtrace {
@@ -31,6 +33,9 @@ struct LayeredConversion {
   const ValueTaken& value;  // the run's own value, for the layers of --layer
   GridUnit gridUnit;        // of the run's scales
   PictureAgain again;
+  // The picture's brightness histogram, for a --draw dark or light by
+  // --threshold auto; asked at most once.
+  std::function<Histogram()> histogram;
 };
 
 // Draws the layers of the command line: each layer's selection, mirror,
