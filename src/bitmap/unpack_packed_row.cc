@@ -65,7 +65,7 @@ void UnpackPackedRow(RowSource& source, PackedMarks& marks, int32_t row) {
         column += 8;
       }
     }
-    CountOneBitSlots(counts, bytes.data(), bytes.size());
+    if (source.counts.shown) CountOneBitSlots(counts, bytes.data(), bytes.size());
   });
   // The fill slots beyond the width are never marked.
   const std::size_t full = static_cast<std::size_t>(width) / 64;

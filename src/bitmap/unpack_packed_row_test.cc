@@ -93,8 +93,9 @@ struct OneBitRig {
   }
 };
 
-// The packed row holds exactly the byte grid's marks, and the counts, the
-// bytes read and the error of a file that ends inside a row are the same.
+// The packed row holds exactly the byte grid's marks, and the counts (or
+// none, where they are not shown), the bytes read and the error of a file that ends inside a row
+// are the same.
 TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
   std::mt19937 random(42);
   for (int trial = 0; trial < 400; ++trial) {
@@ -111,8 +112,10 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
     OneBitRig packed(width, bytesPerRow, height, rows, filter);
     OneBitRig bytes(width, bytesPerRow, height, rows, filter);
     ASSERT_TRUE(FitsPackedMarks(packed.geometry, packed.masks, packed.colorFilter));
-    for (OneBitRig* rig : {&packed, &bytes})
+    for (OneBitRig* rig : {&packed, &bytes}) {
       rig->colorCounts.count[0] = trial % 3 ? 5.0f : 16777200.0f;
+      rig->colorCounts.shown = trial % 5 != 1;  // unshown counts stay as they are
+    }
     PackedMarks marks;
     marks.Create(height, rowPixels);
     bytes.markGrid.Create(height, rowPixels);
@@ -122,6 +125,9 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
       ASSERT_EQ(packedError, bytesError);
       EXPECT_EQ(packed.colorCounts.count[0], bytes.colorCounts.count[0]);
       EXPECT_EQ(packed.colorCounts.count[1], bytes.colorCounts.count[1]);
+      if (!packed.colorCounts.shown) {
+        EXPECT_EQ(packed.colorCounts.count[1], 0.0f);
+      }
       EXPECT_EQ(packed.bitmapFile.bytesRead(), bytes.bitmapFile.bytesRead());
       EXPECT_EQ(packed.bitmapFile.atEnd(), bytes.bitmapFile.atEnd());
       if (packedError) break;

@@ -43,7 +43,9 @@ void UnpackSlot(RowSource& source, MarkGrid::Cell* cells, int32_t column, int by
   }
   // A stored pair never gives more than 255; a value beyond the table is
   // left uncounted rather than written past its end.
-  if (value >= 0 && value < ColorCounts::kEntries) source.counts.count[value] += 1.0f;
+  if (value >= 0 && value < ColorCounts::kEntries && source.counts.shown) {
+    source.counts.count[value] += 1.0f;
+  }
 }
 
 void UnpackBySlots(RowSource& source, MarkGrid::Cell* cells) {
@@ -85,7 +87,7 @@ void UnpackOneBit(RowSource& source, MarkGrid::Cell* cells) {
       }
       s0 += 8;
     }
-    CountOneBitSlots(counts, bytes.data(), bytes.size());
+    if (source.counts.shown) CountOneBitSlots(counts, bytes.data(), bytes.size());
   });
 }
 

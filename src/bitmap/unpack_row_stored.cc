@@ -97,7 +97,7 @@ void UnpackStoredBytes(RowSource& source, MarkGrid::Cell* cells, int bits) {
       }
     }
     s0 += size * slots;
-    CountStoredSlots(counts, in, bytes.size(), bits);
+    if (source.counts.shown) CountStoredSlots(counts, in, bytes.size(), bits);
   });
 }
 

@@ -309,6 +309,36 @@ TEST(UnpackRow, FourAndEightBitFastRoadsAgreeWithTheSlotRule) {
   }
 }
 
+// Counts that nothing shows are left alone, and the rows read without them
+// give the same marks, errors and bytes read, on every road and depth.
+TEST(UnpackRow, UnshownCountsChangeNothingElse) {
+  std::mt19937 random(99);
+  for (int trial = 0; trial < 120; ++trial) {
+    const int bits = std::vector<int>{1, 2, 4, 8}[static_cast<std::size_t>(trial % 4)];
+    const int32_t bytesPerRow = 1 + static_cast<int32_t>(random() % 40);
+    const int32_t width = 1 + static_cast<int32_t>(random() % (bytesPerRow * kPixelsPerByte[bits]));
+    const int32_t filter = static_cast<int32_t>(random() % 3);
+    std::string rows;
+    for (int i = 0; i < 2 * bytesPerRow; ++i) rows.push_back(static_cast<char>(random()));
+    if (trial % 3 == 0) rows.resize(random() % rows.size());
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " bits " << bits);
+    RowRig counted(bits, width, bytesPerRow, rows, filter, 2);
+    RowRig uncounted(bits, width, bytesPerRow, rows, filter, 2);
+    uncounted.state->colorCounts.shown = false;
+    for (int32_t r = 1; r <= 2; ++r) {
+      const auto countedError =
+          test::ErrorOf([&] { UnpackRow(RowsOf(*counted.state), counted.state->markGrid, r); });
+      const auto uncountedError =
+          test::ErrorOf([&] { UnpackRow(RowsOf(*uncounted.state), uncounted.state->markGrid, r); });
+      EXPECT_EQ(countedError, uncountedError);
+      EXPECT_EQ(counted.Marks(r), uncounted.Marks(r));
+      if (countedError) break;
+    }
+    EXPECT_EQ(counted.state->bitmapFile.bytesRead(), uncounted.state->bitmapFile.bytesRead());
+    for (float n : uncounted.state->colorCounts.count) ASSERT_EQ(n, 0.0f);
+  }
+}
+
 TEST(UnpackRow, RoadOfOneFile) {
   Rig rig;
   const std::string file = bitmaptest::RoadBitmap();

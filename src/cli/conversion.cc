@@ -318,6 +318,7 @@ int RunConversion(Platform& platform, const CommandLine& line) {
   LineTally tally;
   std::optional<ArtworkChecks> checks;
   auto state = std::make_unique<RunRecords>(platform);
+  state->colorCounts.shown = false;  // the summary never shows them
   // Before anything is read or written: the script could not tell the
   // pixels apart.
   if (const std::optional<std::string> why = PixelBelowScriptResolution(line)) {
