@@ -40,6 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Never below 0, never above the address-space limit (usage counts are
   // never negative).
   if (!std::isfinite(free) || free < 0 || free > 2e9) std::abort();
+  // Asked whether so many bytes fit, the shortened reading answers alike
+  // and gives the whole figure where they fit: around the figure, and at a
+  // few sizes decided by the first files read.
+  for (double bytes :
+       {free, std::nextafter(free, 0.0), std::nextafter(free, 3e9),
+        static_cast<double>(static_cast<float>(free)), free - 1, free + 1, 0.0, 5e8, 1.5e9, 1e12}) {
+    const double figure = pixtrace::FreeMemoryFor(read, limits, bytes);
+    const bool fits = bytes < static_cast<double>(static_cast<float>(free));
+    if ((bytes < static_cast<double>(static_cast<float>(figure))) != fits) std::abort();
+    if (fits && figure != free) std::abort();
+  }
   for (auto version : {pixtrace::CgroupVersion::unified, pixtrace::CgroupVersion::memoryController})
     if (auto room = pixtrace::CgroupRoom(read, version); room && !(*room >= 0)) std::abort();
   return 0;

@@ -108,6 +108,31 @@ std::optional<double> FolderRoom(const ReadTextFile& read, const std::string& fo
   return std::max(0.0, *limitValue - *usageValue);
 }
 
+// CgroupRoom with the texts of /proc/self/mountinfo and /proc/self/cgroup
+// read already.
+std::optional<double> CgroupRoomOf(const ReadTextFile& read, std::string_view mountinfo,
+                                   std::string_view cgroups, CgroupVersion version) {
+  auto mount = FindCgroupMount(mountinfo, version);
+  auto path = OwnCgroupPath(cgroups, version);
+  if (!mount || !path) return std::nullopt;
+  // Inside a container the mount's root is the container's own group.
+  std::string relative = *path;
+  if (mount->root != "/" && relative.compare(0, mount->root.size(), mount->root) == 0)
+    relative = relative.substr(mount->root.size());
+  std::string folder = mount->mountPoint + relative;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // From the own group up to the mount point.
+  std::optional<double> room;
+  for (;;) {
+    if (auto left = FolderRoom(read, folder, version)) room = room ? std::min(*room, *left) : *left;
+    if (folder.size() <= mount->mountPoint.size()) break;
+    std::string::size_type slash = folder.rfind('/');
+    if (slash == std::string::npos || slash < mount->mountPoint.size()) break;
+    folder.resize(slash);
+  }
+  return room;
+}
+
 }  // namespace
 
 std::optional<double> KibField(std::string_view text, std::string_view name) {
@@ -131,50 +156,57 @@ std::optional<double> CgroupRoom(const ReadTextFile& read, CgroupVersion version
   auto mountinfo = read("/proc/self/mountinfo");
   auto cgroups = read("/proc/self/cgroup");
   if (!mountinfo || !cgroups) return std::nullopt;
-  auto mount = FindCgroupMount(*mountinfo, version);
-  auto path = OwnCgroupPath(*cgroups, version);
-  if (!mount || !path) return std::nullopt;
-  // Inside a container the mount's root is the container's own group.
-  std::string relative = *path;
-  if (mount->root != "/" && relative.compare(0, mount->root.size(), mount->root) == 0)
-    relative = relative.substr(mount->root.size());
-  std::string folder = mount->mountPoint + relative;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  // From the own group up to the mount point.
-  std::optional<double> room;
-  for (;;) {
-    if (auto left = FolderRoom(read, folder, version)) room = room ? std::min(*room, *left) : *left;
-    if (folder.size() <= mount->mountPoint.size()) break;
-    std::string::size_type slash = folder.rfind('/');
-    if (slash == std::string::npos || slash < mount->mountPoint.size()) break;
-    folder.resize(slash);
-  }
-  return room;
+  return CgroupRoomOf(read, *mountinfo, *cgroups, version);
 }
 
 double FreeMemoryFrom(const ReadTextFile& read, const ProcessLimits& limits) {
+  return FreeMemoryFor(read, limits, -std::numeric_limits<double>::infinity());
+}
+
+double FreeMemoryFor(const ReadTextFile& read, const ProcessLimits& limits, double bytes) {
   double best = std::numeric_limits<double>::infinity();
   auto consider = [&best](double room) { best = std::min(best, std::max(0.0, room)); };
+  // The figure only falls as more is read: once it no longer lets `bytes`
+  // fit (compared as the decision compares, in single precision), the true
+  // one cannot either.
+  auto decided = [&best, bytes] {
+    return std::isfinite(best) && static_cast<double>(static_cast<float>(best)) <= bytes;
+  };
+
+  // A process limit is at least the room it leaves; no file is read for it.
+  for (const std::optional<double>& limit : {limits.addressSpace, limits.data})
+    if (limit) consider(*limit);
+  if (decided()) return best;
 
   auto meminfo = read("/proc/meminfo");
   std::optional<double> available = meminfo ? KibField(*meminfo, "MemAvailable") : std::nullopt;
   if (!available) available = limits.physicalFree;
   if (available) consider(*available);
+  if (decided()) return best;
 
-  auto status = read("/proc/self/status");
-  struct ProcessLimit {
-    std::optional<double> limit;
-    const char* usedField;
-  };
-  for (ProcessLimit process :
-       {ProcessLimit{limits.addressSpace, "VmSize"}, ProcessLimit{limits.data, "VmData"}}) {
-    if (!process.limit) continue;
-    std::optional<double> used = status ? KibField(*status, process.usedField) : std::nullopt;
-    consider(*process.limit - used.value_or(0));
+  if (limits.addressSpace || limits.data) {
+    auto status = read("/proc/self/status");
+    struct ProcessLimit {
+      std::optional<double> limit;
+      const char* usedField;
+    };
+    for (ProcessLimit process :
+         {ProcessLimit{limits.addressSpace, "VmSize"}, ProcessLimit{limits.data, "VmData"}}) {
+      if (!process.limit) continue;
+      std::optional<double> used = status ? KibField(*status, process.usedField) : std::nullopt;
+      consider(*process.limit - used.value_or(0));
+    }
+    if (decided()) return best;
   }
 
-  for (CgroupVersion version : {CgroupVersion::unified, CgroupVersion::memoryController})
-    if (auto room = CgroupRoom(read, version)) consider(*room);
+  auto mountinfo = read("/proc/self/mountinfo");
+  auto cgroups = read("/proc/self/cgroup");
+  if (mountinfo && cgroups) {
+    for (CgroupVersion version : {CgroupVersion::unified, CgroupVersion::memoryController}) {
+      if (auto room = CgroupRoomOf(read, *mountinfo, *cgroups, version)) consider(*room);
+      if (decided()) return best;
+    }
+  }
 
   return std::isfinite(best) ? best : 0;
 }

@@ -42,4 +42,11 @@ struct ProcessLimits {
 // 0 when nothing at all is known.
 double FreeMemoryFrom(const ReadTextFile& read, const ProcessLimits& limits);
 
+// FreeMemoryFrom as far as the question "do `bytes` fit below it" (asked
+// in single precision, as the memory mode is chosen) needs it: the cheapest
+// figures first, and no further file read once the smallest room so far
+// leaves no place for `bytes`. The answer to the question is always
+// FreeMemoryFrom's, and so is the figure wherever `bytes` fit.
+double FreeMemoryFor(const ReadTextFile& read, const ProcessLimits& limits, double bytes);
+
 }  // namespace pixtrace

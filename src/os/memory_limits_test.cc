@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,6 +37,26 @@ class FreeMemoryFromFixture : public ::testing::TestWithParam<FreeMemoryCase> {}
 TEST_P(FreeMemoryFromFixture, IsTheSmallestRoom) {
   const FreeMemoryCase& c = GetParam();
   EXPECT_DOUBLE_EQ(FreeMemoryFrom(FixtureRoot(c.fixture), c.limits), c.expected);
+}
+
+// Asked whether so many bytes fit, the reading that stops early answers as
+// the whole figure does (compared in single precision), at the figure, on
+// either side of it and of its rounding, and far from it; where they fit
+// the figure is the whole one.
+TEST_P(FreeMemoryFromFixture, AskedForASizeAnswersAsTheWholeFigure) {
+  const FreeMemoryCase& c = GetParam();
+  const ReadTextFile read = FixtureRoot(c.fixture);
+  const double whole = FreeMemoryFrom(read, c.limits);
+  const auto single = static_cast<double>(static_cast<float>(whole));
+  for (double bytes : {whole, single, std::nextafter(single, 0.0), std::nextafter(single, 1e300),
+                       whole - 1, whole + 1, whole / 2, whole * 2, 0.0, 1.0, 4e5, 6e5, 1e9, 1e13}) {
+    SCOPED_TRACE(::testing::Message() << "bytes " << bytes);
+    const double figure = FreeMemoryFor(read, c.limits, bytes);
+    EXPECT_EQ(bytes < static_cast<double>(static_cast<float>(figure)), bytes < single);
+    if (bytes < single) {
+      EXPECT_EQ(figure, whole);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,6 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
         FreeMemoryCase{
             "LimitWithoutStatus", "v2_no_limit", {std::nullopt, 1e9, std::nullopt}, 1e9}),
     [](const ::testing::TestParamInfo<FreeMemoryCase>& test) { return test.param.name; });
+
+// The files a reading opens: a size above a process limit needs none, one
+// far below every figure reads each system text once (the status only
+// where a process limit needs what the process uses of it).
+TEST(FreeMemoryFor, ReadsOnlyWhatTheAnswerNeeds) {
+  std::map<std::string, int> reads;
+  const ReadTextFile fixture = FixtureRoot("v1_hybrid");
+  const ReadTextFile read = [&](const std::string& path) {
+    ++reads[path];
+    return fixture(path);
+  };
+  EXPECT_LE(FreeMemoryFor(read, {std::nullopt, 1e6, std::nullopt}, 2e6), 2e6);
+  EXPECT_TRUE(reads.empty());
+  EXPECT_EQ(FreeMemoryFor(read, {}, 1.0), FreeMemoryFrom(fixture, {}));
+  EXPECT_EQ(reads["/proc/self/mountinfo"], 1);
+  EXPECT_EQ(reads["/proc/self/cgroup"], 1);
+  EXPECT_EQ(reads["/proc/meminfo"], 1);
+  EXPECT_EQ(reads.count("/proc/self/status"), 0u);
+}
 
 TEST(CgroupRoom, IsNoneWithoutAGroupOfThatVersion) {
   EXPECT_FALSE(CgroupRoom(FixtureRoot("v2_own_limit"), CgroupVersion::memoryController));

@@ -98,6 +98,7 @@ class FakePlatform : public Platform {
   double SecondsSinceMidnight() override { return clock; }
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }
+  double FreeMemoryFor(double) override { return freeMemory; }
   int ThreadCount() override { return threads; }
   // The system's libraries, except those named in `missingLibraries`.
   void* LoadLibrary(const std::string& name) override;

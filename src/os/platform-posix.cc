@@ -275,6 +275,7 @@ class PosixPlatform : public Platform {
   void Sleep(double seconds) override { posix::Sleep(seconds); }
 
   double FreeMemory() override { return posix::FreeMemory(); }
+  double FreeMemoryFor(double bytes) override { return posix::FreeMemoryFor(bytes); }
   int ThreadCount() override { return posix::ThreadCount(); }
   int LastFileErrno() override { return LastMappedErrno(); }
   void* LoadLibrary(const std::string& name) override { return posix::LoadLibrary(name); }

@@ -154,6 +154,11 @@ class Platform {
   virtual void Sleep(double seconds) = 0;
   // Bytes the program could still allocate for one large table.
   virtual double FreeMemory() = 0;
+  // FreeMemory() as far as the question "do `bytes` fit below it" needs it
+  // (asked in single precision): its answer is always FreeMemory()'s, and
+  // so is the figure wherever they fit; where they cannot, the system's
+  // remaining limits may be left unread.
+  virtual double FreeMemoryFor(double bytes) = 0;
   // The threads the work of a picture may run on (at least 1).
   virtual int ThreadCount() = 0;
   // The system's error (an errno value) of the last file operation that

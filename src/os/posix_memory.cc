@@ -19,16 +19,22 @@ std::optional<double> SoftLimit(int resource) {
   return static_cast<double>(value.rlim_cur);
 }
 
-}  // namespace
-
-double FreeMemory() {
+ProcessLimits LimitsOfThisProcess() {
   ProcessLimits limits;
   long pages = sysconf(_SC_AVPHYS_PAGES);
   long pageSize = sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0) limits.physicalFree = static_cast<double>(pages) * pageSize;
   limits.addressSpace = SoftLimit(RLIMIT_AS);
   limits.data = SoftLimit(RLIMIT_DATA);
-  return FreeMemoryFrom(ReadSmallFile, limits);
+  return limits;
+}
+
+}  // namespace
+
+double FreeMemory() { return FreeMemoryFrom(ReadSmallFile, LimitsOfThisProcess()); }
+
+double FreeMemoryFor(double bytes) {
+  return FreeMemoryFor(ReadSmallFile, LimitsOfThisProcess(), bytes);
 }
 
 }  // namespace pixtrace::posix

@@ -150,7 +150,8 @@ MemoryMode RunLayeredPhase(PixelRun& run, std::span<const LayerPlan> plans,
                               (static_cast<int64_t>(geometry.height) + 2);
   const int64_t gridEstimate =
       std::max(GridEstimate(geometry.rowPixels, geometry.height), packedGrids);
-  const auto freeMemory = static_cast<float>(run.platform.FreeMemory());
+  const auto freeMemory =
+      static_cast<float>(run.platform.FreeMemoryFor(static_cast<double>(gridEstimate)));
   const bool wholeImage = static_cast<double>(gridEstimate) < static_cast<double>(freeMemory) &&
                           WithinGridBounds(geometry.rowPixels, geometry.height);
   outcomes.assign(plans.size(), LayerOutcome());

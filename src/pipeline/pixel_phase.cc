@@ -56,7 +56,8 @@ MemoryMode RunPixelPhase(PixelRun& run, const ScriptTarget& target, bool merge,
   const BitmapGeometry& geometry = run.geometry();
   // 64-bit, so a picture beyond 32 bits is judged by its real size.
   const int64_t gridEstimate = GridEstimate(geometry.rowPixels, geometry.height);
-  const auto freeMemory = static_cast<float>(run.platform.FreeMemory());
+  const auto freeMemory =
+      static_cast<float>(run.platform.FreeMemoryFor(static_cast<double>(gridEstimate)));
   run.scriptFile.Open(target, run.bitmapFile);
   WritePreamble(run.scriptFile, run.settings, run.unitNames);
 
