@@ -162,5 +162,32 @@ TEST(Raster, DrawsWiresAsThinLines) {
   }
 }
 
+// Long spans over each other (kept per row and merged before they are
+// filled) cover exactly their union, also past the merges of a long list.
+TEST(Raster, LongSpansOverEachOtherCoverTheirUnion) {
+  constexpr int kWidth = 2000;
+  std::vector<ScriptRect> rects;
+  auto run = [&](int first, int end, int row) {
+    rects.push_back({first - 0.5, row - 0.5, end - 0.5, row + 0.5, 16});
+  };
+  run(0, kWidth, 3);  // the picture's extent on a row of its own
+  for (int i = 0; i < 60; ++i) run(i * 13, i * 13 + 300, 2);  // 0..1067, merged often
+  run(1200, 1500, 2);
+  run(1499, 1800, 2);                                         // touching the one before
+  for (int i = 0; i < 40; ++i) run(i * 44, i * 44 + 260, 1);  // 0..1976
+  run(1900, kWidth, 1);                                       // to the edge
+  PictureBounds bounds;
+  for (const ScriptRect& rect : rects) bounds.Rect(rect);
+  Raster raster(PlanRaster(bounds, kDefaultLongestSide), bounds.Layers());
+  ASSERT_EQ(raster.Geometry().width, kWidth);
+  for (const ScriptRect& rect : rects) raster.Rect(rect);
+  const std::vector<std::string> rows = Indices(raster);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], std::string(kWidth, '1'));
+  EXPECT_EQ(rows[1], std::string(1067, '1') + std::string(133, '0') + std::string(600, '1') +
+                         std::string(200, '0'));
+  EXPECT_EQ(rows[2], std::string(kWidth, '1'));
+}
+
 }  // namespace
 }  // namespace pixtrace
