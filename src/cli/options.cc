@@ -330,7 +330,7 @@ constexpr OptionEntry kOptions[] = {
      TakeLayers},
     {"draw", 0, "SEL=LAYERS",
      "draw the pixels of SEL on LAYERS (repeatable): SEL a value as --value takes it, or "
-     "dark (below the threshold, 50 % of white) or light (the others); e.g. --draw "
+     "dark (below --threshold, 50 % by default) or light (the others); e.g. --draw "
      "dark=Top,tStop",
      TakeDraw},
     {"grow", 0, "LAYER=AMOUNT",
