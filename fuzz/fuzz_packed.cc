@@ -1,9 +1,9 @@
 // Runs the whole program twice on each fuzzer-made picture, once with the
-// marks of whole-image mode packed one bit per cell and once on the byte
-// grid, and aborts when the screen, "BMP.SCR" or the diagnostics differ.
-// The first byte picks the filter, the scales and whether the rest is a
-// whole bitmap or the pixel bytes of a 1-bit picture whose size the next
-// two bytes give.
+// marks packed one bit per cell and once on the byte grid, and aborts when
+// the screen, "BMP.SCR" or the diagnostics differ. The first byte picks the
+// filter, the scales, the memory mode (whole-image or, with no free memory,
+// line by line) and whether the rest is a whole bitmap or the pixel bytes
+// of a 1-bit picture whose size the next two bytes give.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +24,13 @@ struct Outcome {
   std::string diagnostics;
 };
 
-Outcome Run(const std::string& bitmap, const std::string& answers, pixtrace::GridRoad road) {
+Outcome Run(const std::string& bitmap, const std::string& answers, pixtrace::GridRoad road,
+            bool lineByLine) {
   pixtrace::FakePlatform fake;
   fake.files["f.bmp"] = bitmap;
   fake.Type(answers);
   // Whole-image grids up to 1 MB, as in the bitmap target.
-  fake.freeMemory = 1024.0 * 1024;
+  fake.freeMemory = lineByLine ? 0 : 1024.0 * 1024;
   pixtrace::RunProgram(fake, road);
   return {fake.output, fake.files["BMP.SCR"], fake.diagnostics};
 }
@@ -57,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string answers = std::string("f.bmp\n") + kScales[(options >> 2) & 3] + "16\n" +
                               ((options & 2) ? "1" : "0") + "\n";
-  const Outcome packed = Run(bitmap, answers, pixtrace::GridRoad::packedWhereItFits);
-  const Outcome bytes = Run(bitmap, answers, pixtrace::GridRoad::bytesOnly);
+  const bool lineByLine = (options & 16) != 0;
+  const Outcome packed = Run(bitmap, answers, pixtrace::GridRoad::packedWhereItFits, lineByLine);
+  const Outcome bytes = Run(bitmap, answers, pixtrace::GridRoad::bytesOnly, lineByLine);
   if (packed.screen != bytes.screen || packed.script != bytes.script ||
       packed.diagnostics != bytes.diagnostics) {
     std::fprintf(stderr, "the packed marks differ from the byte grid\n");

@@ -32,20 +32,30 @@ uint64_t SlotsOfByte(unsigned char byte) {
 
 }  // namespace
 
-bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
+bool FitsPackedRows(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
   return RuleForRows(geometry, masks) == SlotRule::oneBit && (filter == 0 || filter == 1) &&
-         geometry.width >= 1 && geometry.width <= geometry.rowPixels &&
-         geometry.rowPixels <= kLargestGridBound && geometry.height >= 1 &&
-         geometry.height <= kLargestGridBound;
+         geometry.width >= 1 && geometry.width <= geometry.rowPixels;
+}
+
+bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
+  return FitsPackedRows(geometry, masks, filter) && geometry.rowPixels <= kLargestGridBound &&
+         geometry.height >= 1 && geometry.height <= kLargestGridBound;
 }
 
 void UnpackPackedRow(RowSource& source, PackedMarks& marks, int32_t row) {
-  const int32_t rowPixels = source.geometry.rowPixels;
-  const int32_t width = source.geometry.width;
-  if (rowPixels > marks.lastColumn() + 1 || width > rowPixels) {
+  if (source.geometry.rowPixels > marks.lastColumn() + 1) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
-  uint64_t* words = marks.Row(row);
+  UnpackPackedRow(source, marks.Row(row), marks.wordsPerRow());
+}
+
+void UnpackPackedRow(RowSource& source, uint64_t* words, std::size_t wordsPerRow) {
+  const int32_t rowPixels = source.geometry.rowPixels;
+  const int32_t width = source.geometry.width;
+  if (width > rowPixels || rowPixels < 0 ||
+      static_cast<std::size_t>(rowPixels) > wordsPerRow * 64) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
   // A matching pixel is a set bit for filter 1 and a clear one for filter 0.
   const uint64_t flip = source.colorFilter == 1 ? 0 : ~uint64_t{0};
   float* counts = source.counts.count;
@@ -70,7 +80,7 @@ void UnpackPackedRow(RowSource& source, PackedMarks& marks, int32_t row) {
   // The fill slots beyond the width are never marked.
   const std::size_t full = static_cast<std::size_t>(width) / 64;
   if (width % 64 != 0) words[full] &= (uint64_t{1} << (width % 64)) - 1;
-  for (std::size_t w = full + (width % 64 != 0 ? 1 : 0); w < marks.wordsPerRow(); ++w) words[w] = 0;
+  for (std::size_t w = full + (width % 64 != 0 ? 1 : 0); w < wordsPerRow; ++w) words[w] = 0;
 }
 
 }  // namespace pixtrace

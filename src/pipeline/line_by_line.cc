@@ -1,6 +1,11 @@
 #include "pipeline/line_by_line.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"
+#include "script/packed_rects.h"
 #include "script/row_rects.h"
 #include "text/text_writer.h"
 
@@ -34,12 +39,33 @@ class RowCounter {
   int32_t height_;
 };
 
+// The rows of a 1-bit picture as packed words, one row at a time: the
+// same marks, counts, checks and lines as the byte cells, a word at a time.
+void PackedRows(PixelRun& run, RowSource& rows, RowRange range, RowCounter& counter,
+                RectLines& lines) {
+  // Room for the column after the last slot, which the runs' scan reads.
+  std::vector<uint64_t> words(static_cast<std::size_t>(rows.geometry.rowPixels) / 64 + 1);
+  for (int64_t row = 1; row <= range.height; ++row) {
+    const auto r = static_cast<int32_t>(row);
+    counter.Show(r);
+    std::fill(words.begin(), words.end(), 0);
+    UnpackPackedRow(rows, words.data(), words.size());
+    if (run.checks != nullptr) run.checks->AddPackedRow(r, words.data());
+    WritePackedRowRects(lines, words.data(), range.width, r);
+  }
+}
+
 }  // namespace
 
 void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
   RowCounter counter(run.console, range.height);
   RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY,
                   run.settings.shift);
+  if (run.gridRoad == GridRoad::packedWhereItFits &&
+      FitsPackedRows(rows.geometry, rows.masks, rows.colorFilter)) {
+    PackedRows(run, rows, range, counter, lines);
+    return;
+  }
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
     counter.Show(r);

@@ -1,6 +1,7 @@
-// Whole-image mode keeps the marks of a 1-bit picture packed, one bit per
-// cell. Everything the program shows and writes must be what the byte grid
-// gives: these tests run the whole program both ways on many pictures and
+// Both memory modes keep the marks of a 1-bit picture packed, one bit per
+// cell (whole-image mode a grid, line-by-line mode a row). Everything the
+// program shows and writes must be what the byte grid gives: these tests
+// run the whole program both ways on many pictures, in both modes, and
 // compare the screen and "BMP.SCR" byte for byte.
 
 #include <gtest/gtest.h>
@@ -55,9 +56,15 @@ Outcome ExpectSameBothWays(const std::string& answers, Prepare prepare) {
   return packed;
 }
 
-Outcome ExpectSameBothWays(const std::string& bitmap, const std::string& answers) {
-  return ExpectSameBothWays("p.bmp\n" + answers,
-                            [&bitmap](FakePlatform& fake) { fake.files["p.bmp"] = bitmap; });
+// Where the grid would fit, or (no free memory) line by line.
+enum class Memory { plenty, none };
+
+Outcome ExpectSameBothWays(const std::string& bitmap, const std::string& answers,
+                           Memory memory = Memory::plenty) {
+  return ExpectSameBothWays("p.bmp\n" + answers, [&bitmap, memory](FakePlatform& fake) {
+    fake.files["p.bmp"] = bitmap;
+    if (memory == Memory::none) fake.freeMemory = 0;
+  });
 }
 
 // A bitmap of `bitsPerPixel` whose pixel bytes, the row fill included, are
@@ -98,10 +105,13 @@ TEST(GridRoad, PackedMarksGiveTheSameBytesOnRandomPictures) {
     const std::string filter = round % 2 ? "1" : "0";
     SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height
                                       << ", density " << density << ", filter " << filter);
-    const Outcome packed = ExpectSameBothWays(RandomBitmap(random, width, height, 1, density),
-                                              Answers(static_cast<std::size_t>(round), filter));
-    // The run went through to the report.
-    EXPECT_NE(packed.screen.find("Starten Sie EAGLE"), std::string::npos);
+    const std::string bitmap = RandomBitmap(random, width, height, 1, density);
+    for (Memory memory : {Memory::plenty, Memory::none}) {
+      const Outcome packed =
+          ExpectSameBothWays(bitmap, Answers(static_cast<std::size_t>(round), filter), memory);
+      // The run went through to the report.
+      EXPECT_NE(packed.screen.find("Starten Sie EAGLE"), std::string::npos);
+    }
   }
 }
 
@@ -142,6 +152,7 @@ TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectSameBothWays(c.bitmap, c.answers);
+    ExpectSameBothWays(c.bitmap, c.answers, Memory::none);
   }
 }
 
@@ -152,6 +163,7 @@ TEST(GridRoad, FileEndingAnywhereInThePixelsGivesTheSameBytes) {
   for (std::size_t size = 62; size < picture.size(); size += 3) {
     SCOPED_TRACE(size);
     ExpectSameBothWays(picture.substr(0, size), Answers(size, "1"));
+    ExpectSameBothWays(picture.substr(0, size), Answers(size, "0"), Memory::none);
   }
 }
 
@@ -162,17 +174,20 @@ TEST(GridRoad, FileEndingAnywhereInThePixelsGivesTheSameBytes) {
 TEST(GridRoad, FailingDiskGivesTheSameBytes) {
   std::mt19937 random(5);
   const std::string picture = RandomBitmap(random, 150, 60, 1, 0.5);
-  for (long after : {0L, 100L, 1000L, 40000L, 300000L, 600000L, 700000L}) {
-    SCOPED_TRACE(after);
-    ExpectSameBothWays("p.bmp\n" + Answers(0, "0") + "p.bmp\n" + Answers(3, "1"),
-                       [&](FakePlatform& fake) {
-                         fake.files["p.bmp"] = picture;
-                         fake.writeFailsAfter = after;
-                         auto opens = std::make_shared<int>(0);
-                         fake.onOpenInput = [&fake, opens](const std::string&) {
-                           if (++*opens == 3) fake.writeFailsAfter = -1;
-                         };
-                       });
+  for (Memory memory : {Memory::plenty, Memory::none}) {
+    for (long after : {0L, 100L, 1000L, 40000L, 300000L, 600000L, 700000L}) {
+      SCOPED_TRACE(after);
+      ExpectSameBothWays("p.bmp\n" + Answers(0, "0") + "p.bmp\n" + Answers(3, "1"),
+                         [&](FakePlatform& fake) {
+                           fake.files["p.bmp"] = picture;
+                           if (memory == Memory::none) fake.freeMemory = 0;
+                           fake.writeFailsAfter = after;
+                           auto opens = std::make_shared<int>(0);
+                           fake.onOpenInput = [&fake, opens](const std::string&) {
+                             if (++*opens == 3) fake.writeFailsAfter = -1;
+                           };
+                         });
+    }
   }
   for (ErrorNumber closeError : {ErrorNumber::diskFull, ErrorNumber::deviceIoError}) {
     SCOPED_TRACE(static_cast<int>(closeError));
@@ -202,7 +217,7 @@ TEST(GridRoad, AttemptsAfterOtherDepthsGiveTheSameBytes) {
                      });
 }
 
-// Line-by-line mode is untouched by the road.
+// Line-by-line mode on packed rows, a picture as wide as several words.
 TEST(GridRoad, LineByLineGivesTheSameBytes) {
   std::mt19937 random(9);
   const std::string picture = RandomBitmap(random, 50, 20, 1, 0.5);
@@ -248,6 +263,11 @@ TEST(GridRoad, PackedMarksTakeOnlyOneBitPicturesThatFit) {
     SelectSlotLists(state.masks, g);
     state.settings.colorFilter = c.filter;
     EXPECT_EQ(FitsPackedMarks(state.geometry, state.masks, state.settings.colorFilter), c.fits);
+    // Rows read one at a time know no grid bounds (nor a height of 0: no row).
+    const std::string name = c.name;
+    const bool rowsFit =
+        c.fits || name.find("Beyond32767") != std::string::npos || name == "HeightZero";
+    EXPECT_EQ(FitsPackedRows(state.geometry, state.masks, state.settings.colorFilter), rowsFit);
   }
 }
 
