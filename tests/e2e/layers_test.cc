@@ -72,6 +72,9 @@ TEST(Layers, AnExposedCopperLogoInOneScript) {
 // Line by line, each layer one more pass over the file, under a limit that
 // leaves no room for the whole picture.
 TEST(Layers, LineByLineTopAndBottomUnderALimit) {
+#ifdef PIXTRACE_SANITIZED
+  GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+#endif
   TempFolder folder;
   folder.Write("big.bmp", MakeBitmap({8000, 2500, 1,
                                       [](int c, int r) { return (c / 300 + r / 700) % 3 == 0; }}));
