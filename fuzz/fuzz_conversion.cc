@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakePlatform fake;
   const std::string bitmap(reinterpret_cast<const char*>(data) + 2, size - 2);
   if (!pixtrace::fuzzing::PictureWorkFits(bitmap)) return 0;
+  if (!pixtrace::fuzzing::PictureSizeFits(bitmap)) return 0;
   fake.files["f.bmp"] = bitmap;
   fake.files["out.scr"] = "old";
   // Whole-image mode for grids up to 4 MB, line by line beyond.
@@ -46,9 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   arguments.push_back("f.bmp");
   const int status = pixtrace::RunCommandLine(fake, arguments);
-  if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure) std::abort();
+  // A usage error only for a --value the picture cannot have.
+  if (status == pixtrace::kExitUsage && fake.diagnostics.find("--value") == std::string::npos)
+    std::abort();
+  if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure &&
+      status != pixtrace::kExitUsage)
+    std::abort();
   if (fake.files.count(FakePlatform::TemporaryOf("out.scr")) != 0) std::abort();
-  if (status == pixtrace::kExitFailure && fake.files["out.scr"] != "old") std::abort();
+  if (status != pixtrace::kExitSuccess && fake.files["out.scr"] != "old") std::abort();
   if (status == pixtrace::kExitFailure && fake.diagnostics.rfind("pixtrace: ", 0) != 0)
     std::abort();
   return 0;

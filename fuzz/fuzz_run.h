@@ -3,11 +3,15 @@
 // Runs the whole program in-process over the fake platform, as the fuzz
 // targets need it: no real pause, no real files, bounded memory.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "os/platform-fake.h"
+#include "picture/open_picture.h"
 #include "session/run_sequence.h"
 
 namespace pixtrace::fuzzing {
@@ -44,6 +48,24 @@ inline bool PictureWorkFits(const std::string& file) {
   if (height > kMostRows) return false;
   const bool compressed = field(30, 4) != 0;
   return !compressed || width * height <= kMostCompressedPixels;
+}
+
+// Whether a picture of another format claims few enough pixels (at most
+// 2^20) for a run to take well under a second; a picture whose header
+// cannot be read fails at once and fits.
+inline bool PictureSizeFits(const std::string& file) {
+  FakePlatform fake;
+  fake.files["f"] = file;
+  try {
+    const std::span<const unsigned char> first(reinterpret_cast<const unsigned char*>(file.data()),
+                                               std::min<std::size_t>(file.size(), 4096));
+    const PictureFormat format = FormatOfPicture(first);
+    const std::unique_ptr<PictureReader> reader =
+        PictureOpenerOf(fake, "f", format, RenderSize{96, std::nullopt, std::nullopt})();
+    return static_cast<int64_t>(reader->facts().width) * reader->facts().height <= (1 << 20);
+  } catch (...) {
+    return true;
+  }
 }
 
 inline void RunOnce(const std::string& bitmap, const std::string& answers, double freeMemory) {

@@ -206,7 +206,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
     // The values the selection draws become 1, all others 0.
     std::vector<uint32_t> palette = bitmap.colorTable().colors;
     if (palette.empty()) palette.push_back(0);
-    rule = RuleOf(line.selection, palette, [&state, &line] {
+    rule = RuleOf(line.selection, palette, [&state] {
       return TwinRows(PictureOpenerOf(state.platform, state.bitmapPath, PictureFormat::bmp, {}),
                       BandBytes(state.platform))
           .CountBrightness();

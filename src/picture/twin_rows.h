@@ -69,7 +69,6 @@ class TwinRows final : public PictureSource {
   int32_t bandCount_ = 0;  // rows in the band
   std::vector<unsigned char> band_;
   std::size_t next_ = 0;  // the next byte of the band to hand over
-  int32_t handed_ = 0;    // twin rows handed over completely, before the band
   // A picture stored bottom row first is read on by one pass.
   std::unique_ptr<PictureReader> stream_;
   int32_t streamRow_ = 0;  // the stream's next file row
