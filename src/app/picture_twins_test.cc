@@ -27,7 +27,8 @@ std::vector<std::string> Pictures() {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     const std::string extension = entry.path().extension().string();
-    if (name.starts_with("source.") || name.starts_with("bad_") || name.ends_with(".twin.bmp"))
+    if (name.starts_with("source.") || name.starts_with("bad_") || name.starts_with("e2e_") ||
+        name.ends_with(".twin.bmp"))
       continue;
     if (extension == ".png" || extension == ".bmp" || extension == ".jpg" || extension == ".pbm" ||
         extension == ".pgm" || extension == ".ppm" || extension == ".svg")
