@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// The layout editor shows the stop-mask layers hatched over what lies
+// below, not filled.
+bool Hatched(int layer) {
+  constexpr int kTopStop = 29, kBottomStop = 30;
+  return layer == kTopStop || layer == kBottomStop;
+}
+
 // A number for the header: up to six decimals, without trailing zeros.
 std::string Decimal(double value) {
   char text[64];
@@ -126,7 +133,27 @@ void SvgWriter::Enter(Group group, int layer, double width) {
   width_ = width;
   const std::string color = ColorText(LayerColor(layer));
   if (group == Group::rects) {
-    Put("<g class=\"rects\" fill=\"" + color + "\">\n<path d=\"");
+    std::string fill = color;
+    if (Hatched(layer)) {
+      // Diagonal lines of the layer's colour, four cells apart, half of
+      // them drawn; defined before the layer's first rectangles.
+      const std::string id = "hatch" + std::to_string(layer);
+      if (hatches_.insert(layer).second) {
+        const double period = 4 * 4 * hairline_;  // the hairline is a quarter cell
+        Put("<defs><pattern id=\"" + id +
+            "\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\" width=\"");
+        PutLength(period);
+        Put("\" height=\"");
+        PutLength(period);
+        Put("\"><rect width=\"");
+        PutLength(period / 2);
+        Put("\" height=\"");
+        PutLength(period);
+        Put("\" fill=\"" + color + "\"/></pattern></defs>\n");
+      }
+      fill = "url(#" + id + ")";
+    }
+    Put("<g class=\"rects\" fill=\"" + fill + "\">\n<path d=\"");
     inPath_ = 0;
   } else if (group == Group::wires) {
     Put("<g class=\"wires\" fill=\"none\" stroke=\"" + color + "\" stroke-linecap=\"round\" " +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "os/platform.h"
@@ -58,6 +59,7 @@ class SvgWriter : public ScriptSink {
   double width_ = 0;
   int64_t inPath_ = 0;
   int64_t lastX_ = 0, lastY_ = 0;  // the last subpath's start, in micro units
+  std::set<int> hatches_;          // the layers whose hatch is defined
 };
 
 // Text made safe for XML: markup characters escaped, and only printable

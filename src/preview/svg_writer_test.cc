@@ -51,6 +51,23 @@ TEST(SvgWriter, WritesTrueSizeRelativeSubpathsAndCircleGroups) {
             "</svg>\n");
 }
 
+// The stop-mask layers are hatched in their colour, as the layout editor
+// shows them; the hatch is defined once, before the layer's first group.
+TEST(SvgWriter, HatchesTheStopLayers) {
+  const std::string svg =
+      Svg({{-0.5, 0.5, 0.5, 1.5, 29}, {-0.5, 0.5, 0.5, 1.5, 21}, {0.5, 0.5, 1.5, 1.5, 29}}, {});
+  const std::string hatch =
+      "<defs><pattern id=\"hatch29\" patternUnits=\"userSpaceOnUse\" "
+      "patternTransform=\"rotate(45)\" width=\"4\" height=\"4\"><rect width=\"2\" "
+      "height=\"4\" fill=\"#c8c8c8\"/></pattern></defs>\n"
+      "<g class=\"rects\" fill=\"url(#hatch29)\">\n";
+  ASSERT_NE(svg.find(hatch), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("<defs>", svg.find(hatch) + 1), std::string::npos) << "defined once";
+  EXPECT_NE(svg.find("<g class=\"rects\" fill=\"#c8c8c8\">"), std::string::npos) << "tPlace filled";
+  const std::string group = "<g class=\"rects\" fill=\"url(#hatch29)\">";
+  EXPECT_NE(svg.rfind(group), svg.find(group)) << "the layer's second group by the same hatch";
+}
+
 TEST(SvgWriter, StrokesCirclesWithALineWidth) {
   const std::string svg = Svg({}, {{0, 0, 2, 0.25, 21}});
   EXPECT_NE(
