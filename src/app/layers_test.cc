@@ -318,6 +318,75 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, "12"}, {21, "0"}, {51, "15"}, {2, "5"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rectangle groups of an SVG preview in order, each as the cells
+// (column, row) its subpaths cover, and its fill.
+struct PreviewGroup {
+  std::string fill;
+  Cells cells;
+};
+std::vector<PreviewGroup> PreviewGroups(const std::string& svg, double sx, double sy) {
+  std::vector<PreviewGroup> groups;
+  const std::string open = "<g class=\"rects\" fill=\"";
+  for (std::size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+    PreviewGroup group;
+    const std::size_t fill = at + open.size();
+    group.fill = svg.substr(fill, svg.find('"', fill) - fill);
+    const std::size_t end = svg.find("</g>", at);
+    double startX = 0, startY = 0;
+    for (std::size_t d = svg.find("d=\"", at); d < end; d = svg.find("d=\"", d + 1)) {
+      const char* p = svg.c_str() + d + 3;
+      while (*p != '"') {
+        const char command = *p++;
+        double x = 0, y = 0, w = 0, h = 0, back = 0;
+        int used = 0;
+        if (std::sscanf(p, "%lf%lfh%lfv%lfh%lfz%n", &x, &y, &w, &h, &back, &used) != 5) {
+          ADD_FAILURE() << "not a rectangle's subpath: " << p;
+          return groups;
+        }
+        p += used;
+        startX = command == 'M' ? x : startX + x;
+        startY = command == 'M' ? y : startY + y;
+        // SVG's y points down: the script's rows run from -(y + h) to -y.
+        const int first = static_cast<int>(std::lround(startX / sx + 0.5));
+        const int last = static_cast<int>(std::lround((startX + w) / sx - 0.5));
+        const int top = static_cast<int>(std::lround(-startY / sy - 0.5));
+        const int bottom = static_cast<int>(std::lround(-(startY + h) / sy + 0.5));
+        for (int r = bottom; r <= top; ++r)
+          for (int c = first; c <= last; ++c) group.cells.insert({c, r});
+      }
+    }
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+// The preview draws each layer's RECTs as its own group: the same cells,
+// the stop layers hatched.
+TEST(Layers, ThePreviewOfEachLayerIsItsRects) {
+  FakePlatform fake;
+  fake.files["p.bmp"] = Picture();
+  fake.freeMemory = kWholeImage;
+  ASSERT_EQ(RunCommandLine(fake, {"-q", "--scale", "0.25", "--unit", "mm", "--draw",
+                                  "dark=Top,bStop", "--grow", "bStop=0.3mm", "--draw",
+                                  "light=tPlace,tStop", "--preview", "p.svg", "p.bmp"}),
+            kExitSuccess)
+      << fake.diagnostics;
+  const Drawn drawn = Sections(fake.files["p.scr"]);
+  const std::vector<PreviewGroup> groups = PreviewGroups(fake.files["p.svg"], kScale, kScale);
+  // A layer without rectangles (tPlace here, all of it under tStop) has no group.
+  std::vector<int> shown;
+  for (int layer : drawn.order)
+    if (drawn.rects.count(layer) != 0) shown.push_back(layer);
+  EXPECT_EQ(shown, (std::vector<int>{1, 30, 29}));
+  ASSERT_EQ(groups.size(), shown.size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const int layer = shown[i];
+    EXPECT_EQ(groups[i].cells, CellsOf(drawn.rects.at(layer), kScale, kScale)) << layer;
+    const bool stop = layer == 29 || layer == 30;
+    EXPECT_EQ(groups[i].fill.rfind("url(#hatch", 0) == 0, stop) << layer << " " << groups[i].fill;
+  }
+}
+
 // A layer's name is its number, in any case.
 TEST(Layers, ANameWritesTheScriptOfItsNumber) {
   for (double memory : {kWholeImage, kLineByLine}) {
