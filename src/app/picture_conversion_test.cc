@@ -99,6 +99,15 @@ TEST_F(PictureConversion, NothingDrawnKeepsTheOldScriptAndSaysWhatThePictureHold
   EXPECT_EQ(Run({"--threshold", "75%", "pale.bmp"}), kExitSuccess) << fake.diagnostics;
 }
 
+// A white picture has no threshold that draws anything: no suggestion of one.
+TEST_F(PictureConversion, NothingDrawnOfAWhitePictureSuggestsNoThreshold) {
+  fake.files["white.bmp"] = MakeBitmap({12, 4, 8, [](int, int) { return 255; }});
+  EXPECT_EQ(Run({"white.bmp"}), kExitFailure);
+  EXPECT_EQ(fake.diagnostics,
+            "pixtrace: white.bmp: no pixel is darker than the threshold (128): every pixel is "
+            "white\n");
+}
+
 TEST_F(PictureConversion, AValueOutsideTheTableIsAUsageError) {
   fake.files["rgb.png"] = test::ReadFixture("pictures/im_rgb.png");
   EXPECT_EQ(Run({"--value", "3", "rgb.png"}), kExitUsage);

@@ -66,10 +66,12 @@ std::string NothingDrawnText(const Selection& selection, const DrawRule& rule,
     return "no pixel is as light as the threshold (" + std::to_string(level) +
            ") with --invert: the lightest is " + PercentOfLevel(lightest) +
            "; try a lower --threshold or leave out --invert";
+  const std::string start = "no pixel is darker than the threshold (" + std::to_string(level) + ")";
+  // No threshold below white draws a white pixel: there is nothing to suggest.
+  if (darkest == 255) return start + ": every pixel is white";
   const int32_t suggestion = std::min(100, darkest * 100 / 255 / 5 * 5 + 5);
-  return "no pixel is darker than the threshold (" + std::to_string(level) + "): the darkest is " +
-         PercentOfLevel(darkest) + "; try --threshold " + std::to_string(suggestion) +
-         "% or --invert";
+  return start + ": the darkest is " + PercentOfLevel(darkest) + "; try --threshold " +
+         std::to_string(suggestion) + "% or --invert";
 }
 
 std::size_t BandBytes(Platform& platform) {
