@@ -481,7 +481,9 @@ CommandLine Combined(CommandLine line, std::span<const std::string> operands) {
   if (line.thresholdGiven && line.value.kind != ValueChoice::Kind::darkest)
     return UsageError("--value and --threshold exclude each other: give one of them");
   if (line.unit && !line.scaleX)
-    return UsageError("--unit is the unit of --scale and goes only with it (--dpi is in inch)");
+    return UsageError(std::string("--unit is the unit of --scale and goes only with it ") +
+                      (line.width || line.height ? "(the length of --width or --height has its own)"
+                                                 : "(--dpi is in inch)"));
   if (const std::string layers = LayerOptionsError(line); !layers.empty())
     return UsageError(layers);
   if (operands.empty())

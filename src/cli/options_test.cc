@@ -235,6 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnitWithoutScale",
                   {"--unit", "mm", "p.bmp"},
                   "--unit is the unit of --scale and goes only with it (--dpi is in inch)"},
+        UsageCase{"UnitWithWidth",
+                  {"--width", "10mm", "--unit", "mil", "p.png"},
+                  "--unit is the unit of --scale and goes only with it (the length of --width or "
+                  "--height has its own)"},
         UsageCase{"DpiAndScale",
                   {"--dpi", "300", "--scale", "1", "p.bmp"},
                   "--dpi and --scale exclude each other: give one of them"},
