@@ -264,6 +264,22 @@ class SvgReader : public PictureReader {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PIXTRACE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIXTRACE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef PIXTRACE_LEAK_CHECKED
+// fontconfig (loaded by librsvg for an SVG's text) keeps its caches to the
+// end of the process on purpose; under the leak checker they are not the
+// program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\n";
+}
+#endif
+
 std::unique_ptr<PictureReader> OpenSvgPicture(Platform& platform, const std::string& path,
                                               const RenderSize& size) {
   return std::make_unique<SvgReader>(platform, path, size);
