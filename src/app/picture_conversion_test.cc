@@ -108,6 +108,25 @@ TEST_F(PictureConversion, NothingDrawnOfAWhitePictureSuggestsNoThreshold) {
             "white\n");
 }
 
+// The summary names an SVG's own size side by side in the units it gives,
+// and the px a side without a length of its own was taken as.
+TEST_F(PictureConversion, TheSummaryNamesTheSvgsOwnSize) {
+  const std::string start = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+  const std::string rest = "><rect width=\"20\" height=\"20\"/></svg>";
+  for (const auto& [size, named] :
+       {std::pair<std::string, std::string>{"width=\"20mm\" height=\"10mm\"",
+                                            "236 x 118 pixels, SVG, 20 x 10 mm"},
+        {"width=\"2in\" height=\"10pt\"", "600 x 42 pixels, SVG, 2 in x 10 pt"},
+        {"viewBox=\"0 0 50 20\"", "156 x 63 pixels, SVG, 50 x 20 px"},
+        {"width=\"100%\" viewBox=\"0 0 48 24\"", "150 x 75 pixels, SVG, 48 x 24 px"}}) {
+    fake.files["logo.svg"] = start + size + rest;
+    ASSERT_EQ(Run({"--dpi", "300", "logo.svg"}), kExitSuccess) << fake.diagnostics;
+    EXPECT_EQ(fake.output.substr(0, fake.output.find('\n')),
+              "logo.svg: " + named + ", rendered at 300 dpi")
+        << size;
+  }
+}
+
 TEST_F(PictureConversion, AValueOutsideTheTableIsAUsageError) {
   fake.files["rgb.png"] = test::ReadFixture("pictures/im_rgb.png");
   EXPECT_EQ(Run({"--value", "3", "rgb.png"}), kExitUsage);

@@ -88,6 +88,25 @@ std::string UnitText(const RsvgLength& length) {
   }
 }
 
+// A number as short as "%g" writes it (600, 0.5, 1e+06).
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The drawing's own size as the summary names it: each side in the unit it
+// is given in, a relative or missing side as the px it was taken as.
+std::string SizeText(std::optional<double> ownWidth, const RsvgLength& width, double widthInch,
+                     std::optional<double> ownHeight, const RsvgLength& height, double heightInch) {
+  const std::string unitX = ownWidth ? UnitText(width) : "px";
+  const std::string unitY = ownHeight ? UnitText(height) : "px";
+  const std::string x = ShortNumber(ownWidth ? width.length : widthInch * 96);
+  const std::string y = ShortNumber(ownHeight ? height.length : heightInch * 96);
+  if (unitX == unitY) return x + " x " + y + " " + unitX;
+  return x + " " + unitX + " x " + y + " " + unitY;
+}
+
 // The first reference to something outside the drawing (an href or url()
 // that is not "#id" or data:), or empty.
 std::string OutsideReference(std::string_view text) {
@@ -221,11 +240,9 @@ class SvgReader : public PictureReader {
     facts_.format = "SVG";
     facts_.width = static_cast<int32_t>(std::max(1.0, pixelsX));
     facts_.height = static_cast<int32_t>(std::max(1.0, pixelsY));
-    char kind[160];
-    std::snprintf(kind, sizeof kind, "%g x %g %s, rendered at %g dpi",
-                  hasWidth ? width.length : box.width, hasHeight ? height.length : box.height,
-                  UnitText(width).c_str(), size.dpi);
-    facts_.kind = kind;
+    facts_.kind = SizeText(hasWidth ? InchOf(width) : std::nullopt, width, w,
+                           hasHeight ? InchOf(height) : std::nullopt, height, h) +
+                  ", rendered at " + ShortNumber(size.dpi) + " dpi";
   }
 
   void Render() {
