@@ -56,7 +56,7 @@ TEST_F(PictureConversion, APaletteBitmapByThresholdIsItsTwin) {
       if (level == 0) {
         EXPECT_EQ(status, kExitFailure);
         EXPECT_EQ(fake.diagnostics,
-                  "pixtrace: ramp.bmp: no pixel is darker than the threshold (0): the darkest is "
+                  "pixtrace: ramp.bmp: no pixel is darker than level 0: the darkest is "
                   "0 %; try --threshold 5% or --invert\n");
         EXPECT_EQ(fake.files.count("ramp.scr"), 0u);
         continue;
@@ -92,7 +92,7 @@ TEST_F(PictureConversion, NothingDrawnKeepsTheOldScriptAndSaysWhatThePictureHold
   fake.files["pale.scr"] = "the old script";
   EXPECT_EQ(Run({"pale.bmp"}), kExitFailure);
   EXPECT_EQ(fake.diagnostics,
-            "pixtrace: pale.bmp: no pixel is darker than the threshold (128): the darkest is "
+            "pixtrace: pale.bmp: no pixel is darker than 50 %: the darkest is "
             "71 %; try --threshold 75% or --invert\n");
   EXPECT_EQ(fake.files["pale.scr"], "the old script");
   EXPECT_EQ(fake.files.count(FakePlatform::TemporaryOf("pale.scr")), 0u);
@@ -104,7 +104,7 @@ TEST_F(PictureConversion, NothingDrawnOfAWhitePictureSuggestsNoThreshold) {
   fake.files["white.bmp"] = MakeBitmap({12, 4, 8, [](int, int) { return 255; }});
   EXPECT_EQ(Run({"white.bmp"}), kExitFailure);
   EXPECT_EQ(fake.diagnostics,
-            "pixtrace: white.bmp: no pixel is darker than the threshold (128): every pixel is "
+            "pixtrace: white.bmp: no pixel is darker than 50 %: every pixel is "
             "white\n");
 }
 

@@ -61,12 +61,15 @@ std::string NothingDrawnText(const Selection& selection, const DrawRule& rule,
                ? "every pixel has the colour " + selection.value.text + ", so --invert draws none"
                : "no pixel has the colour " + selection.value.text +
                      ": the script would draw nothing";
+  // The threshold in the words it was given: "50 %", or its level.
   const int32_t level = rule.level.value_or(0);
+  const std::string threshold = selection.kind == Selection::Kind::percent
+                                    ? PercentText(selection.percentMillionths) + " %"
+                                    : "level " + std::to_string(level);
   if (selection.invert)
-    return "no pixel is as light as the threshold (" + std::to_string(level) +
-           ") with --invert: the lightest is " + PercentOfLevel(lightest) +
-           "; try a lower --threshold or leave out --invert";
-  const std::string start = "no pixel is darker than the threshold (" + std::to_string(level) + ")";
+    return "no pixel is as light as " + threshold + " with --invert: the lightest is " +
+           PercentOfLevel(lightest) + "; try a lower --threshold or leave out --invert";
+  const std::string start = "no pixel is darker than " + threshold;
   // No threshold below white draws a white pixel: there is nothing to suggest.
   if (darkest == 255) return start + ": every pixel is white";
   const int32_t suggestion = std::min(100, darkest * 100 / 255 / 5 * 5 + 5);

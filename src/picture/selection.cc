@@ -33,6 +33,8 @@ std::string HexByte(int32_t value) {
   return text;
 }
 
+}  // namespace
+
 std::string PercentText(int64_t millionths) {
   std::string text = std::to_string(millionths / Selection::kPercentUnit);
   int64_t rest = millionths % Selection::kPercentUnit;
@@ -41,8 +43,6 @@ std::string PercentText(int64_t millionths) {
   while (decimals.back() == '0') decimals.pop_back();
   return text + "." + decimals;
 }
-
-}  // namespace
 
 void CountBrightness(const PixelRow& row, std::span<const uint32_t> palette, Histogram& histogram) {
   if (!row.index.empty()) {

@@ -106,6 +106,10 @@ ResolvedSelection ResolveSelection(const Selection& selection, std::span<const u
 int64_t PackDrawnRow(const DrawRule& rule, const PixelRow& row, int32_t width,
                      std::span<unsigned char> packed);
 
+// A percentage in millionths as written, without trailing zeros: "50",
+// "12.5".
+std::string PercentText(int64_t millionths);
+
 // The selection in words for the summary: "threshold 50 % (128)",
 // "threshold 100 (100)", "threshold auto (117)", "value $1", with
 // ", inverted".
