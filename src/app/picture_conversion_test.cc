@@ -137,6 +137,15 @@ TEST_F(PictureConversion, AValueOutsideTheTableIsAUsageError) {
   EXPECT_EQ(Run({"--value", "ff", "p4.png"}), kExitUsage);
   EXPECT_NE(fake.diagnostics.find("is not in the picture's colour table"), std::string::npos)
       << fake.diagnostics;
+  // A palette bitmap drawn by its own values, in both modes; nothing is written.
+  fake.files["two.bmp"] = MakeBitmap({8, 2, 1, [](int col, int) { return col % 2; }});
+  for (const double memory : {kWholeImage, kLineByLine}) {
+    EXPECT_EQ(Run({"--value", "2", "two.bmp"}, memory), kExitUsage);
+    EXPECT_EQ(fake.diagnostics,
+              "pixtrace: two.bmp: --value 2 is not in the picture's colour table of 2 entries "
+              "($0..$1)\n");
+    EXPECT_EQ(fake.files.count("two.scr"), 0u);
+  }
 }
 
 TEST_F(PictureConversion, AnSvgTakesNoScale) {

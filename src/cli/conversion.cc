@@ -202,9 +202,14 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
     ApplyPictureSettings(line, FactsOfBitmap(first, geometry), state.settings, state.unitNames);
   };
   steps.readInstead = [&](PictureSource& bitmap) -> PictureSource& {
-    if (byValue) return bitmap;
-    // The values the selection draws become 1, all others 0.
     std::vector<uint32_t> palette = bitmap.colorTable().colors;
+    if (byValue) {
+      // An index beyond the colour table is refused as on the other roads.
+      if (line.draws.empty() && !palette.empty())
+        RuleOf(line.selection, palette, [] { return Histogram{}; });
+      return bitmap;
+    }
+    // The values the selection draws become 1, all others 0.
     if (palette.empty()) palette.push_back(0);
     rule = RuleOf(line.selection, palette, [&state] {
       return TwinRows(PictureOpenerOf(state.platform, state.bitmapPath, PictureFormat::bmp, {}),
