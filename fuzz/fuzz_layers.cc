@@ -1,7 +1,9 @@
 // Fuzzes a conversion drawn by layers: the first bytes choose the layers,
 // their selections, grows and shrinks, the mirror, the silk's clip and the
 // memory mode, the rest is the bitmap. Whatever the bitmap, the run ends
-// with status 0 or 1, and a failed one leaves the old script as it was and
+// with status 0 or 1, or 2 where a --draw names a value the picture cannot
+// have (an index of a picture without a colour table, as --value); a
+// failed one says so in one line and leaves the old script as it was and
 // no temporary file.
 
 #include <cstddef>
@@ -57,10 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[1] & 0x40) arguments.insert(arguments.end(), {"--layer", "100"});
   arguments.push_back("f.bmp");
   const int status = pixtrace::RunCommandLine(fake, arguments);
-  if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure) std::abort();
+  if (status != pixtrace::kExitSuccess && status != pixtrace::kExitFailure &&
+      status != pixtrace::kExitUsage)
+    std::abort();
   if (fake.files.count(FakePlatform::TemporaryOf("out.scr")) != 0) std::abort();
-  if (status == pixtrace::kExitFailure && fake.files["out.scr"] != "old") std::abort();
-  if (status == pixtrace::kExitFailure && fake.diagnostics.rfind("pixtrace: ", 0) != 0)
+  if (status == pixtrace::kExitSuccess) return 0;
+  if (fake.files["out.scr"] != "old") std::abort();
+  if (fake.diagnostics.rfind("pixtrace: ", 0) != 0) std::abort();
+  // A usage error is its one line and nothing else.
+  if (status == pixtrace::kExitUsage &&
+      (fake.diagnostics.find('\n') != fake.diagnostics.size() - 1 || !fake.output.empty()))
     std::abort();
   return 0;
 }

@@ -450,6 +450,90 @@ TEST(Layers, APipedPictureGivesEveryLayerItsPass) {
   EXPECT_EQ(fromFile.script.find("CIRCLE"), std::string::npos) << "line by line";
 }
 
+// The picture of Picture() as a raw PPM: the same colours, no colour table.
+std::string PictureAsPpm() {
+  std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  for (int r = kHeight - 1; r >= 0; --r) {
+    for (int c = 0; c < kWidth; ++c) {
+      const uint32_t rgb = Palette()[static_cast<std::size_t>(PixelOf(c, r))];
+      for (int shift : {16, 8, 0}) ppm += static_cast<char>((rgb >> shift) & 0xFF);
+    }
+  }
+  return ppm;
+}
+
+// The summary's lines of the layers.
+std::string LayerLines(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line, layers;
+  while (std::getline(lines, line))
+    if (line.rfind("layer ", 0) == 0) layers += line + "\n";
+  return layers;
+}
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string firstLayerLine;  // the start of the summary's first layer line
+  bool sameWords = true;       // a colour of the table is named by its index
+};
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class LayersOfAnyPicture : public ::testing::TestWithParam<PictureCase> {};
+
+// A picture without a colour table draws by layers as the BMP of the same
+// colours does: dark and light by the threshold, a colour its exact pixels,
+// the layers of --layer by the run's selection, named as the run names it.
+TEST_P(LayersOfAnyPicture, DrawLikeTheBitmapOfTheSameColours) {
+  const PictureCase& c = GetParam();
+  for (double memory : {kWholeImage, kLineByLine}) {
+    for (const char* merge : {"--quiet", "--merge"}) {
+      std::vector<std::string> options = {merge, "--scale", "0.25", "--unit", "mm"};
+      options.insert(options.end(), c.options.begin(), c.options.end());
+      const Outcome bitmap = Convert(Picture(), options, memory);
+      const Outcome ppm = Convert(PictureAsPpm(), options, memory);
+      ASSERT_EQ(bitmap.status, kExitSuccess) << bitmap.diagnostics;
+      ASSERT_EQ(ppm.status, kExitSuccess) << ppm.diagnostics;
+      EXPECT_EQ(ppm.script, bitmap.script);
+      if (c.sameWords) {
+        EXPECT_EQ(LayerLines(ppm.output), LayerLines(bitmap.output));
+      }
+      if (std::string(merge) == "--merge") {
+        EXPECT_EQ(LayerLines(ppm.output).rfind(c.firstLayerLine, 0), 0u) << ppm.output;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayersOfAnyPicture,
+    ::testing::Values(
+        PictureCase{"DarkAndLight",
+                    {"--draw", "dark=Top,tStop", "--draw", "light=bPlace", "--grow", "tStop=0.3mm"},
+                    "layer 1 (Top): dark: threshold 50 % (128),"},
+        PictureCase{"ExactColours",
+                    {"--draw", "#ff0000=Top", "--draw", "black=tPlace", "--draw", "#0000ff=Bottom"},
+                    "layer 1 (Top): colour #ff0000,",
+                    false},
+        PictureCase{"LayerListBesideADraw",
+                    {"--layer", "21,1", "--draw", "light=29"},
+                    "layer 21 (tPlace): threshold 50 % (128),"},
+        PictureCase{
+            "LayerListAlone", {"--layer", "21,1"}, "layer 21 (tPlace): threshold 50 % (128),"},
+        PictureCase{"ByTheRunsThreshold",
+                    {"--threshold", "40", "--layer", "Top,bStop", "--draw", "dark=tPlace"},
+                    "layer 1 (Top): threshold 40 (40),"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A palette index names nothing in a picture without a colour table.
+TEST(Layers, AnIndexOnAPictureWithoutColourTableIsAUsageError) {
+  const Outcome out = Convert(PictureAsPpm(), {"--draw", "5=Top"}, kWholeImage);
+  EXPECT_EQ(out.status, kExitUsage);
+  EXPECT_FALSE(out.written);
+  EXPECT_EQ(out.diagnostics.find('\n'), out.diagnostics.size() - 1) << out.diagnostics;
+  EXPECT_NE(out.diagnostics.find("has no colour table"), std::string::npos) << out.diagnostics;
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> options;

@@ -19,6 +19,7 @@
 #include "picture/open_picture.h"
 #include "picture/picture_fault.h"
 #include "picture/remapped_picture.h"
+#include "picture/rule_set_rows.h"
 #include "picture/twin_rows.h"
 #include "pipeline/bitmap_attempt.h"
 #include "pipeline/run_records.h"
@@ -113,11 +114,6 @@ MemoryMode ConvertPicture(RunRecords& state, const CommandLine& line, LineTally&
                           std::optional<ArtworkLimits>& limits, PictureFormat format,
                           std::optional<TwinRows>& twin, std::optional<DrawRule>& rule,
                           ConversionFacts& facts) {
-  if (!line.draws.empty())
-    throw PictureFault(
-        "--draw takes the colours of a BMP of 1, 4 or 8 bits: for this picture give --threshold "
-        "and --layer",
-        true);
   if (format == PictureFormat::svg && line.scaleX)
     throw PictureFault(
         "an SVG is drawn at its own size: give --dpi, --width or --height, not --scale", true);
@@ -137,25 +133,59 @@ MemoryMode ConvertPicture(RunRecords& state, const CommandLine& line, LineTally&
   facts.selection = SelectionText(line.selection, *rule);
   facts.resolutionNote = ResolutionNote(line, picture);
   PixelRun run = state.PixelRunOf(*twin, nullptr);
+  // The --draw selections each draw what they take; no one tally says
+  // the run drew nothing.
+  const bool byDraws = !line.draws.empty();
   PrepareChecks(
       state, line, tally, checks, limits,
-      [&twin]() -> std::optional<DrawnTally> { return twin->tally(); }, run);
+      [&twin, byDraws]() -> std::optional<DrawnTally> {
+        if (byDraws) return std::nullopt;
+        return twin->tally();
+      },
+      run);
   const ScriptTarget target = TargetOf(line, tally);
   if (DrawsByLayers(line)) {
-    // Each pass over the picture is a twin of its own, drawn by the same
-    // rule; the layers draw its value 1.
     const PictureOpener opener =
         PictureOpenerOf(state.platform, state.bitmapPath, format, RenderSizeOf(line));
     const std::size_t band = BandBytes(state.platform);
+    if (byDraws) {
+      // One pass draws every selection: bit i of a value is choice i's.
+      std::vector<LayerChoice> choices = ChoicesOfPicture(
+          line, *rule, picture.palette, [&twin] { return twin->CountBrightness(); });
+      std::vector<DrawRule> rules;
+      for (const LayerChoice& choice : choices) rules.push_back(choice.rule);
+      RuleSetRows sets(opener, band, rules);
+      SelectSlotLists(state.masks, sets.geometry());
+      PixelRun setsRun = state.PixelRunOf(sets, nullptr);
+      setsRun.checks = run.checks;
+      const PictureAgain again = [opener, band, rules]() -> std::unique_ptr<PictureSource> {
+        return std::make_unique<RuleSetRows>(opener, band, rules);
+      };
+      return ConvertByLayers(setsRun,
+                             {line, target, tally, *limits, facts.value, state.unitNames.unit,
+                              again, nullptr, std::move(choices)},
+                             facts.layers, facts.artwork);
+    }
+    // Each pass over the picture is a twin of its own, drawn by the same
+    // rule; the layers draw its value 1.
     const DrawRule drawRule = *rule;
     const PictureAgain again = [opener, band, drawRule]() -> std::unique_ptr<PictureSource> {
       auto pass = std::make_unique<TwinRows>(opener, band);
       pass->SetRule(drawRule);
       return pass;
     };
-    return ConvertByLayers(
-        run, {line, target, tally, *limits, facts.value, state.unitNames.unit, again, nullptr},
-        facts.layers, facts.artwork);
+    return ConvertByLayers(run,
+                           {line,
+                            target,
+                            tally,
+                            *limits,
+                            facts.value,
+                            state.unitNames.unit,
+                            again,
+                            nullptr,
+                            {},
+                            facts.selection},
+                           facts.layers, facts.artwork);
   }
   return RunPixelPhase(run, target, line.merge, BeyondGridBounds::lineByLine);
 }
@@ -238,14 +268,21 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   if (DrawsByLayers(line)) {
     steps.pixelPhase = [&](PixelRun& run) {
       return ConvertByLayers(run,
-                             {line, target, tally, *limits, facts.value, state.unitNames.unit,
+                             {line,
+                              target,
+                              tally,
+                              *limits,
+                              facts.value,
+                              state.unitNames.unit,
                               AgainOf(BmpAgain(state.platform, state.bitmapPath), rule),
                               [&state] {
                                 return TwinRows(PictureOpenerOf(state.platform, state.bitmapPath,
                                                                 PictureFormat::bmp, {}),
                                                 BandBytes(state.platform))
                                     .CountBrightness();
-                              }},
+                              },
+                              {},
+                              facts.selection},
                              facts.layers, facts.artwork);
     };
   }
@@ -254,7 +291,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   tally.refuseAtClose = nullptr;  // the script is closed; what it read goes now
   FillFacts(state, line, tally, checks, *limits, facts);
   std::optional<DrawnTally> drawn;
-  if (twin) drawn = twin->tally();
+  if (twin && line.draws.empty()) drawn = twin->tally();
   if (remapped) drawn = remapped->Tally();
   if (drawn) {
     facts.drawn = drawn->drawn;

@@ -12,6 +12,7 @@
 #include "cli/picture_road.h"
 #include "model/pixel_masks.h"
 #include "model/standard_layers.h"
+#include "picture/rule_set_rows.h"
 #include "text/text_conversions.h"
 
 namespace pixtrace {
@@ -71,10 +72,7 @@ std::vector<uint32_t> PaletteOf(const PictureSource& picture) {
   return greys;
 }
 
-struct Chosen {
-  DrawRule rule;
-  std::string text;
-};
+using Chosen = LayerChoice;
 
 // The run's threshold (--threshold, 50 % when the run draws by --value),
 // never inverted: dark is below it, light the rest.
@@ -101,7 +99,49 @@ Chosen ChosenBy(const DrawSelection& selection, const PictureSource& picture,
   return {rule, (light ? "light: " : "dark: ") + SelectionText(chosen, rule)};
 }
 
+// The layers of --layer: the run's own selection. By --value the value
+// the run took; where the picture was remapped or drawn by rule sets, the
+// value that stands for it; else the selection over the picture's colours.
+Chosen OwnChoice(const PictureSource& picture, const LayeredConversion& conversion,
+                 std::optional<Histogram>& histogram) {
+  if (!conversion.choices.empty()) return {IndexRuleOfBit(0), conversion.choices[0].text};
+  if (!conversion.runSelection.empty()) return {IndexRule(1), conversion.runSelection};
+  const Selection& selection = conversion.line.selection;
+  if (selection.kind == Selection::Kind::value && !selection.invert)
+    return {IndexRule(conversion.value.index), ValueText(conversion.value.index)};
+  const DrawRule rule = RuleOf(selection, PaletteOf(picture), [&] {
+    if (!histogram) histogram = conversion.histogram ? conversion.histogram() : Histogram{};
+    return *histogram;
+  });
+  return {rule, SelectionText(selection, rule)};
+}
+
 }  // namespace
+
+std::vector<LayerChoice> ChoicesOfPicture(const CommandLine& line, const DrawRule& run,
+                                          std::span<const uint32_t> palette,
+                                          const std::function<Histogram()>& histogram) {
+  std::vector<LayerChoice> choices{{run, SelectionText(line.selection, run)}};
+  for (const DrawRequest& draw : line.draws) {
+    Selection chosen;
+    std::string prefix;
+    if (draw.selection.kind == DrawSelection::Kind::value) {
+      chosen.kind = Selection::Kind::value;
+      chosen.value = draw.selection.value;
+    } else {
+      const bool light = draw.selection.kind == DrawSelection::Kind::light;
+      chosen = ThresholdOf(line.selection, light);
+      prefix = light ? "light: " : "dark: ";
+    }
+    const DrawRule rule = RuleOf(chosen, palette, histogram);
+    choices.push_back({rule, prefix + SelectionText(chosen, rule)});
+  }
+  if (choices.size() > RuleSetRows::kMostRules)
+    throw PictureFault("a picture without a colour table is drawn by at most " +
+                           std::to_string(RuleSetRows::kMostRules - 1) + " --draw selections",
+                       false);
+  return choices;
+}
 
 bool DrawsByLayers(const CommandLine& line) {
   return line.layers.size() > 1 || !line.draws.empty() || !line.grows.empty() ||
@@ -121,10 +161,17 @@ MemoryMode ConvertByLayers(PixelRun& run, const LayeredConversion& conversion,
   // selection.
   std::vector<Chosen> chosen;
   std::optional<Histogram> histogram;
-  for (std::size_t i = 0; i < line.layers.size() || (i == 0 && line.draws.empty()); ++i)
-    chosen.push_back({IndexRule(conversion.value.index), ValueText(conversion.value.index)});
-  for (const DrawRequest& draw : line.draws) {
-    const Chosen by = ChosenBy(draw.selection, run.picture, conversion, histogram);
+  const std::size_t ownLayers =
+      line.draws.empty() ? std::max<std::size_t>(1, line.layers.size()) : line.layers.size();
+  if (ownLayers > 0) chosen.assign(ownLayers, OwnChoice(run.picture, conversion, histogram));
+  for (std::size_t d = 0; d < line.draws.size(); ++d) {
+    const DrawRequest& draw = line.draws[d];
+    Chosen by;
+    if (conversion.choices.empty()) {
+      by = ChosenBy(draw.selection, run.picture, conversion, histogram);
+    } else {
+      by = {IndexRuleOfBit(d + 1), conversion.choices[d + 1].text};
+    }
     chosen.insert(chosen.end(), draw.layers.size(), by);
   }
   const std::vector<int16_t> drawn = DrawnLayers(line);
