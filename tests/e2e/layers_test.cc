@@ -93,6 +93,37 @@ TEST(Layers, LineByLineTopAndBottomUnderALimit) {
   EXPECT_EQ(CellsOf(sections.at(22), 1), mirrored);
 }
 
+// A JPEG and a PNG drawn by layers: dark on copper as the one-layer run
+// draws it by its default threshold, light on the silk, each layer named
+// by the selection asked for.
+TEST(Layers, AnyPictureDrawsByLayers) {
+  for (const char* name : {"pil_colour.jpg", "im_rgba.png"}) {
+    TempFolder folder;
+    folder.Write(name, TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) +
+                                            "/tests/fixtures/pictures/" + name));
+    const RunResult layered =
+        RunCommand(folder, {"--scale", "1", "--draw", "dark=Top", "--draw", "light=tPlace",
+                            "--layer", "bStop", "--no-mirror", "-o", "layers.scr", name});
+    ASSERT_EQ(layered.exitStatus, 0) << name << ": " << layered.err;
+    const RunResult one = RunCommand(folder, {"-q", "--scale", "1", "-o", "one.scr", name});
+    ASSERT_EQ(one.exitStatus, 0) << one.err;
+    std::vector<int> order;
+    const auto sections = SectionsOf(folder.Read("layers.scr"), order);
+    EXPECT_EQ(order, (std::vector<int>{30, 1, 21}));
+    std::vector<int> oneOrder;
+    const auto oneSections = SectionsOf(folder.Read("one.scr"), oneOrder);
+    EXPECT_EQ(CellsOf(sections.at(1), 1), CellsOf(oneSections.at(198), 1)) << name;
+    EXPECT_EQ(CellsOf(sections.at(30), 1), CellsOf(oneSections.at(198), 1)) << name;
+    EXPECT_NE(layered.out.find("layer 30 (bStop): threshold 50 % (128), "), std::string::npos)
+        << layered.out;
+    EXPECT_NE(layered.out.find("layer 1 (Top): dark: threshold 50 % (128), "), std::string::npos)
+        << layered.out;
+    EXPECT_NE(layered.out.find("layer 21 (tPlace): light: threshold 50 % (128), inverted, "),
+              std::string::npos)
+        << layered.out;
+  }
+}
+
 TEST(Layers, TheContourLayerInAListIsAUsageError) {
   TempFolder folder;
   folder.Write("logo.bmp", SampleLogo());
