@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotABitmap", [](FakePlatform& f) { f.files["logo.bmp"] = "GIF89a"; },
                     "pixtrace: logo.bmp: GIF pictures are not read; save it as PNG\n"},
         FailureCase{"DeeperThanItsRows", [](FakePlatform& f) { f.files["logo.bmp"][28] = 24; },
-                    "pixtrace: logo.bmp: the file ends inside its pixel rows (truncated?)\n"},
+                    "pixtrace: logo.bmp: the file ends inside row 9 of 200\n"},
         FailureCase{"BitmapEndsEarly", [](FakePlatform& f) { f.files["logo.bmp"].resize(2000); },
                     "pixtrace: logo.bmp: the file ends inside row 49 of 200\n"},
         FailureCase{

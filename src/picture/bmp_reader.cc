@@ -72,6 +72,7 @@ class BmpReader : public PictureReader {
 
   void ReadRow(PixelRow& row) override {
     const auto width = static_cast<std::size_t>(facts_.width);
+    ++rowsStarted_;
     if (rle_) {
       try {
         rle_->NextRow(rleBytes_, stored_);
@@ -79,7 +80,8 @@ class BmpReader : public PictureReader {
         RaisePictureFault("its run-length data is damaged or ends early");
       }
     } else {
-      input_.ReadExactly(stored_.data(), stored_.size(), "pixel rows");
+      if (!input_.ReadAll(stored_.data(), stored_.size()))
+        RaiseEndInsideRow(rowsStarted_, facts_.height);
     }
     if (bitsPerPixel_ <= 8) {
       row.index.resize(width);
@@ -241,6 +243,7 @@ class BmpReader : public PictureReader {
   }
 
   PictureInput input_;
+  int64_t rowsStarted_ = 0;  // the pixel rows read or being read, in file order
   InputBytes rleBytes_{input_};
   int bitsPerPixel_ = 0;
   Channel red_, green_, blue_, alpha_;

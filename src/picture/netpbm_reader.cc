@@ -50,15 +50,16 @@ class NetpbmReader : public PictureReader {
   void ReadRow(PixelRow& row) override {
     const auto width = static_cast<std::size_t>(facts_.width);
     row.rgb.resize(width);
+    ++rowsStarted_;
     if (bitmap_) {
-      if (!plain_) input_.ReadExactly(raw_.data(), raw_.size(), "pixel rows");
+      if (!plain_) ReadRawRow();
       for (std::size_t x = 0; x < width; ++x) {
         const bool black = plain_ ? PlainBit() : ((raw_[x / 8] >> (7 - x % 8)) & 1) != 0;
         row.rgb[x] = black ? 0x000000 : 0xFFFFFF;
       }
       return;
     }
-    if (!plain_) input_.ReadExactly(raw_.data(), raw_.size(), "pixel rows");
+    if (!plain_) ReadRawRow();
     std::size_t at = 0;
     for (std::size_t x = 0; x < width; ++x) {
       uint32_t c[3] = {};
@@ -68,6 +69,17 @@ class NetpbmReader : public PictureReader {
   }
 
  private:
+  void ReadRawRow() {
+    if (!input_.ReadAll(raw_.data(), raw_.size())) RaiseEndInsideRow(rowsStarted_, facts_.height);
+  }
+
+  // The next token of a plain file's pixels; the end of the file ends a row.
+  int NextPixelToken() {
+    const int c = NextToken();
+    if (c < 0) RaiseEndInsideRow(rowsStarted_, facts_.height);
+    return c;
+  }
+
   int NextByte() {
     const std::span<const unsigned char> byte = input_.Read(1);
     if (byte.empty()) return -1;
@@ -111,8 +123,7 @@ class NetpbmReader : public PictureReader {
   int64_t HeaderNumber() { return Number(NextToken(), "header"); }
 
   bool PlainBit() {
-    const int c = NextToken();
-    if (c < 0) RaiseEndInside("pixel rows");
+    const int c = NextPixelToken();
     if (c != '0' && c != '1') RaisePictureFault("a damaged plain PBM (a pixel that is not 0 or 1)");
     return c == '1';
   }
@@ -120,7 +131,7 @@ class NetpbmReader : public PictureReader {
   uint32_t Sample(std::size_t& at) {
     uint32_t value = 0;
     if (plain_) {
-      value = static_cast<uint32_t>(Number(NextToken(), "pixel rows"));
+      value = static_cast<uint32_t>(Number(NextPixelToken(), "pixel rows"));
     } else if (most_ > 255) {
       value = static_cast<uint32_t>(raw_[at]) << 8 | raw_[at + 1];
       at += 2;
@@ -132,6 +143,7 @@ class NetpbmReader : public PictureReader {
   }
 
   PictureInput input_;
+  int64_t rowsStarted_ = 0;  // the pixel rows read or being read, in file order
   int kind_ = 0;
   bool plain_ = false;
   bool bitmap_ = false;

@@ -24,6 +24,8 @@ class PictureInput {
   // Exactly `size` bytes into `out`; a file that ends before is a fault
   // that says it ends inside `part`.
   void ReadExactly(unsigned char* out, std::size_t size, const char* part);
+  // Exactly `size` bytes into `out`, or false when the file ends before.
+  bool ReadAll(unsigned char* out, std::size_t size);
   // Drops `count` bytes, as ReadExactly.
   void Skip(int64_t count, const char* part);
   int64_t offset() const { return file_.bytesRead(); }
@@ -35,5 +37,8 @@ class PictureInput {
 
 // The fault of a file that ends inside `part`.
 [[noreturn]] void RaiseEndInside(const char* part);
+// The fault of a file that ends inside pixel row `row` (1 the first the file
+// holds) of `rows`, in the words of the bitmap road.
+[[noreturn]] void RaiseEndInsideRow(int64_t row, int64_t rows);
 
 }  // namespace pixtrace

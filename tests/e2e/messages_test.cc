@@ -79,13 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "pixtrace: logo.bmp: the picture is too high: 16777256 pixels (at most "
                     "16777215)\n"},
         // Top-down and deeper bitmaps are read as pictures: cut short, they
-        // say so.
+        // name the row as the others do (in the file's order).
         MessageCase{"TopDownCutShort",
                     Bitmap(Patched(Logo(), 22, static_cast<uint32_t>(-40), 4).substr(0, 100)),
-                    "out.scr",
-                    "pixtrace: logo.bmp: the file ends inside its pixel rows (truncated?)\n"},
+                    "out.scr", "pixtrace: logo.bmp: the file ends inside row 5 of 40\n"},
         MessageCase{"DeeperThanItsRows", Bitmap(Patched(Logo(), 28, 24)), "out.scr",
-                    "pixtrace: logo.bmp: the file ends inside its pixel rows (truncated?)\n"},
+                    "pixtrace: logo.bmp: the file ends inside row 2 of 40\n"},
         MessageCase{"Compressed", Bitmap(Patched(Logo(), 30, 3)), "out.scr",
                     "pixtrace: logo.bmp: the pixel data is compressed (bit fields) at 1 bit per "
                     "pixel and cannot be read: save the BMP file uncompressed\n"},
