@@ -534,6 +534,48 @@ TEST(Layers, AnIndexOnAPictureWithoutColourTableIsAUsageError) {
   EXPECT_NE(out.diagnostics.find("has no colour table"), std::string::npos) << out.diagnostics;
 }
 
+// Each layer's hints: a copper layer drawn, and a layer its selection left
+// empty, named with its selection (not the run's value).
+TEST(Layers, HintsNameEachLayer) {
+  const std::string two = MakeBitmap(
+      {8, 4, 4, [](int c, int) { return c < 4 ? 1 : 2; }, {0xFFFFFF, 0x000000, 0xFF0000}});
+  const Outcome out = Convert(
+      two, {"--scale", "1", "--unit", "mm", "--layer", "21,1", "--draw", "0=Bottom"}, kWholeImage);
+  ASSERT_EQ(out.status, kExitSuccess) << out.diagnostics;
+  std::string hints;
+  std::istringstream lines(out.diagnostics);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(": hint: ") != std::string::npos) hints += line + "\n";
+  // No pixel has index 0, the white of the table.
+  EXPECT_EQ(hints,
+            "pixtrace: p.bmp: hint: layer 1 is a copper layer: the design-rule check will flag "
+            "every rectangle\n"
+            "pixtrace: p.bmp: hint: layer 16 is a copper layer: the design-rule check will flag "
+            "every rectangle\n"
+            "pixtrace: p.bmp: hint: layer 16 (Bottom) draws nothing: no pixel of the picture is "
+            "taken by value $0 (0)\n");
+}
+
+// The share each layer covers is of the drawing's box, the box of all the
+// layers that "drawing size" gives: two squares side by side, half each.
+TEST(Layers, EachLayerCoversItsShareOfTheDrawing) {
+  const std::string two = MakeBitmap(
+      {8, 4, 4, [](int c, int) { return c < 4 ? 1 : 2; }, {0xFFFFFF, 0x000000, 0xFF0000}});
+  const Outcome out = Convert(
+      two, {"--scale", "1", "--unit", "mm", "--draw", "black=tPlace", "--draw", "#ff0000=Top"},
+      kWholeImage);
+  ASSERT_EQ(out.status, kExitSuccess) << out.diagnostics;
+  EXPECT_NE(out.output.find("drawing size: 8.000 x 4.000 mm"), std::string::npos) << out.output;
+  EXPECT_NE(out.output.find("layer 21: thinnest stroke 4.000 mm, narrowest gap none, 50.0 % of "
+                            "the drawing covered\n"),
+            std::string::npos)
+      << out.output;
+  EXPECT_NE(out.output.find("layer 1: thinnest stroke 4.000 mm, narrowest gap none, 50.0 % of the "
+                            "drawing covered\n"),
+            std::string::npos)
+      << out.output;
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> options;

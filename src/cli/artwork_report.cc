@@ -59,12 +59,15 @@ std::string Warning(const LayerArtwork& artwork, const RunFigures& runs, const c
 
 }  // namespace
 
-std::string ArtworkLine(const LayerArtwork& artwork) {
+std::string ArtworkLine(const LayerArtwork& artwork, const ArtworkFigures& drawing) {
   const ArtworkFigures& figures = artwork.figures;
   std::string line = "layer " + std::to_string(artwork.layer) + ": ";
   if (!figures.anyDrawn()) return line + "nothing drawn\n";
   char covered[32];
-  std::snprintf(covered, sizeof covered, "%.1f %%", 100 * figures.Coverage());
+  const double box = (static_cast<double>(drawing.lastColumn) - drawing.firstColumn + 1) *
+                     (static_cast<double>(drawing.lastRow) - drawing.firstRow + 1);
+  std::snprintf(covered, sizeof covered, "%.1f %%",
+                100 * static_cast<double>(figures.drawnCells) / box);
   return line + "thinnest stroke " + Narrowest(figures.strokes) + ", narrowest gap " +
          Narrowest(figures.gaps) + ", " + covered + " of the drawing covered\n";
 }

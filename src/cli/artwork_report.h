@@ -17,8 +17,9 @@ struct LayerArtwork {
 };
 
 // The summary's line of one layer: thinnest stroke, narrowest gap, the
-// share of the drawing covered.
-std::string ArtworkLine(const LayerArtwork& artwork);
+// share of the drawing covered: of `drawing`'s box, the box around what all
+// the run's layers draw (the summary's drawing size).
+std::string ArtworkLine(const LayerArtwork& artwork, const ArtworkFigures& drawing);
 
 // One warning per limit the layer's artwork falls below, without the
 // program's and the file's names: how many runs, the first one's place in

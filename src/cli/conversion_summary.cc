@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/ascii_case.h"
+#include "cli/layer_text.h"
 #include "text/text_conversions.h"
 
 namespace pixtrace {
@@ -134,7 +135,9 @@ std::string SummaryText(const ConversionFacts& facts) {
   text += facts.layers.empty() ? ValueLine(facts) : LayerLines(facts.layers);
   if (!facts.resolutionNote.empty()) text += facts.resolutionNote + "\n";
   text += SizeLines(facts);
-  for (const LayerArtwork& layer : facts.artwork) text += ArtworkLine(layer);
+  ArtworkFigures drawing;
+  DrawnBox(facts, drawing);
+  for (const LayerArtwork& layer : facts.artwork) text += ArtworkLine(layer, drawing);
   text += ScriptLine(facts);
   text += "written: " + facts.scriptName + " (" + std::to_string(facts.scriptBytes) + " bytes)\n";
   return text;
@@ -165,16 +168,27 @@ std::vector<std::string> Hints(const ConversionFacts& facts) {
         Printed("the picture (%.1f x %.1f mm) is larger than the layout editor's "
                 "1600 x 1600 mm area",
                 WidthMm(facts), HeightMm(facts)));
-  if (facts.layer >= 1 && facts.layer <= kLastCopperLayer)
-    hints.push_back("layer " + std::to_string(facts.layer) +
-                    " is a copper layer: the design-rule check will flag every rectangle");
+  // A run by layers hints of each layer it draws; another of its layer.
+  std::vector<LayerFacts> layers = facts.layers;
+  if (layers.empty()) {
+    layers.emplace_back();
+    layers.back().layer = facts.layer;
+  }
+  for (const LayerFacts& layer : layers)
+    if (layer.layer >= 1 && layer.layer <= kLastCopperLayer)
+      hints.push_back("layer " + std::to_string(layer.layer) +
+                      " is a copper layer: the design-rule check will flag every rectangle");
   if (facts.rectLines + facts.circleLines > kManyObjects)
     hints.push_back(
         "more than a million objects make the layout editor slow: try --merge or a "
         "lower resolution");
-  if (facts.rectLines == 0)
+  if (facts.layers.empty() && facts.rectLines == 0)
     hints.push_back("no pixel of the picture has the value $" + HexText(facts.value.index) +
                     ": the script draws nothing");
+  for (const LayerFacts& layer : facts.layers)
+    if (layer.rectLines == 0)
+      hints.push_back("layer " + LayerShown(layer.layer) +
+                      " draws nothing: no pixel of the picture is taken by " + layer.selection);
   return hints;
 }
 
