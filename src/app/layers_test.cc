@@ -531,7 +531,10 @@ TEST(Layers, AnIndexOnAPictureWithoutColourTableIsAUsageError) {
   EXPECT_EQ(out.status, kExitUsage);
   EXPECT_FALSE(out.written);
   EXPECT_EQ(out.diagnostics.find('\n'), out.diagnostics.size() - 1) << out.diagnostics;
-  EXPECT_NE(out.diagnostics.find("has no colour table"), std::string::npos) << out.diagnostics;
+  EXPECT_NE(out.diagnostics.find("--draw 5 names a colour table entry, and the picture has no "
+                                 "colour table"),
+            std::string::npos)
+      << out.diagnostics;
 }
 
 // Each layer's hints: a copper layer drawn, and a layer its selection left
@@ -615,6 +618,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SelectionUnreadable", {"--draw", "darkish=Top"}, "not 'darkish=Top'"},
         UsageCase{"SelectionOutOfRange", {"--draw", "100=Top"}, "not '100=Top'"},
         UsageCase{"SelectionWithoutLayers", {"--draw", "dark"}, "not 'dark'"},
+        UsageCase{"IndexBeyondTheColourTable",
+                  {"--draw", "10=Top"},
+                  "--draw 10 is not in the picture's colour table of 16 entries ($0..$F)"},
         UsageCase{"GrowOfALayerNotDrawn",
                   {"--layer", "Top", "--grow", "tStop=0.1mm"},
                   "--grow names layer 29 (tStop), which the run does not draw"},

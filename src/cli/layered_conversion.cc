@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "base/run_error.h"
 #include "bitmap/bmp_picture.h"
@@ -82,9 +83,33 @@ Selection ThresholdOf(const Selection& run, bool light) {
   return threshold;
 }
 
+// The rule of a --draw's selection; a value the picture cannot have is a
+// usage error in --draw's words.
+DrawRule DrawRuleOf(const Selection& chosen, std::span<const uint32_t> palette,
+                    const std::function<Histogram()>& histogram) {
+  const ResolvedSelection resolved = ResolveSelection(
+      chosen, palette, chosen.kind == Selection::Kind::automatic ? histogram() : Histogram{});
+  if (resolved.refusal.empty()) return resolved.rule;
+  const std::string_view option = "--value ";
+  std::string refusal = resolved.refusal;
+  if (refusal.rfind(option, 0) == 0) refusal = "--draw " + refusal.substr(option.size());
+  throw PictureFault(refusal, true);
+}
+
+Selection ValueSelection(const ValueChoice& value) {
+  Selection chosen;
+  chosen.kind = Selection::Kind::value;
+  chosen.value = value;
+  return chosen;
+}
+
 Chosen ChosenBy(const DrawSelection& selection, const PictureSource& picture,
                 const LayeredConversion& conversion, std::optional<Histogram>& histogram) {
   if (selection.kind == DrawSelection::Kind::value) {
+    // An index beyond the colour table is refused as --value refuses it.
+    const std::vector<uint32_t>& table = picture.colorTable().colors;
+    if (selection.value.kind == ValueChoice::Kind::index && !table.empty())
+      DrawRuleOf(ValueSelection(selection.value), table, [] { return Histogram{}; });
     const ValueTaken taken = TakeValue(selection.value, picture.colorTable());
     std::string text = ValueText(taken.index);
     if (selection.value.kind == ValueChoice::Kind::nearest) text += " for " + selection.text;
@@ -126,14 +151,13 @@ std::vector<LayerChoice> ChoicesOfPicture(const CommandLine& line, const DrawRul
     Selection chosen;
     std::string prefix;
     if (draw.selection.kind == DrawSelection::Kind::value) {
-      chosen.kind = Selection::Kind::value;
-      chosen.value = draw.selection.value;
+      chosen = ValueSelection(draw.selection.value);
     } else {
       const bool light = draw.selection.kind == DrawSelection::Kind::light;
       chosen = ThresholdOf(line.selection, light);
       prefix = light ? "light: " : "dark: ";
     }
-    const DrawRule rule = RuleOf(chosen, palette, histogram);
+    const DrawRule rule = DrawRuleOf(chosen, palette, histogram);
     choices.push_back({rule, prefix + SelectionText(chosen, rule)});
   }
   if (choices.size() > RuleSetRows::kMostRules)
