@@ -101,7 +101,6 @@ void FillFacts(const RunRecords& state, const CommandLine& line, const LineTally
   facts.wireLines = tally.wireLines;
   facts.contour = state.settings.contour;
   facts.shift = state.settings.shift;
-  facts.shift = state.settings.shift;
   facts.scriptBytes = tally.bytes;
 }
 
