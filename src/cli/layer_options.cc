@@ -10,6 +10,7 @@
 #include "base/ascii_case.h"
 #include "cli/layer_text.h"
 #include "cli/value_text.h"
+#include "model/grid_unit.h"
 #include "model/run_settings.h"
 
 namespace pixtrace {
@@ -75,10 +76,10 @@ std::optional<std::string> TakeDraw(CommandLine& line, std::string_view value) {
 }
 
 std::optional<double> SignedLengthMm(std::string_view text) {
-  constexpr std::pair<std::string_view, double> kUnits[] = {
-      {"mm", 1.0}, {"mil", 0.0254}, {"inch", 25.4}, {"mic", 0.001}};
   const std::string lower = LowerCase(text);
-  for (const auto& [unit, mm] : kUnits) {
+  for (const GridUnit gridUnit : {GridUnit::mic, GridUnit::mm, GridUnit::mil, GridUnit::inch}) {
+    const std::string_view unit = UnitName(gridUnit);
+    const double mm = MillimetresPerUnit(gridUnit);
     if (!std::string_view(lower).ends_with(unit)) continue;
     std::string_view number = std::string_view(lower).substr(0, lower.size() - unit.size());
     if (number.starts_with('+')) number.remove_prefix(1);

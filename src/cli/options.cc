@@ -196,8 +196,7 @@ Refusal TakeInvert(CommandLine& line, std::string_view) {
 // A length with its unit, "25mm" or "1.5inch".
 Refusal TakeLength(std::optional<CommandLine::Length>& length, std::string_view value) {
   constexpr const char* kAccepts = "a length above 0 with its unit: mm, mil, inch or mic (25mm)";
-  std::string lower(value);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = LowerCase(value);
   for (const GridUnit unit : {GridUnit::mic, GridUnit::mm, GridUnit::mil, GridUnit::inch}) {
     const std::string_view name = UnitName(unit);
     if (!lower.ends_with(name)) continue;
@@ -224,26 +223,22 @@ Refusal TakeOutput(CommandLine& line, std::string_view value) {
   return kTaken;
 }
 
-// A length in mm, or in mil with "mil" after it (board houses give both).
+// A board house's limit: a bare number in mm, or a length with its unit
+// as --grow takes it (6mil).
 std::optional<double> LengthMm(std::string_view text) {
-  double perUnit = 1;
-  for (const auto& [suffix, mm] :
-       {std::pair<std::string_view, double>{"mm", 1.0}, {"mil", 0.0254}}) {
-    if (text.ends_with(suffix)) {
-      text.remove_suffix(suffix.size());
-      perUnit = mm;
-      break;
-    }
-  }
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= 0) ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value * perUnit;
+  std::optional<double> mm;
+  if (!text.empty() && error == std::errc() && end == text.data() + text.size())
+    mm = value;
+  else
+    mm = SignedLengthMm(text);
+  if (!mm || !(*mm >= 0) || !std::isfinite(*mm)) return std::nullopt;
+  return mm;
 }
 
-constexpr const char* kLengthAccepted = "a length of 0 or more in mm (or with mil after it)";
+constexpr const char* kLengthAccepted =
+    "a length of 0 or more in mm (or with its unit after it: mil, inch or mic)";
 
 Refusal TakeMinFeature(CommandLine& line, std::string_view value) {
   const std::optional<double> mm = LengthMm(value);

@@ -402,7 +402,7 @@ TEST(Options, TheHelpNamesEveryOption) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
-// The board house's limits: mm, or mil with the word after the number.
+// The board house's limits: mm, or a length with its unit after it.
 TEST(Options, LimitsInMmOrMil) {
   CommandLine line = ParseCommandLine({"p.bmp"});
   EXPECT_EQ(line.minFeatureMm, 0.15);
@@ -413,11 +413,17 @@ TEST(Options, LimitsInMmOrMil) {
   EXPECT_DOUBLE_EQ(line.minFeatureMm, 0.1524);
   EXPECT_DOUBLE_EQ(line.minGapMm, 0.2);
   EXPECT_TRUE(line.strict);
-  for (const char* refused : {"-1", "mm", "thin", "0.1 inch", "inf"}) {
+  for (const auto& [given, mm] :
+       {std::pair<const char*, double>{"0.01inch", 0.254}, {"150mic", 0.15}, {"0.2MM", 0.2}}) {
+    line = ParseCommandLine({"--min-gap", given, "p.bmp"});
+    ASSERT_EQ(line.action, Action::convert) << given << ": " << line.usageError;
+    EXPECT_DOUBLE_EQ(line.minGapMm, mm) << given;
+  }
+  for (const char* refused : {"-1", "mm", "thin", "0.1 inch", "inf", "-2mil", "infmm"}) {
     line = ParseCommandLine({"--min-gap", refused, "p.bmp"});
     ASSERT_EQ(line.action, Action::usageError) << refused;
     EXPECT_EQ(line.usageError, std::string("pixtrace: --min-gap takes a length of 0 or more in mm "
-                                           "(or with mil after it), not '") +
+                                           "(or with its unit after it: mil, inch or mic), not '") +
                                    refused + "'");
   }
   line = ParseCommandLine({"--strict", "-o", "-", "p.bmp"});
