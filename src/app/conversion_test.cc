@@ -189,12 +189,12 @@ TEST_F(Conversion, ColourNamesTakeTheNearestIndex) {
 
 TEST_F(Conversion, HintsGoToStandardErrorAndChangeNothing) {
   fake.files["logo.bmp"] = MakeBitmap({4, 2, 1, [](int, int) { return 0; }});
-  ASSERT_EQ(Run({"--dpi", "600", "--layer", "1", "--value", "1", "logo.bmp"}), kExitSuccess);
+  ASSERT_EQ(Run({"--dpi", "600", "--layer", "1", "--value", "0", "--min-feature", "0", "--min-gap",
+                 "0", "logo.bmp"}),
+            kExitSuccess);
   EXPECT_EQ(fake.diagnostics,
             "pixtrace: logo.bmp: hint: layer 1 is a copper layer: the design-rule check will flag "
-            "every rectangle\n"
-            "pixtrace: logo.bmp: hint: no pixel of the picture has the value $1: the script draws "
-            "nothing\n");
+            "every rectangle\n");
   fake.diagnostics.clear();
   ASSERT_EQ(Run({"--scale", "20", "--unit", "inch", "--layer", "21", "--value", "0", "logo.bmp"}),
             kExitSuccess);
@@ -202,8 +202,32 @@ TEST_F(Conversion, HintsGoToStandardErrorAndChangeNothing) {
             "pixtrace: logo.bmp: hint: the picture (2032.0 x 1016.0 mm) is larger than the layout "
             "editor's 1600 x 1600 mm area\n");
   fake.diagnostics.clear();
-  ASSERT_EQ(Run({"-q", "--dpi", "600", "--layer", "1", "--value", "1", "logo.bmp"}), kExitSuccess);
+  ASSERT_EQ(Run({"-q", "--dpi", "600", "--layer", "1", "--value", "0", "--min-feature", "0",
+                 "--min-gap", "0", "logo.bmp"}),
+            kExitSuccess);
   EXPECT_EQ(fake.diagnostics, "") << "-q silences the hints";
+}
+
+// A value that no pixel has would draw nothing: the conversion fails and
+// the old script stays, as for a threshold that draws nothing; -q does not
+// silence it.
+TEST_F(Conversion, AValueNoPixelHasFailsAndKeepsTheOldScript) {
+  fake.files["logo.bmp"] = MakeBitmap({4, 2, 1, [](int, int) { return 0; }});
+  fake.files["logo.scr"] = "old script";
+  for (const double memory : {1e9, 0.0}) {
+    fake.freeMemory = memory;
+    for (const bool quiet : {false, true}) {
+      std::vector<std::string> arguments = {"--value", "1", "logo.bmp"};
+      if (quiet) arguments.insert(arguments.begin(), "-q");
+      EXPECT_EQ(Run(arguments), kExitFailure) << memory;
+      EXPECT_EQ(fake.diagnostics,
+                "pixtrace: logo.bmp: no pixel has the value $1 (1): the script would draw "
+                "nothing\n")
+          << memory;
+      EXPECT_EQ(fake.files["logo.scr"], "old script");
+      fake.diagnostics.clear();
+    }
+  }
 }
 
 TEST_F(Conversion, TheScriptOnStandardOutputLeavesTheSummaryToStandardError) {

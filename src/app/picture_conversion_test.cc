@@ -50,7 +50,10 @@ TEST_F(PictureConversion, APaletteBitmapByThresholdIsItsTwin) {
   for (const int level : {0, 1, 128, 255, 256}) {
     fake.files["twin.bmp"] = TwinOfRamp(level);
     for (const double memory : {kWholeImage, kLineByLine}) {
-      ASSERT_EQ(Run({"--value", "1", "-o", "twin.scr", "twin.bmp"}, memory), kExitSuccess);
+      // The twin of level 0 has no pixel of value 1: it draws nothing too.
+      ASSERT_EQ(Run({"--value", "1", "-o", "twin.scr", "twin.bmp"}, memory),
+                level == 0 ? kExitFailure : kExitSuccess)
+          << fake.diagnostics;
       const int status =
           Run({"--threshold", std::to_string(level), "-o", "ramp.scr", "ramp.bmp"}, memory);
       if (level == 0) {

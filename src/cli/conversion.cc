@@ -23,6 +23,7 @@
 #include "picture/twin_rows.h"
 #include "pipeline/bitmap_attempt.h"
 #include "pipeline/run_records.h"
+#include "text/text_conversions.h"
 
 namespace pixtrace {
 
@@ -262,6 +263,15 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
     if (remapped)
       drawnOf = [&remapped]() -> std::optional<DrawnTally> { return remapped->Tally(); };
     PrepareChecks(state, line, tally, checks, limits, drawnOf, run);
+    if (byValue && !DrawsByLayers(line)) {
+      // A value that no pixel has draws nothing: the old script stays, as
+      // for a selection that draws nothing. The rows are not counted here,
+      // so the rectangles tell.
+      std::function<bool()> checksRefuse = std::move(tally.refuseAtClose);
+      tally.refuseAtClose = [&tally, checksRefuse] {
+        return tally.rectLines == 0 || (checksRefuse && checksRefuse());
+      };
+    }
   };
   const ScriptTarget target = TargetOf(line, tally);
   if (DrawsByLayers(line)) {
@@ -292,6 +302,9 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
   std::optional<DrawnTally> drawn;
   if (twin && line.draws.empty()) drawn = twin->tally();
   if (remapped) drawn = remapped->Tally();
+  if (byValue && !DrawsByLayers(line) && tally.rectLines == 0)
+    facts.nothingDrawn = "no pixel has the value $" + HexText(facts.value.index) + " (" +
+                         std::to_string(facts.value.index) + "): the script would draw nothing";
   if (drawn) {
     facts.drawn = drawn->drawn;
     facts.pixels = drawn->pixels;

@@ -182,9 +182,6 @@ std::vector<std::string> Hints(const ConversionFacts& facts) {
     hints.push_back(
         "more than a million objects make the layout editor slow: try --merge or a "
         "lower resolution");
-  if (facts.layers.empty() && facts.rectLines == 0)
-    hints.push_back("no pixel of the picture has the value $" + HexText(facts.value.index) +
-                    ": the script draws nothing");
   for (const LayerFacts& layer : facts.layers)
     if (layer.rectLines == 0)
       hints.push_back("layer " + LayerShown(layer.layer) +
