@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "base/little_endian.h"
 #include "model/bitmap_geometry.h"
 
 namespace pixtrace {
@@ -10,11 +11,6 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kColorsUsedOffset = 46;  // a field of the 40-byte header and larger
-
-uint32_t LittleEndian32(std::span<const unsigned char> bytes, std::size_t at) {
-  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
 
 int64_t Red(uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 int64_t Green(uint32_t rgb) { return (rgb >> 8) & 0xFF; }
@@ -26,14 +22,14 @@ ColorTable ReadColorTable(std::span<const unsigned char> leading, int32_t colorC
                           float dataOffset) {
   ColorTable table;
   if (leading.size() < kFileHeaderSize + 4 || colorCount <= 0) return table;
-  const uint32_t headerSize = LittleEndian32(leading, kFileHeaderSize);
+  const uint32_t headerSize = LittleEndian(leading, kFileHeaderSize, 4);
   // The information header starts after the file header: all of it must be
   // among the bytes, or its fields would be read beyond them.
   if (headerSize < kCoreHeaderSize || kFileHeaderSize + headerSize > leading.size()) return table;
   const std::size_t entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
   std::size_t count = static_cast<std::size_t>(colorCount);
   if (headerSize >= kColorsUsedOffset + 4 - kFileHeaderSize) {
-    const uint32_t used = LittleEndian32(leading, kColorsUsedOffset);
+    const uint32_t used = LittleEndian(leading, kColorsUsedOffset, 4);
     if (used > 0 && used < count) count = used;
   }
   const std::size_t start = kFileHeaderSize + headerSize;

@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
 #include "model/grid_unit.h"
 
 namespace pixtrace {
 
 namespace {
-
-uint32_t Le(std::span<const unsigned char> bytes, std::size_t at, int size) {
-  uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i)
-    value = value << 8 | (at + static_cast<std::size_t>(i) < bytes.size() ? bytes[at + i] : 0);
-  return value;
-}
 
 double InchOf(const CommandLine::Length& length) {
   return length.value * MillimetresPerUnit(length.unit) / kMillimetresPerInch;
@@ -24,10 +18,10 @@ std::string PercentOfLevel(int32_t y) { return std::to_string((y * 100 + 127) / 
 }  // namespace
 
 bool TakesTheBitmapRoad(std::span<const unsigned char> first) {
-  const uint32_t headerSize = Le(first, 14, 4);
-  if (headerSize == 12) return Le(first, 24, 2) <= 8;
-  const auto height = static_cast<int32_t>(Le(first, 22, 4));
-  return Le(first, 28, 2) <= 8 && height >= 0;
+  const uint32_t headerSize = LittleEndian(first, 14, 4);
+  if (headerSize == 12) return LittleEndian(first, 24, 2) <= 8;
+  const auto height = static_cast<int32_t>(LittleEndian(first, 22, 4));
+  return LittleEndian(first, 28, 2) <= 8 && height >= 0;
 }
 
 PictureFacts FactsOfBitmap(std::span<const unsigned char> first, const BitmapGeometry& geometry) {
@@ -35,8 +29,8 @@ PictureFacts FactsOfBitmap(std::span<const unsigned char> first, const BitmapGeo
   facts.format = "BMP";
   facts.width = geometry.width;
   facts.height = geometry.height;
-  if (Le(first, 14, 4) >= 40) {
-    const uint32_t x = Le(first, 38, 4), y = Le(first, 42, 4);
+  if (LittleEndian(first, 14, 4) >= 40) {
+    const uint32_t x = LittleEndian(first, 38, 4), y = LittleEndian(first, 42, 4);
     if (x > 0) facts.dpiX = x * 0.0254;
     if (y > 0) facts.dpiY = y * 0.0254;
   }

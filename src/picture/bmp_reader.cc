@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "base/run_error.h"
 #include "bitmap/rle_rows.h"
 #include "picture/brightness.h"
@@ -22,9 +23,7 @@ constexpr uint32_t kNoCompression = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJp
                    kAlphaBitFields = 6;
 
 uint32_t Le(const unsigned char* at, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-  return value;
+  return LittleEndian(std::span(at, static_cast<std::size_t>(bytes)), 0, bytes);
 }
 
 // One colour channel of a bit-field pixel.
@@ -141,12 +140,7 @@ class BmpReader : public PictureReader {
     facts_.format = "BMP";
     facts_.topDown = height < 0;
     height = height < 0 ? -height : height;
-    if (width < 1 || height < 1)
-      RaisePictureFault("the header gives a size of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels: a damaged header");
-    if (width > kLargestSide || height > kLargestSide)
-      RaisePictureFault("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels; at most 32767 a side can be drawn");
+    RefuseSizeOfHeader(width, height);
     facts_.width = static_cast<int32_t>(width);
     facts_.height = static_cast<int32_t>(height);
     CheckDepthAndCompression(compression);

@@ -183,11 +183,7 @@ class JpegReader : public PictureReader {
     const J_COLOR_SPACE space = info_.jpeg_color_space;
     if (space == JCS_CMYK || space == JCS_YCCK)
       RaisePictureFault("CMYK JPEG pictures are not read; save it as RGB or grey");
-    if (info_.image_width > static_cast<JDIMENSION>(kLargestSide) ||
-        info_.image_height > static_cast<JDIMENSION>(kLargestSide))
-      RaisePictureFault("the picture is " + std::to_string(info_.image_width) + " x " +
-                        std::to_string(info_.image_height) +
-                        " pixels; at most 32767 a side can be drawn");
+    RefuseSizeOfHeader(info_.image_width, info_.image_height);
     grey_ = space == JCS_GRAYSCALE;
     info_.out_color_space = grey_ ? JCS_GRAYSCALE : JCS_RGB;
     facts_.kind = grey_ ? "grey" : "colour";

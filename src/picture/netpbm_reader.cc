@@ -30,12 +30,7 @@ class NetpbmReader : public PictureReader {
     if (!bitmap_ && (most_ < 1 || most_ > 65535))
       RaisePictureFault("its maxval " + std::to_string(most_) +
                         " is not 1..65535: a damaged header");
-    if (width < 1 || height < 1)
-      RaisePictureFault("the header gives a size of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels: a damaged header");
-    if (width > kLargestSide || height > kLargestSide)
-      RaisePictureFault("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels; at most 32767 a side can be drawn");
+    RefuseSizeOfHeader(width, height);
     // The one blank after the header's last number is read with it.
     facts_.width = static_cast<int32_t>(width);
     facts_.height = static_cast<int32_t>(height);

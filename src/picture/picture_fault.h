@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,20 @@ class PictureFault : public std::runtime_error {
 
 [[noreturn]] inline void RaisePictureFault(const std::string& reason) {
   throw PictureFault(reason);
+}
+
+// The largest side any picture may have.
+inline constexpr int32_t kLargestSide = 32767;
+
+// A header's size that no picture can be drawn at: none, or beyond the
+// largest side.
+inline void RefuseSizeOfHeader(int64_t width, int64_t height) {
+  if (width < 1 || height < 1)
+    RaisePictureFault("the header gives a size of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels: a damaged header");
+  if (width > kLargestSide || height > kLargestSide)
+    RaisePictureFault("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels; at most 32767 a side can be drawn");
 }
 
 }  // namespace pixtrace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_fault.h"
 #include "picture/selection.h"
 
 namespace pixtrace {
@@ -57,8 +58,5 @@ struct RenderSize {
   std::optional<double> widthInch;
   std::optional<double> heightInch;
 };
-
-// The largest side any picture may have.
-inline constexpr int32_t kLargestSide = 32767;
 
 }  // namespace pixtrace

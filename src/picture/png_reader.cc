@@ -215,10 +215,7 @@ class PngReader : public PictureReader {
     int interlace = 0;
     api.get_IHDR(png_, info_, &width, &height, &depth_, &colorType_, &interlace, nullptr, nullptr);
     facts_.format = "PNG";
-    if (width > static_cast<png_uint_32>(kLargestSide) ||
-        height > static_cast<png_uint_32>(kLargestSide))
-      RaisePictureFault("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels; at most 32767 a side can be drawn");
+    RefuseSizeOfHeader(width, height);
     facts_.width = static_cast<int32_t>(width);
     facts_.height = static_cast<int32_t>(height);
     const std::string depth = std::to_string(depth_) + "-bit ";
