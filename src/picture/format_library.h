@@ -9,12 +9,14 @@
 namespace pixtrace {
 
 // The library made for one format, loaded through the platform when a
-// picture of that format is read. One that is not installed, or lacks a
-// function, makes only that format fail, with a line naming its package.
+// picture of that format is read (or written: `work` says which). One that
+// is not installed, or lacks a function, makes only that format fail, with
+// a line naming its package.
 class FormatLibrary {
  public:
-  FormatLibrary(Platform& platform, const char* fileName, const char* format, const char* package)
-      : platform_(platform), fileName_(fileName), format_(format), package_(package) {
+  FormatLibrary(Platform& platform, const char* fileName, const char* format, const char* package,
+                const char* work = "pictures are read")
+      : platform_(platform), fileName_(fileName), format_(format), package_(package), work_(work) {
     library_ = platform.LoadLibrary(fileName);
     if (library_ == nullptr) RaiseMissing();
   }
@@ -29,7 +31,7 @@ class FormatLibrary {
 
  private:
   [[noreturn]] void RaiseMissing() const {
-    RaisePictureFault(std::string(format_) + " pictures are read by " + fileName_ +
+    RaisePictureFault(std::string(format_) + " " + work_ + " by " + fileName_ +
                       ", which is not installed or too old: install the package " + package_);
   }
 
@@ -37,6 +39,7 @@ class FormatLibrary {
   const char* fileName_;
   const char* format_;
   const char* package_;
+  const char* work_;
   void* library_ = nullptr;
 };
 

@@ -31,7 +31,7 @@ std::string PngWithText(const std::vector<std::pair<std::string, std::string>>& 
   PalettePicture picture;
   picture.palette = {kBackground};
   picture.row = [](int32_t, uint8_t* indices) { indices[0] = 0; };
-  EXPECT_EQ(WritePng(*out, picture, 1, text), std::nullopt);
+  EXPECT_EQ(WritePng(fake, *out, picture, 1, text), std::nullopt);
   out->Close();
   return fake.files["P.PNG"];
 }

@@ -7,14 +7,78 @@
 #include <cstdint>
 #include <exception>
 
+#include "picture/format_library.h"
+#include "picture/picture_fault.h"
+
 namespace pixtrace {
 namespace {
 
-// What the libpng callbacks share with the writer.
+// The functions of libpng the writer calls, loaded only when a PNG is
+// written: a conversion without one never maps libpng and zlib.
+struct PngWriteApi {
+  decltype(&::png_create_write_struct) create_write_struct;
+  decltype(&::png_create_info_struct) create_info_struct;
+  decltype(&::png_destroy_write_struct) destroy_write_struct;
+  decltype(&::png_set_write_fn) set_write_fn;
+  decltype(&::png_set_longjmp_fn) set_longjmp_fn;
+  decltype(&::png_longjmp) longjmp;
+  decltype(&::png_error) error;
+  decltype(&::png_set_IHDR) set_IHDR;
+  decltype(&::png_set_PLTE) set_PLTE;
+  decltype(&::png_set_pHYs) set_pHYs;
+  decltype(&::png_set_text) set_text;
+  decltype(&::png_set_filter) set_filter;
+  decltype(&::png_set_compression_level) set_compression_level;
+  decltype(&::png_write_info) write_info;
+  decltype(&::png_set_packing) set_packing;
+  decltype(&::png_write_row) write_row;
+  decltype(&::png_write_end) write_end;
+};
+
+PngWriteApi LoadPngWriteApi(Platform& platform) {
+  const FormatLibrary library(platform, "libpng16.so.16", "PNG", "libpng16-16",
+                              "previews are written");
+  PngWriteApi api{};
+  PIXTRACE_LOAD(library, api, png_, create_write_struct);
+  PIXTRACE_LOAD(library, api, png_, create_info_struct);
+  PIXTRACE_LOAD(library, api, png_, destroy_write_struct);
+  PIXTRACE_LOAD(library, api, png_, set_write_fn);
+  PIXTRACE_LOAD(library, api, png_, set_longjmp_fn);
+  PIXTRACE_LOAD(library, api, png_, longjmp);
+  PIXTRACE_LOAD(library, api, png_, error);
+  PIXTRACE_LOAD(library, api, png_, set_IHDR);
+  PIXTRACE_LOAD(library, api, png_, set_PLTE);
+  PIXTRACE_LOAD(library, api, png_, set_pHYs);
+  PIXTRACE_LOAD(library, api, png_, set_text);
+  PIXTRACE_LOAD(library, api, png_, set_filter);
+  PIXTRACE_LOAD(library, api, png_, set_compression_level);
+  PIXTRACE_LOAD(library, api, png_, write_info);
+  PIXTRACE_LOAD(library, api, png_, set_packing);
+  PIXTRACE_LOAD(library, api, png_, write_row);
+  PIXTRACE_LOAD(library, api, png_, write_end);
+  return api;
+}
+
+// What the libpng callbacks share with the writer, for the writer that
+// calls libpng on this thread.
 struct PngSink {
+  const PngWriteApi* api;
   OutputFile* out;
   FileError error;
   std::exception_ptr failure;  // what the picture's rows threw
+};
+thread_local PngSink* tSink = nullptr;
+
+// Sets the thread's sink for as long as the writer calls libpng.
+class SinkScope {
+ public:
+  explicit SinkScope(PngSink& sink) : before_(tSink) { tSink = &sink; }
+  ~SinkScope() { tSink = before_; }
+  SinkScope(const SinkScope&) = delete;
+  SinkScope& operator=(const SinkScope&) = delete;
+
+ private:
+  PngSink* before_;
 };
 
 // One row of the picture; false when it threw (kept in `sink`).
@@ -29,16 +93,17 @@ bool RowOf(const PalettePicture& picture, int32_t y, png_bytep row, PngSink& sin
 }
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  if (!sink->error) sink->error = sink->out->Write(reinterpret_cast<const char*>(data), size);
-  if (sink->error) png_error(png, "write failed");
+  PngSink& sink = *tSink;
+  if (!sink.error) sink.error = sink.out->Write(reinterpret_cast<const char*>(data), size);
+  if (sink.error) sink.api->error(png, "write failed");
 }
 
 void Flush(png_structp) {}
 
 // libpng's own handlers would print; the caller reports the failure.
 void Warn(png_structp, png_const_charp) {}
-[[noreturn]] void Abandon(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// The jump never returns, though the loaded pointer cannot say so.
+void Abandon(png_structp png, png_const_charp) { tSink->api->longjmp(png, 1); }
 
 int BitDepthFor(std::size_t colors) {
   if (colors <= 2) return 1;
@@ -49,35 +114,37 @@ int BitDepthFor(std::size_t colors) {
 
 // Everything that can longjmp lives here, with no object that has a
 // destructor: libpng leaves through longjmp on an error.
-bool WriteImage(png_structp png, png_infop info, const PalettePicture& picture,
-                const png_color* palette, int colors, png_uint_32 pixelsPerMetre, png_text* texts,
-                int textCount, png_bytep row, PngSink& sink) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
+                const PalettePicture& picture, const png_color* palette, int colors,
+                png_uint_32 pixelsPerMetre, png_text* texts, int textCount, png_bytep row,
+                PngSink& sink) {
+  if (setjmp(*api.set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) return false;
+  api.set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height),
                BitDepthFor(static_cast<std::size_t>(colors)), PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, colors);
+  api.set_PLTE(png, info, palette, colors);
   if (pixelsPerMetre > 0)
-    png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
-  png_set_text(png, info, texts, textCount);
+    api.set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
+  api.set_text(png, info, texts, textCount);
   // Filters do not help palette images; without them, and at zlib's
   // fastest level, a large preview takes a fraction of its reading time.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  png_set_packing(png);
+  api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  api.set_compression_level(png, 1);
+  api.write_info(png, info);
+  api.set_packing(png);
   for (int32_t y = 0; y < picture.height; ++y) {
     if (!RowOf(picture, y, row, sink)) return false;
-    png_write_row(png, row);
+    api.write_row(png, row);
   }
-  png_write_end(png, info);
+  api.write_end(png, info);
   return true;
 }
 
 }  // namespace
 
-FileError WritePng(OutputFile& out, const PalettePicture& picture, double millimetresPerPixel,
+FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& picture,
+                   double millimetresPerPixel,
                    const std::vector<std::pair<std::string, std::string>>& text) {
   std::vector<png_color> palette;
   for (const Rgb& color : picture.palette) palette.push_back({color.r, color.g, color.b});
@@ -95,19 +162,21 @@ FileError WritePng(OutputFile& out, const PalettePicture& picture, double millim
   const auto pixelsPerMetre =
       perMetre >= 1 && perMetre < 2e9 ? static_cast<png_uint_32>(std::lround(perMetre)) : 0;
 
-  PngSink sink{&out, std::nullopt, nullptr};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Abandon, Warn);
+  const PngWriteApi api = LoadPngWriteApi(platform);
+  PngSink sink{&api, &out, std::nullopt, nullptr};
+  const SinkScope scope(sink);
+  png_structp png = api.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Abandon, Warn);
   if (png == nullptr) return ErrorNumber::outOfMemory;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = api.create_info_struct(png);
   if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+    api.destroy_write_struct(&png, nullptr);
     return ErrorNumber::outOfMemory;
   }
-  png_set_write_fn(png, &sink, WriteBytes, Flush);
+  api.set_write_fn(png, &sink, WriteBytes, Flush);
   const bool written =
-      WriteImage(png, info, picture, palette.data(), static_cast<int>(palette.size()),
+      WriteImage(api, png, info, picture, palette.data(), static_cast<int>(palette.size()),
                  pixelsPerMetre, texts.data(), static_cast<int>(texts.size()), row.data(), sink);
-  png_destroy_write_struct(&png, &info);
+  api.destroy_write_struct(&png, &info);
   if (sink.failure) std::rethrow_exception(sink.failure);
   if (!written) return sink.error ? sink.error : FileError(ErrorNumber::deviceIoError);
   return std::nullopt;

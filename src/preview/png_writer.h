@@ -19,12 +19,15 @@ struct PalettePicture {
   std::function<void(int32_t y, uint8_t* indices)> row;
 };
 
-// Writes the picture as a palette PNG through libpng: the fewest bits per
+// Writes the picture as a palette PNG through libpng, loaded through
+// `platform` for this write (a missing libpng is a PictureFault naming its
+// package): the fewest bits per
 // pixel its palette needs, the physical pixel size (pHYs) where it is known,
 // and `text` as tEXt chunks (keyword, ASCII text). Returns the error of
 // the failed write, if one failed; what `row` throws is thrown on, after
 // libpng has let go.
-FileError WritePng(OutputFile& out, const PalettePicture& picture, double millimetresPerPixel,
+FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& picture,
+                   double millimetresPerPixel,
                    const std::vector<std::pair<std::string, std::string>>& text);
 
 }  // namespace pixtrace

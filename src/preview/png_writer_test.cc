@@ -7,6 +7,7 @@
 #include <string>
 
 #include "os/platform-fake.h"
+#include "picture/picture_fault.h"
 #include "preview/raster.h"
 #include "support/png_decode.h"
 
@@ -43,8 +44,9 @@ TEST(WritePng, WritesAPaletteImageWithTextAndPixelSize) {
   FakePlatform fake;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.PNG", nullptr, error);
-  ASSERT_EQ(WritePng(*out, picture.Png(), 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
-            std::nullopt);
+  ASSERT_EQ(
+      WritePng(fake, *out, picture.Png(), 0.0254, {{"Title", "Preview"}, {"Software", "pixtrace"}}),
+      std::nullopt);
   out->Close();
   const test::DecodedPng png = test::DecodePng(fake.files["P.PNG"]);
   ASSERT_TRUE(png.ok);
@@ -73,7 +75,7 @@ TEST(WritePng, ReportsTheFailedWrite) {
   fake.writeFailsAfter = 10;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.PNG", nullptr, error);
-  EXPECT_EQ(WritePng(*out, picture.Png(), 1, {}), ErrorNumber::diskFull);
+  EXPECT_EQ(WritePng(fake, *out, picture.Png(), 1, {}), ErrorNumber::diskFull);
 }
 
 // A row that cannot be drawn ends the picture; what it threw comes out.
@@ -86,7 +88,24 @@ TEST(WritePng, ThrowsOnWhatARowThrew) {
   FakePlatform fake;
   ErrorNumber error{};
   auto out = fake.CreateOutput("P.PNG", nullptr, error);
-  EXPECT_THROW(WritePng(*out, png, 1, {}), std::runtime_error);
+  EXPECT_THROW(WritePng(fake, *out, png, 1, {}), std::runtime_error);
+}
+
+// Without libpng only the PNG fails, with a line naming its package.
+TEST(WritePng, WithoutLibpngNamesItsPackage) {
+  Picture picture;
+  FakePlatform fake;
+  fake.missingLibraries = {"libpng16.so.16"};
+  ErrorNumber error{};
+  auto out = fake.CreateOutput("P.PNG", nullptr, error);
+  try {
+    WritePng(fake, *out, picture.Png(), 1, {});
+    FAIL() << "written without libpng";
+  } catch (const PictureFault& fault) {
+    EXPECT_STREQ(fault.what(),
+                 "PNG previews are written by libpng16.so.16, which is not installed or too old: "
+                 "install the package libpng16-16");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/ascii_case.h"
 #include "base/message_table.h"
+#include "picture/picture_fault.h"
 #include "preview/keyword_match.h"
 #include "preview/own_preview.h"
 #include "preview/picture_bounds.h"
@@ -192,7 +193,7 @@ class Previewer {
       if (y < raster.BandFirst() || y >= raster.BandEnd()) drawBand(y);
       raster.IndexRow(y, indices);
     };
-    return WritePng(out, picture, geometry.pixelHeight * millimetres, text);
+    return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
   }
 
   // The second reading must find the script the first one read.
@@ -212,6 +213,9 @@ class Previewer {
     FileError error;
     try {
       error = draw(*out);
+    } catch (const PictureFault& fault) {  // the library that writes the format is missing
+      out->Abandon();
+      Fail(request_.previewPath, fault.what());
     } catch (...) {
       out->Abandon();
       throw;

@@ -96,6 +96,7 @@ TEST(WritePreview, FailuresLeaveThePreviewAsItWas) {
     std::string preview;
     std::string err;
     int64_t mostSvgShapes = kMostSvgShapes;
+    bool withoutLibpng = false;
   };
   const Case cases[] = {
       {"a bad line", "Grid Mil ;\r\nRECT (1 1) (2 2)\r\n", "old.svg",
@@ -107,9 +108,14 @@ TEST(WritePreview, FailuresLeaveThePreviewAsItWas) {
        "pixtrace: old.svg: 3 shapes are too many for an SVG (at most 2); write a .png preview "
        "instead\n",
        2},
+      {"a PNG without libpng", kScript, "old.png",
+       "pixtrace: old.png: PNG previews are written by libpng16.so.16, which is not installed or "
+       "too old: install the package libpng16-16\n",
+       kMostSvgShapes, true},
   };
   for (const Case& c : cases) {
     FakePlatform fake;
+    if (c.withoutLibpng) fake.missingLibraries = {"libpng16.so.16"};
     fake.files["T.SCR"] = c.script;
     fake.files[c.preview] = "old";
     const Outcome run = Preview(fake, c.preview, c.mostSvgShapes);
