@@ -3,7 +3,8 @@
 // the screen, "BMP.SCR" or the diagnostics differ. The first byte picks the
 // filter, the scales, the memory mode (whole-image or, with no free memory,
 // line by line) and whether the rest is a whole bitmap or the pixel bytes
-// of a 1-bit picture whose size the next two bytes give.
+// of a 1-, 4- or 8-bit picture whose size the next two bytes give (on 4 and
+// 8 bits the filter is 0 or the value of the first pixel).
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,7 @@ Outcome Run(const std::string& bitmap, const std::string& answers, pixtrace::Gri
 }
 
 const char* const kScales[] = {"SJ\n\n", "D600\n", "SJ-1.5\n0.25\n", "SJ123456.7\n1e-3\n"};
+const int kDepths[] = {1, 4, 8, 8};
 
 }  // namespace
 
@@ -43,21 +45,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const uint8_t options = data[0];
   std::string bitmap;
+  std::string filter = (options & 2) ? "1" : "0";
   if (options & 1) {
     // A whole bitmap, within the work the harnesses keep to.
     bitmap.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     if (!pixtrace::fuzzing::PictureWorkFits(bitmap)) return 0;
   } else {
+    const int bits = kDepths[(options >> 5) & 3];
     const int width = 1 + data[1];
     const int height = 1 + data[2] % 80;
-    bitmap = pixtrace::testing::MakeBitmap({width, height, 1, [](int, int) { return 0; }});
+    bitmap = pixtrace::testing::MakeBitmap({width, height, bits, [](int, int) { return 0; }});
     // The pixel bytes as the fuzzer gives them: fewer than the rows hold
     // end the file inside a row, more are never read.
-    bitmap.resize(14 + 40 + 8);
+    bitmap.resize(14 + 40 + 4 * (std::size_t{1} << bits));
     bitmap.append(reinterpret_cast<const char*>(data + 3), size - 3);
+    if (bits > 1 && (options & 2) && size > 3) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%X", bits == 8 ? data[3] : data[3] >> 4);
+      filter = hex;
+    }
   }
-  const std::string answers = std::string("f.bmp\n") + kScales[(options >> 2) & 3] + "16\n" +
-                              ((options & 2) ? "1" : "0") + "\n";
+  const std::string answers =
+      std::string("f.bmp\n") + kScales[(options >> 2) & 3] + "16\n" + filter + "\n";
   const bool lineByLine = (options & 16) != 0;
   const Outcome packed = Run(bitmap, answers, pixtrace::GridRoad::packedWhereItFits, lineByLine);
   const Outcome bytes = Run(bitmap, answers, pixtrace::GridRoad::bytesOnly, lineByLine);

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base/run_error.h"
+#include "bitmap/pixel_matches.h"
 #include "bitmap/row_pieces.h"
 #include "bitmap/unpack_row_counts.h"
 #include "bitmap/unpack_row_slots.h"
@@ -30,11 +31,98 @@ uint64_t SlotsOfByte(unsigned char byte) {
   return slots;
 }
 
+// The bits per pixel of a stored list's rule, 0 for slot by slot.
+int32_t StoredBitsOf(SlotRule rule) {
+  switch (rule) {
+    case SlotRule::oneBit: return 1;
+    case SlotRule::fourBits: return 4;
+    case SlotRule::eightBits: return 8;
+    case SlotRule::slotBySlot: return 0;
+  }
+  return 0;
+}
+
+// The unpackers below read `pixels` slots of the stored row into words that
+// are all 0, a word at a time where a piece holds a whole word's slots at a
+// word's start, else slot by slot; then count the piece where the counts
+// are shown.
+
+void UnpackOneBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
+  // A matching pixel is a set bit for filter 1 and a clear one for filter 0.
+  const uint64_t flip = source.colorFilter == 1 ? 0 : ~uint64_t{0};
+  float* counts = source.counts.count;
+  std::size_t column = 0;  // of the next byte's slot 0, a multiple of 8
+  ReadRowInPieces(source, (pixels + 7) / 8, [&](std::span<const unsigned char> bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      if (column % 64 == 0 && bytes.size() - i >= 8) {
+        words[column / 64] = SlotsOfEightBytes(bytes.data() + i) ^ flip;
+        i += 8;
+        column += 64;
+      } else {
+        const uint64_t slots = (SlotsOfByte(bytes[i]) ^ flip) & 0xFF;
+        words[column / 64] |= slots << (column % 64);
+        i += 1;
+        column += 8;
+      }
+    }
+    if (source.counts.shown) CountOneBitSlots(counts, bytes.data(), bytes.size());
+  });
+}
+
+void UnpackEightBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
+  const auto value = static_cast<unsigned char>(source.colorFilter);
+  float* counts = source.counts.count;
+  std::size_t column = 0;  // of the next byte's pixel
+  ReadRowInPieces(source, pixels, [&](std::span<const unsigned char> bytes) {
+    const unsigned char* in = bytes.data();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      if (column % 64 == 0 && bytes.size() - i >= 64) {
+        words[column / 64] = MatchesOfEightBitPixels(in + i, value);
+        i += 64;
+        column += 64;
+      } else {
+        words[column / 64] |= static_cast<uint64_t>(in[i] == value) << (column % 64);
+        i += 1;
+        column += 1;
+      }
+    }
+    if (source.counts.shown) CountStoredSlots(counts, in, bytes.size(), 8);
+  });
+}
+
+// Slot 0 of a byte is its high nibble.
+void UnpackFourBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
+  const auto value = static_cast<unsigned char>(source.colorFilter);
+  float* counts = source.counts.count;
+  std::size_t column = 0;  // of the next byte's slot 0, even
+  ReadRowInPieces(source, (pixels + 1) / 2, [&](std::span<const unsigned char> bytes) {
+    const unsigned char* in = bytes.data();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      if (column % 64 == 0 && bytes.size() - i >= 32) {
+        words[column / 64] = MatchesOfFourBitPixels(in + i, value);
+        i += 32;
+        column += 64;
+      } else {
+        const uint64_t pair = static_cast<uint64_t>((in[i] >> 4) == value) |
+                              static_cast<uint64_t>((in[i] & 15) == value) << 1;
+        words[column / 64] |= pair << (column % 64);
+        i += 1;
+        column += 2;
+      }
+    }
+    if (source.counts.shown) CountStoredSlots(counts, in, bytes.size(), 4);
+  });
+}
+
 }  // namespace
 
 bool FitsPackedRows(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
-  return RuleForRows(geometry, masks) == SlotRule::oneBit && (filter == 0 || filter == 1) &&
-         geometry.width >= 1 && geometry.width <= geometry.rowPixels;
+  const int32_t bits = StoredBitsOf(RuleForRows(geometry, masks));
+  return bits != 0 && filter >= 0 && filter < (1 << bits) && geometry.width >= 1 &&
+         geometry.width <= geometry.rowPixels;
 }
 
 bool FitsPackedMarks(const BitmapGeometry& geometry, const PixelMasks& masks, int32_t filter) {
@@ -56,27 +144,14 @@ void UnpackPackedRow(RowSource& source, uint64_t* words, std::size_t wordsPerRow
       static_cast<std::size_t>(rowPixels) > wordsPerRow * 64) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
-  // A matching pixel is a set bit for filter 1 and a clear one for filter 0.
-  const uint64_t flip = source.colorFilter == 1 ? 0 : ~uint64_t{0};
-  float* counts = source.counts.count;
-  std::size_t column = 0;  // of the next byte's slot 0, a multiple of 8
-  const std::size_t rowBytes = (static_cast<std::size_t>(rowPixels) + 7) / 8;
-  ReadRowInPieces(source, rowBytes, [&](std::span<const unsigned char> bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      if (column % 64 == 0 && bytes.size() - i >= 8) {
-        words[column / 64] = SlotsOfEightBytes(bytes.data() + i) ^ flip;
-        i += 8;
-        column += 64;
-      } else {
-        const uint64_t slots = (SlotsOfByte(bytes[i]) ^ flip) & 0xFF;
-        words[column / 64] |= slots << (column % 64);
-        i += 1;
-        column += 8;
-      }
-    }
-    if (source.counts.shown) CountOneBitSlots(counts, bytes.data(), bytes.size());
-  });
+  const auto pixels = static_cast<std::size_t>(rowPixels);
+  switch (RuleForRows(source.geometry, source.masks)) {
+    case SlotRule::oneBit: UnpackOneBitWords(source, words, pixels); break;
+    case SlotRule::fourBits: UnpackFourBitWords(source, words, pixels); break;
+    case SlotRule::eightBits: UnpackEightBitWords(source, words, pixels); break;
+    // Rows split slot by slot have no packed road (FitsPackedRows).
+    case SlotRule::slotBySlot: RaiseError(ErrorNumber::illegalFunctionCall);
+  }
   // The fill slots beyond the width are never marked.
   const std::size_t full = static_cast<std::size_t>(width) / 64;
   if (width % 64 != 0) words[full] &= (uint64_t{1} << (width % 64)) - 1;

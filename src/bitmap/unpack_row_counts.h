@@ -43,4 +43,8 @@ inline void CountOneBitSlots(float* counts, const unsigned char* bytes, std::siz
   AddCounts(counts[1], ones);
 }
 
+// Counts the slots of `size` bytes of the stored 4- or 8-bit list (`bits`),
+// as adding 1 slot by slot would.
+void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t size, int bits);
+
 }  // namespace pixtrace

@@ -8,9 +8,10 @@
 
 namespace pixtrace {
 
-// The marks of a 1-bit picture in whole-image mode, one bit per cell: rows
-// 0..lastRow of lastColumn + 1 bits each, column c at bit c % 64 of word
-// c / 64, and one more row after the last that stays 0. Every bit is 0 when
+// The marks of a 1-, 4- or 8-bit picture in whole-image mode, one bit per
+// cell (set where the pixel has the filter value): rows 0..lastRow of
+// lastColumn + 1 bits each, column c at bit c % 64 of word c / 64, and one
+// more row after the last that stays 0. Every bit is 0 when
 // the marks are created. The same picture as the byte grid, eight times
 // smaller and read a word at a time.
 class PackedMarks {

@@ -39,8 +39,9 @@ class RowCounter {
   int32_t height_;
 };
 
-// The rows of a 1-bit picture as packed words, one row at a time: the
-// same marks, counts, checks and lines as the byte cells, a word at a time.
+// The rows of a picture that FitsPackedRows takes as packed words, one row
+// at a time: the same marks, counts, checks and lines as the byte cells, a
+// word at a time.
 void PackedRows(PixelRun& run, RowSource& rows, RowRange range, RowCounter& counter,
                 RectLines& lines) {
   // Room for the column after the last slot, which the runs' scan reads.

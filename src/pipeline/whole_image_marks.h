@@ -14,9 +14,9 @@
 namespace pixtrace {
 
 // Where whole-image mode keeps its marks, rows 0..height and columns
-// 0..rowPixels: the byte grid, or one bit per cell for the 1-bit pictures
-// that fit it (FitsPackedMarks). Both roads write the same lines in the same
-// order, with the same errors.
+// 0..rowPixels: the byte grid, or one bit per cell for the 1-, 4- and 8-bit
+// pictures that fit it (FitsPackedMarks). Both roads write the same lines in
+// the same order, with the same errors.
 class WholeImageMarks {
  public:
   virtual ~WholeImageMarks() = default;

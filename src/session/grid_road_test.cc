@@ -1,5 +1,5 @@
-// Both memory modes keep the marks of a 1-bit picture packed, one bit per
-// cell (whole-image mode a grid, line-by-line mode a row). Everything the
+// Both memory modes keep the marks of a 1-, 4- or 8-bit picture packed, one
+// bit per cell (whole-image mode a grid, line-by-line mode a row). Everything the
 // program shows and writes must be what the byte grid gives: these tests
 // run the whole program both ways on many pictures, in both modes, and
 // compare the screen and "BMP.SCR" byte for byte.
@@ -82,6 +82,63 @@ std::string RandomBitmap(std::mt19937& random, int width, int height, int bitsPe
   return file;
 }
 
+// A bitmap of 4 or 8 bits whose pixel slots, the row fill included, hold
+// `value` with the chance `share` and any value else; a value beyond the
+// depth's is in no slot.
+std::string RandomValueBitmap(std::mt19937& random, int width, int height, int bitsPerPixel,
+                              double share, int value) {
+  std::string file = testing::MakeBitmap({width, height, bitsPerPixel, [](int, int) { return 0; }});
+  const std::size_t offset = 14 + 40 + 4 * (std::size_t{1} << bitsPerPixel);
+  std::bernoulli_distribution wanted(share);
+  std::uniform_int_distribution<int> any(0, (1 << bitsPerPixel) - 1);
+  const auto slot = [&] { return wanted(random) ? value : any(random); };
+  for (std::size_t i = offset; i < file.size(); ++i) {
+    const int byte = bitsPerPixel == 8 ? slot() : (slot() << 4) | (slot() & 15);
+    file[i] = static_cast<char>(byte);
+  }
+  return file;
+}
+
+// A run-length compressed bitmap (RLE8 for 8 bits, RLE4 for 4) of random
+// commands: runs of `value` and of others, absolute runs, line ends, deltas
+// and an end of the bitmap (or none).
+std::string RandomCompressedBitmap(std::mt19937& random, int width, int height, int bitsPerPixel,
+                                   int value) {
+  const auto pick = [&random](int least, int most) {
+    return std::uniform_int_distribution<int>(least, most)(random);
+  };
+  const int most = (1 << bitsPerPixel) - 1;
+  const auto pixelByte = [&] {
+    const int v = pick(0, 2) == 0 ? value : pick(0, most);
+    return bitsPerPixel == 8 ? v : (v << 4) | (pick(0, 1) ? v : pick(0, most));
+  };
+  std::string stream;
+  for (int row = 0; row < height; ++row) {
+    for (int commands = pick(0, 4); commands > 0; --commands) {
+      const int kind = pick(0, 9);
+      if (kind < 6) {
+        stream += static_cast<char>(pick(1, width + 8));
+        stream += static_cast<char>(pixelByte());
+      } else if (kind < 9) {
+        const int count = pick(3, 40);
+        const int bytes = bitsPerPixel == 8 ? count : (count + 1) / 2;
+        stream += '\0';
+        stream += static_cast<char>(count);
+        for (int i = 0; i < bytes; ++i) stream += static_cast<char>(pixelByte());
+        if (bytes % 2 != 0) stream += '\0';
+      } else {
+        stream += std::string("\0\2", 2);
+        stream += static_cast<char>(pick(0, 9));
+        stream += static_cast<char>(pick(0, 1));
+      }
+    }
+    stream += std::string("\0\0", 2);
+  }
+  if (pick(0, 1)) stream += std::string("\0\1", 2);
+  return testing::MakeCompressedBitmap(width, height, bitsPerPixel, bitsPerPixel == 8 ? 1 : 2,
+                                       stream);
+}
+
 // The dialog's answers after the path: scales (1/600 inch by "D600", free
 // factors by "S"), layer 16 and the filter in hex.
 const std::array<std::string, 6> kScales = {"SJ\n\n",    "D600\n",        "SJ-1.5\n0.25\n",
@@ -115,6 +172,67 @@ TEST(GridRoad, PackedMarksGiveTheSameBytesOnRandomPictures) {
   }
 }
 
+// The filter in hex, as the dialog takes it.
+std::string Hex(int value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex(1, kDigits[value % 16]);
+  if (value >= 16) hex.insert(hex.begin(), kDigits[value / 16]);
+  return hex;
+}
+
+// 4- and 8-bit pictures on the packed road: every width class around the
+// words' edges (8-bit rows hold a multiple of 4 pixels, 4-bit rows of 8),
+// the filter's value in many of the slots, in few, or in none.
+TEST(GridRoad, PackedFourAndEightBitMarksGiveTheSameBytes) {
+  std::mt19937 random(20261226);
+  const std::array<int, 17> widths = {1,  3,  4,   5,   31,  32,  60,  63, 64,
+                                      65, 68, 127, 128, 129, 191, 200, 257};
+  const std::array<double, 5> shares = {0.0, 0.05, 0.5, 0.95, 1.0};
+  for (int bits : {8, 4}) {
+    for (int round = 0; round < 120; ++round) {
+      const int width = round < 85 ? widths[static_cast<std::size_t>(round) % widths.size()]
+                                   : std::uniform_int_distribution<int>(1, 300)(random);
+      const int height =
+          round % 7 == 0 ? 1 + round % 3 : std::uniform_int_distribution<int>(1, 40)(random);
+      const double share = shares[static_cast<std::size_t>(round / 2) % shares.size()];
+      const int value = std::uniform_int_distribution<int>(0, (1 << bits) - 1)(random);
+      // Now and then a filter that no slot holds: the picture keeps one value fewer.
+      const int filter = round % 5 == 4 ? (value + 1) % (1 << bits) : value;
+      SCOPED_TRACE(::testing::Message()
+                   << bits << " bits, round " << round << ": " << width << " x " << height
+                   << ", share " << share << ", filter " << filter);
+      const std::string bitmap = RandomValueBitmap(random, width, height, bits, share, value);
+      for (Memory memory : {Memory::plenty, Memory::none}) {
+        const Outcome packed = ExpectSameBothWays(
+            bitmap, Answers(static_cast<std::size_t>(round), Hex(filter)), memory);
+        EXPECT_NE(packed.screen.find("Starten Sie EAGLE"), std::string::npos);
+      }
+    }
+  }
+}
+
+// Run-length compressed 4- and 8-bit pictures come through the same rows:
+// whole, and cut short anywhere.
+TEST(GridRoad, CompressedPicturesGiveTheSameBytes) {
+  std::mt19937 random(17);
+  for (int bits : {8, 4}) {
+    for (int round = 0; round < 40; ++round) {
+      const int width = std::uniform_int_distribution<int>(1, 140)(random);
+      const int height = std::uniform_int_distribution<int>(1, 12)(random);
+      const int value = std::uniform_int_distribution<int>(0, (1 << bits) - 1)(random);
+      std::string bitmap = RandomCompressedBitmap(random, width, height, bits, value);
+      if (round % 3 == 2) {
+        bitmap.resize(std::uniform_int_distribution<std::size_t>(62, bitmap.size())(random));
+      }
+      SCOPED_TRACE(::testing::Message() << bits << " bits, round " << round << ": " << width
+                                        << " x " << height << ", " << bitmap.size() << " bytes");
+      ExpectSameBothWays(bitmap, Answers(static_cast<std::size_t>(round), Hex(value)));
+      ExpectSameBothWays(bitmap, Answers(static_cast<std::size_t>(round), Hex(value)),
+                         Memory::none);
+    }
+  }
+}
+
 // Pictures and answers that keep the byte grid, and the errors: all must
 // come out as before.
 TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
@@ -134,6 +252,10 @@ TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
   longRows[2] =
       static_cast<char>(static_cast<unsigned char>(longRows[2]) + 20 * 3);  // 3 bytes more a row
   const std::string picture = RandomBitmap(random, 77, 30, 1, 0.5);
+  const std::string eight = RandomValueBitmap(random, 70, 9, 8, 0.5, 7);
+  const std::string four = RandomValueBitmap(random, 70, 9, 4, 0.5, 7);
+  std::string eightWider = eight;
+  eightWider[18] = 73;  // a width beyond the 72 slots of a row
   const std::vector<Case> cases = {
       {"Filter5", picture, Answers(0, "5")},
       {"FilterFF", picture, Answers(1, "FF")},
@@ -142,7 +264,11 @@ TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
       {"HeightZero", noHeight, Answers(0, "0")},
       {"RowsLongerThanTheWidth", longRows, Answers(2, "1")},
       {"FourBits", RandomBitmap(random, 21, 9, 4, 0.5), Answers(0, "3")},
+      {"FourBitsFilter10", RandomBitmap(random, 21, 9, 4, 0.5), Answers(0, "10")},
       {"EightBits", RandomBitmap(random, 21, 9, 8, 0.5), Answers(3, "0")},
+      {"EightBitsWidthBeyondTheRow", eightWider, Answers(0, "7")},
+      {"EightBitsEndsInsideARow", eight.substr(0, eight.size() - 7), Answers(1, "7")},
+      {"FourBitsEndsInsideARow", four.substr(0, four.size() - 3), Answers(2, "7")},
       {"HeightBeyond32767", RandomBitmap(random, 5, 32768, 1, 0.5), Answers(0, "0")},
       {"RowPixelsBeyond32767", RandomBitmap(random, 32800, 2, 1, 0.5), Answers(0, "1")},
       {"EndsInsideARow", picture.substr(0, picture.size() - 5), Answers(0, "1")},
@@ -156,14 +282,25 @@ TEST(GridRoad, FallbacksAndErrorsGiveTheSameBytes) {
   }
 }
 
-// A file ending in a row at every place of a small picture.
+// A file ending in a row at every place of a small picture of each depth.
 TEST(GridRoad, FileEndingAnywhereInThePixelsGivesTheSameBytes) {
   std::mt19937 random(11);
-  const std::string picture = RandomBitmap(random, 70, 6, 1, 0.5);
-  for (std::size_t size = 62; size < picture.size(); size += 3) {
-    SCOPED_TRACE(size);
-    ExpectSameBothWays(picture.substr(0, size), Answers(size, "1"));
-    ExpectSameBothWays(picture.substr(0, size), Answers(size, "0"), Memory::none);
+  struct Case {
+    std::string picture;
+    std::size_t pixelsStart;
+    std::string filters[2];
+  };
+  const Case cases[] = {
+      {RandomBitmap(random, 70, 6, 1, 0.5), 62, {"1", "0"}},
+      {RandomValueBitmap(random, 70, 3, 4, 0.5, 9), 14 + 40 + 64, {"9", "2"}},
+      {RandomValueBitmap(random, 70, 2, 8, 0.5, 200), 14 + 40 + 1024, {"C8", "C9"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t size = c.pixelsStart; size < c.picture.size(); size += 3) {
+      SCOPED_TRACE(::testing::Message() << size << " of " << c.picture.size() << " bytes");
+      ExpectSameBothWays(c.picture.substr(0, size), Answers(size, c.filters[0]));
+      ExpectSameBothWays(c.picture.substr(0, size), Answers(size, c.filters[1]), Memory::none);
+    }
   }
 }
 
@@ -173,29 +310,32 @@ TEST(GridRoad, FileEndingAnywhereInThePixelsGivesTheSameBytes) {
 // grow on those of the first.
 TEST(GridRoad, FailingDiskGivesTheSameBytes) {
   std::mt19937 random(5);
-  const std::string picture = RandomBitmap(random, 150, 60, 1, 0.5);
-  for (Memory memory : {Memory::plenty, Memory::none}) {
-    for (long after : {0L, 100L, 1000L, 40000L, 300000L, 600000L, 700000L}) {
-      SCOPED_TRACE(after);
-      ExpectSameBothWays("p.bmp\n" + Answers(0, "0") + "p.bmp\n" + Answers(3, "1"),
-                         [&](FakePlatform& fake) {
-                           fake.files["p.bmp"] = picture;
-                           if (memory == Memory::none) fake.freeMemory = 0;
-                           fake.writeFailsAfter = after;
-                           auto opens = std::make_shared<int>(0);
-                           fake.onOpenInput = [&fake, opens](const std::string&) {
-                             if (++*opens == 3) fake.writeFailsAfter = -1;
-                           };
-                         });
+  const std::string oneBit = RandomBitmap(random, 150, 60, 1, 0.5);
+  const std::string eightBits = RandomValueBitmap(random, 150, 60, 8, 0.5, 1);
+  for (const std::string& picture : {oneBit, eightBits})
+    for (Memory memory : {Memory::plenty, Memory::none}) {
+      for (long after : {0L, 100L, 1000L, 40000L, 300000L, 600000L, 700000L}) {
+        SCOPED_TRACE(after);
+        ExpectSameBothWays("p.bmp\n" + Answers(0, "0") + "p.bmp\n" + Answers(3, "1"),
+                           [&](FakePlatform& fake) {
+                             fake.files["p.bmp"] = picture;
+                             if (memory == Memory::none) fake.freeMemory = 0;
+                             fake.writeFailsAfter = after;
+                             auto opens = std::make_shared<int>(0);
+                             fake.onOpenInput = [&fake, opens](const std::string&) {
+                               if (++*opens == 3) fake.writeFailsAfter = -1;
+                             };
+                           });
+      }
     }
-  }
-  for (ErrorNumber closeError : {ErrorNumber::diskFull, ErrorNumber::deviceIoError}) {
-    SCOPED_TRACE(static_cast<int>(closeError));
-    ExpectSameBothWays("p.bmp\n" + Answers(1, "1"), [&](FakePlatform& fake) {
-      fake.files["p.bmp"] = picture;
-      fake.closeError = closeError;
-    });
-  }
+  for (const std::string& picture : {oneBit, eightBits})
+    for (ErrorNumber closeError : {ErrorNumber::diskFull, ErrorNumber::deviceIoError}) {
+      SCOPED_TRACE(static_cast<int>(closeError));
+      ExpectSameBothWays("p.bmp\n" + Answers(1, "1"), [&](FakePlatform& fake) {
+        fake.files["p.bmp"] = picture;
+        fake.closeError = closeError;
+      });
+    }
 }
 
 // An attempt after a 4-bit one keeps the 4-bit slot lists' effect on a
@@ -228,7 +368,7 @@ TEST(GridRoad, LineByLineGivesTheSameBytes) {
 }
 
 // Which pictures the packed road takes.
-TEST(GridRoad, PackedMarksTakeOnlyOneBitPicturesThatFit) {
+TEST(GridRoad, PackedMarksTakeOnlyPicturesThatFit) {
   struct Case {
     const char* name;
     int32_t bitsPerPixel, width, height, rowPixels, filter;
@@ -246,8 +386,16 @@ TEST(GridRoad, PackedMarksTakeOnlyOneBitPicturesThatFit) {
       {"HeightZero", 1, 100, 0, 128, 0, false},
       {"HeightBeyond32767", 1, 100, 32768, 128, 0, false},
       {"RowPixelsBeyond32767", 1, 100, 100, 32768, 0, false},
-      {"FourBits", 4, 10, 10, 16, 0, false},
-      {"EightBits", 8, 10, 10, 12, 0, false},
+      {"FourBits", 4, 10, 10, 16, 0, true},
+      {"FourBitsFilter15", 4, 10, 10, 16, 15, true},
+      {"FourBitsFilter16", 4, 10, 10, 16, 16, false},
+      {"FourBitsWidthBeyondTheRow", 4, 17, 10, 16, 3, false},
+      {"EightBits", 8, 10, 10, 12, 0, true},
+      {"EightBitsFilter255", 8, 12, 10, 12, 255, true},
+      {"EightBitsFilter256", 8, 10, 10, 12, 256, false},
+      {"EightBitsFilterNegative", 8, 10, 10, 12, -1, false},
+      {"EightBitsHeightBeyond32767", 8, 10, 32768, 12, 0, false},
+      {"EightBitsRowPixelsBeyond32767", 8, 10, 10, 32768, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pixtrace {
+
+// The pixels of 8-bit rows that equal a value, as bits: bit k of the result
+// is set where bytes[k] == value, for the 64 bytes from `bytes`.
+uint64_t MatchesOfEightBitPixels(const unsigned char* bytes, unsigned char value);
+
+// The same for 4-bit rows, 64 pixels in the 32 bytes from `bytes`, the high
+// nibble first: bit 2k is the high nibble of bytes[k], bit 2k + 1 its low
+// nibble. `value` is 0..15.
+uint64_t MatchesOfFourBitPixels(const unsigned char* bytes, unsigned char value);
+
+// The plain loops the two above are held equal to (where they use vector
+// instructions) and that serve where there are none.
+uint64_t MatchesOfEightBitPixelsPlain(const unsigned char* bytes, unsigned char value);
+uint64_t MatchesOfFourBitPixelsPlain(const unsigned char* bytes, unsigned char value);
+
+}  // namespace pixtrace
