@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "os/platform-fake.h"
 #include "pictures.h"
@@ -79,7 +78,6 @@ void Pipeline(benchmark::State& state) {
   Picture picture = static_cast<Picture>(state.range(0));
   int size = static_cast<int>(state.range(1));
   bool lineByLine = state.range(2) != 0;
-  const int threads = static_cast<int>(state.range(3));
   const std::string& bitmap = PictureBytes(picture, size);
   size_t scriptBytes = 0;
   double peak = 0;
@@ -89,7 +87,6 @@ void Pipeline(benchmark::State& state) {
     platform.files["p.bmp"] = bitmap;
     platform.Type("p.bmp\nSJ\n\n16\n0\n");
     platform.freeMemory = lineByLine ? 0 : 64e9;
-    platform.threads = threads;
     ResetPeakMemory();
     double before = PeakMemory();
     state.ResumeTiming();
@@ -109,17 +106,14 @@ void Pipeline(benchmark::State& state) {
 }
 
 void Pictures(benchmark::internal::Benchmark* b) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int mode : {0, 1}) {
-    for (int threads : {1, cores}) {
-      b->Args({kLogo, 2000, mode, threads});
-      b->Args({kLogo, 16000, mode, threads});
-      b->Args({kChecker, 4000, mode, threads});
-      b->Args({kNoise, 4000, mode, threads});
-      b->Args({kEightBit, 4000, mode, threads});
-    }
+    b->Args({kLogo, 2000, mode});
+    b->Args({kLogo, 16000, mode});
+    b->Args({kChecker, 4000, mode});
+    b->Args({kNoise, 4000, mode});
+    b->Args({kEightBit, 4000, mode});
   }
-  b->ArgNames({"picture", "size", "lineByLine", "threads"});
+  b->ArgNames({"picture", "size", "lineByLine"});
   b->Unit(benchmark::kMillisecond);
   b->Iterations(1);
   b->Repetitions(3);

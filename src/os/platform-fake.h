@@ -55,7 +55,6 @@ class FakePlatform : public Platform {
   std::set<std::string> missingLibraries;
   double clock = 0;  // seconds since midnight
   double freeMemory = 1e9;
-  int threads = 1;  // the threads a picture's work may run on
 
   // --- what the program did ---
   std::string output;                  // standard output
@@ -99,7 +98,6 @@ class FakePlatform : public Platform {
   void Sleep(double seconds) override;
   double FreeMemory() override { return freeMemory; }
   double FreeMemoryFor(double) override { return freeMemory; }
-  int ThreadCount() override { return threads; }
   // The system's libraries, except those named in `missingLibraries`.
   void* LoadLibrary(const std::string& name) override;
   void* LibrarySymbol(void* library, const char* symbol) override;

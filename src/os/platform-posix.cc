@@ -26,7 +26,6 @@
 #include "os/posix_memory.h"
 #include "os/posix_replacement.h"
 #include "os/shared_libraries.h"
-#include "os/thread_count.h"
 
 namespace pixtrace {
 
@@ -276,7 +275,6 @@ class PosixPlatform : public Platform {
 
   double FreeMemory() override { return posix::FreeMemory(); }
   double FreeMemoryFor(double bytes) override { return posix::FreeMemoryFor(bytes); }
-  int ThreadCount() override { return posix::ThreadCount(); }
   int LastFileErrno() override { return LastMappedErrno(); }
   void* LoadLibrary(const std::string& name) override { return posix::LoadLibrary(name); }
   void* LibrarySymbol(void* library, const char* symbol) override {

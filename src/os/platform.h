@@ -159,8 +159,6 @@ class Platform {
   // so is the figure wherever they fit; where they cannot, the system's
   // remaining limits may be left unread.
   virtual double FreeMemoryFor(double bytes) = 0;
-  // The threads the work of a picture may run on (at least 1).
-  virtual int ThreadCount() = 0;
   // The system's error (an errno value) of the last file operation that
   // failed on this thread, for the words of a message; 0 where unknown.
   virtual int LastFileErrno() { return 0; }

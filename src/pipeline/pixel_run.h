@@ -20,7 +20,7 @@ namespace pixtrace {
 // phase (a return to the file prompt keeps them), and the console for the
 // progress lines (none: the phase runs silently).
 struct PixelRun {
-  Platform& platform;  // the free memory and the threads
+  Platform& platform;  // the free memory
   Console* console;
   PictureSource& picture;
   BitmapFile& bitmapFile;

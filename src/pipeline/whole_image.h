@@ -7,7 +7,7 @@
 namespace pixtrace {
 
 // Whole-image mode's rows for RunRows: each stored row into its own row of
-// `marks`, its rectangles written at once, on the run's threads.
+// `marks`, its rectangles written at once.
 void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks& marks);
 
 }  // namespace pixtrace
