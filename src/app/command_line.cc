@@ -14,8 +14,10 @@ namespace pixtrace {
 
 namespace {
 
-int Preview(Platform& platform, const CommandLine& line, const std::string& scriptPath) {
+int Preview(Platform& platform, const CommandLine& line, const std::string& scriptPath,
+            const DrawnScript* drawn = nullptr) {
   PreviewRequest request;
+  request.drawn = drawn;
   request.scriptPath = scriptPath;
   request.previewPath = line.previewPath;
   request.longestSide = line.previewSize.value_or(kDefaultLongestSide);
@@ -45,9 +47,13 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
     case CommandLine::Action::convert: break;
   }
   if (line.bitmapPaths.size() > 1) return RunConversions(platform, line);
-  const int status = RunConversion(platform, line);
-  if (status != kExitSuccess || line.previewPath.empty()) return status;
-  return Preview(platform, line, line.outputPath);
+  if (line.previewPath.empty()) return RunConversion(platform, line);
+  // The preview is drawn as the script is written.
+  DrawnScript drawn(kPreviewMemoryBudget);
+  const int status = RunConversion(platform, line, &drawn);
+  if (status != kExitSuccess) return status;
+  drawn.Finish();
+  return Preview(platform, line, line.outputPath, &drawn);
 }
 
 }  // namespace pixtrace

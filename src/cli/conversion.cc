@@ -10,6 +10,7 @@
 #include "bitmap/row_length.h"
 #include "cli/conversion_settings.h"
 #include "cli/conversion_summary.h"
+#include "cli/drawn_cells.h"
 #include "cli/exit_status.h"
 #include "cli/fault_words.h"
 #include "cli/layered_conversion.h"
@@ -31,10 +32,10 @@ namespace {
 
 constexpr std::string_view kPrefix = "pixtrace: ";
 
-ScriptTarget TargetOf(const CommandLine& line, LineTally& tally) {
+ScriptTarget TargetOf(const CommandLine& line, LineTally& tally, ScriptEcho* echo) {
   if (line.outputPath == kStandardOutputName)
-    return {ScriptTarget::Kind::standardOutput, std::string(), &tally};
-  return {ScriptTarget::Kind::replacement, line.outputPath, &tally};
+    return {ScriptTarget::Kind::standardOutput, std::string(), &tally, echo};
+  return {ScriptTarget::Kind::replacement, line.outputPath, &tally, echo};
 }
 
 std::string ScriptName(const CommandLine& line) {
@@ -113,7 +114,7 @@ MemoryMode ConvertPicture(RunRecords& state, const CommandLine& line, LineTally&
                           std::optional<ArtworkChecks>& checks,
                           std::optional<ArtworkLimits>& limits, PictureFormat format,
                           std::optional<TwinRows>& twin, std::optional<DrawRule>& rule,
-                          ConversionFacts& facts) {
+                          ConversionFacts& facts, ScriptEcho* echo) {
   if (format == PictureFormat::svg && line.scaleX)
     throw PictureFault(
         "an SVG is drawn at its own size: give --dpi, --width or --height, not --scale", true);
@@ -143,7 +144,7 @@ MemoryMode ConvertPicture(RunRecords& state, const CommandLine& line, LineTally&
         return twin->tally();
       },
       run);
-  const ScriptTarget target = TargetOf(line, tally);
+  const ScriptTarget target = TargetOf(line, tally, echo);
   if (DrawsByLayers(line)) {
     const PictureOpener opener =
         PictureOpenerOf(state.platform, state.bitmapPath, format, RenderSizeOf(line));
@@ -206,7 +207,7 @@ PictureAgain AgainOf(PictureAgain bitmap, const std::optional<DrawRule>& rule) {
 // --value as the dialog draws it, by any other selection with the values it
 // draws remapped to 1; every other picture is drawn as its 1-bit twin.
 ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& tally,
-                        std::optional<ArtworkChecks>& checks) {
+                        std::optional<ArtworkChecks>& checks, ScriptEcho* echo) {
   // "-" is opened as standard input, held once as every pipe is; the
   // messages name it as given.
   state.bitmapPath = line.bitmapPath == kStandardInputName ? kStandardInputPath : line.bitmapPath;
@@ -226,7 +227,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
     first = bitmap.PeekLeadingBytes();
     const PictureFormat format = FormatOfPicture(first);
     if (format == PictureFormat::bmp && TakesTheBitmapRoad(first)) return std::nullopt;
-    return ConvertPicture(state, line, tally, checks, limits, format, twin, rule, facts);
+    return ConvertPicture(state, line, tally, checks, limits, format, twin, rule, facts, echo);
   };
   steps.settle = [&] {
     ApplyPictureSettings(line, FactsOfBitmap(first, geometry), state.settings, state.unitNames);
@@ -273,7 +274,7 @@ ConversionFacts Convert(RunRecords& state, const CommandLine& line, LineTally& t
       };
     }
   };
-  const ScriptTarget target = TargetOf(line, tally);
+  const ScriptTarget target = TargetOf(line, tally, echo);
   if (DrawsByLayers(line)) {
     steps.pixelPhase = [&](PixelRun& run) {
       return ConvertByLayers(run,
@@ -368,10 +369,12 @@ void ReportSuccess(Platform& platform, const CommandLine& line, const Conversion
 
 }  // namespace
 
-int RunConversion(Platform& platform, const CommandLine& line) {
+int RunConversion(Platform& platform, const CommandLine& line, DrawnScript* drawn) {
   LineTally tally;
   std::optional<ArtworkChecks> checks;
   auto state = std::make_unique<RunRecords>(platform);
+  if (drawn != nullptr)
+    drawn->GridFrom([&state] { return CellGridOf(state->geometry, state->settings); });
   state->colorCounts.shown = false;  // the summary never shows them
   // Before anything is read or written: the script could not tell the
   // pixels apart.
@@ -382,7 +385,7 @@ int RunConversion(Platform& platform, const CommandLine& line) {
   ConversionFacts facts;
   std::optional<AttemptEnd> end;
   try {
-    end = CatchAttemptEnd([&] { facts = Convert(*state, line, tally, checks); });
+    end = CatchAttemptEnd([&] { facts = Convert(*state, line, tally, checks, drawn); });
   } catch (const PictureFault& fault) {
     CloseBothFiles(state->bitmapFile, state->scriptFile);
     platform.WriteDiagnostic(std::string(kPrefix) + line.bitmapPath + ": " + fault.what() + "\n");

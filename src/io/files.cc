@@ -137,6 +137,7 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
     Fail(error,
          error == ErrorNumber::fileAlreadyOpen ? FaultKind::sameFile : FaultKind::cannotCreate);
   }
+  if (target.echo != nullptr) file = Echoed(std::move(file), *target.echo);
   if (target.tally != nullptr) file = Tallied(std::move(file), *target.tally);
   file_ = std::move(file);
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);

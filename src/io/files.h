@@ -12,6 +12,7 @@
 #include "base/script_name.h"
 #include "io/destination.h"
 #include "io/line_tally.h"
+#include "io/script_echo.h"
 #include "os/platform.h"
 
 namespace pixtrace {
@@ -98,6 +99,8 @@ struct ScriptTarget {
   std::string path = kDialogScriptName;
   // Where given, counts everything that reaches the file.
   LineTally* tally = nullptr;
+  // Where given, gets a copy of everything that reaches the file.
+  ScriptEcho* echo = nullptr;
 };
 
 // File number 2: "BMP.SCR", written as CR LF text lines through a large

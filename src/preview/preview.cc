@@ -91,6 +91,7 @@ class Previewer {
   ScriptTally Read(ScriptSink& sink, bool again = false) {
     ErrorNumber error{};
     std::unique_ptr<InputFile> file = platform_.OpenInput(request_.scriptPath, error);
+    if (file == nullptr && again) Changed();
     if (file == nullptr) Fail(request_.scriptPath, FileMessage(error));
     try {
       return ReadScript(*file, sink);
@@ -100,6 +101,11 @@ class Previewer {
     }
   }
   [[noreturn]] void Changed() {
+    if (fromConversion_)
+      Fail(request_.previewPath,
+           "this preview is drawn by reading the script back (it is reduced, or draws wires), "
+           "and " +
+               request_.scriptPath + " cannot be read back: write the script to a file");
     Fail(request_.scriptPath,
          "the script changed, or cannot be read twice (a pipe?), while the preview was drawn");
   }
@@ -108,8 +114,12 @@ class Previewer {
     const PreviewFormat format = PreviewFormatOf(request_.previewPath);
     if (format == PreviewFormat::none)
       Fail(request_.previewPath, "a preview is a .svg or a .png file");
-    PictureBounds bounds;
-    const ScriptTally tally = Read(bounds);
+    const DrawnScript* drawn =
+        request_.drawn != nullptr && request_.drawn->Read() ? request_.drawn : nullptr;
+    fromConversion_ = drawn != nullptr;
+    PictureBounds readBounds;
+    const ScriptTally tally = drawn != nullptr ? drawn->Tally() : Read(readBounds);
+    const PictureBounds& bounds = drawn != nullptr ? drawn->Bounds() : readBounds;
     const std::string skipped = SkippedCommandsLine(tally);
     if (!skipped.empty())
       platform_.WriteDiagnostic("pixtrace: " + request_.scriptPath + ": " + skipped + "\n");
@@ -123,17 +133,29 @@ class Previewer {
     const std::string title = PreviewTitle(request_.scriptPath);
     std::string pixels;
     const RasterGeometry geometry = PlanRaster(bounds, request_.longestSide);
-    const int32_t bandRows = format == PreviewFormat::png ? BandRows(geometry, bounds) : 0;
+    const std::vector<std::pair<std::string, std::string>> text = {
+        {"Software", std::string(kPreviewSoftware)},
+        {"Title", title},
+        {"Description", description}};
+    const CellPlanes* cells =
+        drawn != nullptr && drawn->Planes() != nullptr && drawn->Planes()->Usable()
+            ? drawn->Planes()
+            : nullptr;
+    const std::optional<CellOffset> offset =
+        cells != nullptr ? CellOffsetOf(geometry, cells->Grid()) : std::nullopt;
+    const bool fromCells =
+        format == PreviewFormat::png && cells != nullptr && (offset || bounds.Empty());
+    const int32_t bandRows =
+        format == PreviewFormat::png && !fromCells ? BandRows(geometry, bounds) : 0;
     Write([&](OutputFile& out) {
       if (format == PreviewFormat::svg) {
         SvgWriter svg(out, bounds, millimetres, title, description);
         Reread(svg, tally);
         return svg.Finish();
       }
-      return DrawPng(out, geometry, bandRows, bounds.Layers(), tally, millimetres,
-                     {{"Software", std::string(kPreviewSoftware)},
-                      {"Title", title},
-                      {"Description", description}});
+      if (fromCells)
+        return DrawPngFromCells(out, geometry, *cells, offset, bounds.Layers(), millimetres, text);
+      return DrawPng(out, geometry, bandRows, bounds.Layers(), tally, millimetres, text);
     });
     if (format == PreviewFormat::png) {
       pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";
@@ -196,6 +218,31 @@ class Previewer {
     return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
   }
 
+  // The picture from the cells the conversion drew as it wrote the script,
+  // the palette the raster would choose (the background and the inks: a
+  // pixel of one cell has the colour of its topmost ink).
+  FileError DrawPngFromCells(OutputFile& out, const RasterGeometry& geometry,
+                             const CellPlanes& cells, std::optional<CellOffset> offset,
+                             const std::vector<LayerShapes>& layers, double millimetres,
+                             const std::vector<std::pair<std::string, std::string>>& text) {
+    const std::vector<Rgb> inks = InksOf(layers);
+    PalettePicture picture;
+    picture.width = geometry.width;
+    picture.height = geometry.height;
+    picture.palette.assign(1, kBackground);
+    for (const Rgb& ink : inks)
+      if (std::find(picture.palette.begin(), picture.palette.end(), ink) == picture.palette.end())
+        picture.palette.push_back(ink);
+    picture.row = [&](int32_t y, uint8_t* indices) {
+      if (offset) {
+        cells.IndexRow(inks, *offset, y, geometry.width, indices);
+      } else {
+        std::fill(indices, indices + geometry.width, uint8_t{0});  // nothing drawn
+      }
+    };
+    return WritePng(out, picture, geometry.pixelHeight * millimetres, text);
+  }
+
   // The second reading must find the script the first one read.
   void Reread(ScriptSink& sink, const ScriptTally& first) {
     const ScriptTally second = Read(sink, true);
@@ -229,6 +276,7 @@ class Previewer {
 
   Platform& platform_;
   const PreviewRequest& request_;
+  bool fromConversion_ = false;  // the first reading was the conversion's drawing
 };
 
 }  // namespace

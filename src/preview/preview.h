@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os/platform.h"
+#include "preview/drawn_script.h"
 #include "preview/raster.h"
 #include "preview/svg_writer.h"
 
@@ -27,12 +28,19 @@ struct PreviewRequest {
   bool quiet = false;                           // no summary on standard output
   int64_t mostSvgShapes = kMostSvgShapes;       // above this, an SVG is refused
   int64_t memoryBudget = kPreviewMemoryBudget;  // for the PNG's bands
+  // The script as the conversion drew it while writing it, if it did: its
+  // extent and tally are taken from there, and a PNG of its cells is
+  // drawn from there, without reading the script back.
+  const DrawnScript* drawn = nullptr;
 };
 
 // Draws the script at `scriptPath` into the picture file `previewPath`,
 // reading the script twice (its extent first, then its shapes; a PNG too
 // large for one band of memory once more per band), so memory does not
-// grow with its length or the picture's size. The picture is written beside its place
+// grow with its length or the picture's size. Where the conversion drew
+// the script as it wrote it (`drawn`), the first reading is that drawing,
+// and a PNG whose pixels are the picture's cells is drawn from them
+// without reading the script at all. The picture is written beside its place
 // and renamed into it once complete: a failure leaves what was there. The
 // summary goes to standard output, skipped commands and faults to standard
 // error. Returns the exit status: 0, or 1 when no preview was made.

@@ -623,6 +623,22 @@ class ScriptParser {
 
 }  // namespace
 
+class ScriptLineParser::Parser : public ScriptParser {
+ public:
+  using ScriptParser::ScriptParser;
+};
+
+ScriptLineParser::ScriptLineParser(ScriptSink& sink) : parser_(std::make_unique<Parser>(sink)) {}
+ScriptLineParser::~ScriptLineParser() = default;
+
+void ScriptLineParser::Line(std::string_view line, int64_t number) { parser_->Line(line, number); }
+
+ScriptTally ScriptLineParser::Tally(int64_t lines) const {
+  ScriptTally tally = parser_->tally;
+  tally.lines = lines;
+  return tally;
+}
+
 ScriptTally ReadScript(InputFile& file, ScriptSink& sink, std::size_t bufferSize) {
   LineReader lines(file, bufferSize);
   ScriptParser parser(sink);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,6 +77,26 @@ struct ScriptTally {
   static constexpr std::size_t kMostSkippedNames = 100;
   std::vector<std::pair<std::string, int64_t>> skipped;
   int64_t otherSkipped = 0;
+};
+
+// Reads a script one line at a time as it is given, as ReadScript reads
+// a file: the shapes go to `sink` as they are read.
+class ScriptLineParser {
+ public:
+  explicit ScriptLineParser(ScriptSink& sink);
+  ~ScriptLineParser();
+  ScriptLineParser(const ScriptLineParser&) = delete;
+  ScriptLineParser& operator=(const ScriptLineParser&) = delete;
+
+  // Line `number` (the first is 1) without its line end. Throws
+  // ScriptFault as ReadScript does.
+  void Line(std::string_view line, int64_t number);
+  // What the lines given so far held besides their shapes, `lines` of them.
+  ScriptTally Tally(int64_t lines) const;
+
+ private:
+  class Parser;
+  std::unique_ptr<Parser> parser_;
 };
 
 // Reads an EAGLE script as the layout editor would, streaming: the shapes go

@@ -251,3 +251,35 @@ TEST(PreviewCommand, NeverReplacesTheUsersOwnPicture) {
 
 }  // namespace
 }  // namespace pixtrace::testing
+
+namespace pixtrace::testing {
+namespace {
+
+// A conversion draws its PNG preview as it writes the script, so the
+// script need not be kept: with -o /dev/null the preview has the pixels
+// of the one drawn beside a script on disk.
+TEST(PreviewCommand, AConversionToDevNullDrawsItsPreview) {
+  TempFolder folder;
+  folder.Write("logo.bmp",
+               TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
+  const std::vector<std::string> options = {"--dpi", "600", "--layer", "16", "--value", "0"};
+  auto convert = [&](const std::string& script, const std::string& preview) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-o", script, "--preview", preview, "logo.bmp"});
+    return RunCommand(folder, arguments);
+  };
+  const RunResult kept = convert("logo.scr", "kept.png");
+  ASSERT_EQ(kept.exitStatus, 0) << kept.err;
+  const RunResult dropped = convert("/dev/null", "dropped.png");
+  ASSERT_EQ(dropped.exitStatus, 0) << dropped.err;
+  EXPECT_NE(dropped.out.find("\ndropped.png: "), std::string::npos) << dropped.out;
+  const std::string pixels = "cd '" + folder.path() +
+                             "' && convert kept.png -depth 8 rgb:kept.rgb && convert dropped.png "
+                             "-depth 8 rgb:dropped.rgb";
+  ASSERT_EQ(std::system(pixels.c_str()), 0);
+  EXPECT_FALSE(folder.Read("kept.rgb").empty());
+  EXPECT_EQ(folder.Read("dropped.rgb"), folder.Read("kept.rgb"));
+}
+
+}  // namespace
+}  // namespace pixtrace::testing

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "preview/layer_colors.h"
+#include "preview/raster.h"
+#include "preview/script_reader.h"
+
+namespace pixtrace {
+
+// The cells of the picture a conversion draws, in the script's drawing
+// unit: `width` x `height` cells of cellWidth x cellHeight whose outer
+// edges are `left` and `top`.
+struct CellGrid {
+  double left = 0, top = 0;
+  double cellWidth = 1, cellHeight = 1;
+  int32_t width = 0, height = 0;
+};
+
+// Where a raster's pixels are the grid's cells, one for one: the cell of
+// its top left pixel. None when the raster is reduced, its pixels are of
+// another size than the cells, or it lies beyond the grid.
+struct CellOffset {
+  int32_t column = 0, row = 0;
+};
+std::optional<CellOffset> CellOffsetOf(const RasterGeometry& geometry, const CellGrid& grid);
+
+// A script's rectangles and circles drawn on a grid of cells as a raster
+// of those cells would draw them (a cell is covered where its centre is),
+// one bit a cell, one plane for each colour of ink; so a picture of
+// 8192 x 8192 cells takes 8 MiB an ink. Wires are not drawn: a script with
+// any leaves the planes unusable, as does a plane beyond `budget` bytes.
+class CellPlanes : public ScriptSink {
+ public:
+  CellPlanes(const CellGrid& grid, int64_t budget);
+
+  void Rect(const ScriptRect& rect) override;
+  void Circle(const ScriptCircle& circle) override;
+  void Wire(const ScriptWire& wire) override;
+
+  bool Usable() const { return usable_; }
+  const CellGrid& Grid() const { return grid_; }
+  // Row `row` (0 at the top) of a raster that is these cells from
+  // `offset` on, `width` pixels, as indices into the palette that the
+  // raster of the same script chooses, the background and `inks` in
+  // their order: each pixel the colour of the last ink that covers it.
+  void IndexRow(const std::vector<Rgb>& inks, CellOffset offset, int32_t row, int32_t width,
+                uint8_t* indices) const;
+
+ private:
+  struct Plane {
+    Rgb ink;
+    std::vector<uint64_t> words;  // the rows in turn, wordsPerRow_ each
+  };
+  uint64_t* PlaneRow(int layer, int32_t row);
+  void Fill(uint64_t* row, int64_t first, int64_t end);
+
+  CellGrid grid_;
+  int64_t budget_;
+  std::size_t wordsPerRow_;
+  bool usable_ = true;
+  std::vector<Plane> planes_;
+  std::vector<int8_t> planeOfLayer_;  // -1: none yet
+};
+
+}  // namespace pixtrace
