@@ -240,7 +240,7 @@ class Previewer {
         std::fill(indices, indices + geometry.width, uint8_t{0});  // nothing drawn
       }
     };
-    return WritePng(out, picture, geometry.pixelHeight * millimetres, text);
+    return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
   }
 
   // The second reading must find the script the first one read.
