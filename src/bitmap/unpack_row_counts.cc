@@ -1,10 +1,12 @@
 #include "bitmap/unpack_row_counts.h"
 
+#include "bitmap/byte_histogram.h"
+
 namespace pixtrace {
 
-// Counts the slots of `size` bytes of the stored 4- or 8-bit list. A long
-// piece is gathered in integers and added once per value (AddCounts gives
-// what adding 1 slot by slot gives); a short one is added slot by slot.
+// A long piece is gathered in integers by the bytes' histogram and added
+// once per value (AddCounts gives what adding 1 slot by slot gives); a
+// short one is added slot by slot.
 void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t size, int bits) {
   if (size < 256) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -17,20 +19,8 @@ void CountStoredSlots(float* counts, const unsigned char* bytes, std::size_t siz
     }
     return;
   }
-  // Four tables taken in turn, summed at the end: a run of equal bytes
-  // increments four counters, not one whose every add waits for the last.
-  uint32_t tables[4][256] = {};
-  std::size_t i = 0;
-  for (; i + 4 <= size; i += 4) {
-    ++tables[0][bytes[i]];
-    ++tables[1][bytes[i + 1]];
-    ++tables[2][bytes[i + 2]];
-    ++tables[3][bytes[i + 3]];
-  }
-  for (; i < size; ++i) ++tables[0][bytes[i]];
-  uint32_t ofByte[256];
-  for (int b = 0; b < 256; ++b)
-    ofByte[b] = tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
+  uint32_t ofByte[256] = {};
+  AddByteHistogram(ofByte, bytes, size);
   if (bits == 8) {
     for (int v = 0; v < 256; ++v) AddCounts(counts[v], ofByte[v]);
     return;
