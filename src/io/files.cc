@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "base/cp850.h"
 #include "base/run_error.h"
@@ -143,6 +144,9 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
   used_ = 0;
   column_ = 0;
+  tally_ = target.tally;
+  if (tally_ != nullptr) scan_ = tally_->scan;
+  pending_ = {};
 }
 
 void ScriptFile::OpenOn(std::unique_ptr<OutputFile> file) {
@@ -151,6 +155,8 @@ void ScriptFile::OpenOn(std::unique_ptr<OutputFile> file) {
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
   used_ = 0;
   column_ = 0;
+  tally_ = nullptr;
+  pending_ = {};
 }
 
 void ScriptFile::AppendLines(const char* data, std::size_t size) {
@@ -160,6 +166,7 @@ void ScriptFile::AppendLines(const char* data, std::size_t size) {
       std::memcpy(buffer_.data() + used_, data, size);
       used_ += size;
       column_ = 0;
+      if (tally_ != nullptr) scan_.Count(data, size, pending_);
       return;
     }
     // The lines that fit whole go in one copy; the first that does not goes
@@ -171,6 +178,7 @@ void ScriptFile::AppendLines(const char* data, std::size_t size) {
       std::memcpy(buffer_.data() + used_, data, fit);
       used_ += fit;
       column_ = 0;
+      if (tally_ != nullptr) scan_.Count(data, fit, pending_);
       data += fit;
       size -= fit;
       continue;
@@ -195,10 +203,14 @@ void ScriptFile::Append(const char* data, std::size_t size) {
   if (file_ == nullptr) RaiseError(ErrorNumber::badFileNumber);
   if (size > buffer_.size() - used_) FlushBuffer();
   if (size >= buffer_.size()) {
+    LineCounts counts;
+    if (tally_ != nullptr) scan_.Count(data, size, counts);
     if (const FileError error = WriteBlock(data, size)) Fail(*error);
+    Commit(size, counts);
   } else {
     std::memcpy(buffer_.data() + used_, data, size);
     used_ += size;
+    if (tally_ != nullptr) scan_.Count(data, size, pending_);
   }
   // The column counts the bytes after the last line end.
   const char* last = data + size;
@@ -219,7 +231,9 @@ void ScriptFile::FlushBuffer() {
   if (used_ == 0) return;
   std::size_t size = used_;
   used_ = 0;  // a failed block is not written twice
+  const LineCounts counts = std::exchange(pending_, {});
   if (const FileError error = WriteBlock(buffer_.data(), size)) Fail(*error);
+  Commit(size, counts);
 }
 
 void ScriptFile::Fail(ErrorNumber error, FaultKind kind) {
@@ -237,8 +251,10 @@ void ScriptFile::Close() {
   FileError writeError;
   if (used_ > 0) {
     writeError = file->Write(buffer_.data(), used_);
+    if (!writeError) Commit(used_, pending_);
     used_ = 0;
   }
+  pending_ = {};
   // A replacement whose last block failed must not take the old file's place.
   if (writeError) {
     file->Abandon();
@@ -250,8 +266,9 @@ void ScriptFile::Close() {
 void ScriptFile::CloseQuietly() {
   if (file_ == nullptr) return;
   std::unique_ptr<OutputFile> file = std::move(file_);
-  if (used_ > 0) file->Write(buffer_.data(), used_);
+  if (used_ > 0 && !file->Write(buffer_.data(), used_)) Commit(used_, pending_);
   used_ = 0;
+  pending_ = {};
   file->Abandon();
 }
 

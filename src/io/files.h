@@ -145,7 +145,10 @@ class ScriptFile : public Destination {
   friend class LineWriter;
   // Appends one line without CR or LF and its line end: the same bytes,
   // flushes and errors as Append and LineEnd, in one copy when both fit.
-  void AppendLine(const char* data, std::size_t size) {
+  // A line of a known kind is counted as that kind, one `marked` read for
+  // the overflow mark; any other is read whole.
+  void AppendLine(const char* data, std::size_t size, LineKind kind = LineKind::unknown,
+                  bool marked = true) {
     if (file_ != nullptr && size + 2 <= buffer_.size() - used_) {
       char* out = buffer_.data() + used_;
       std::memcpy(out, data, size);
@@ -153,6 +156,7 @@ class ScriptFile : public Destination {
       out[size + 1] = '\n';
       used_ += size + 2;
       column_ = 0;
+      if (tally_ != nullptr) CountLine(out, size, kind, marked);
       return;
     }
     Append(data, size);
@@ -166,12 +170,31 @@ class ScriptFile : public Destination {
     if (file_ == nullptr || most + 2 > buffer_.size() - used_) return nullptr;
     return buffer_.data() + used_;
   }
-  // Ends the line written at LineRoom's pointer, up to `end`.
-  void EndLineAt(char* end) {
+  // Ends the line written at LineRoom's pointer, up to `end`, counted as
+  // AppendLine counts it.
+  void EndLineAt(char* end, LineKind kind, bool marked) {
     end[0] = '\r';
     end[1] = '\n';
+    char* start = buffer_.data() + used_;
     used_ = static_cast<std::size_t>(end + 2 - buffer_.data());
     column_ = 0;
+    if (tally_ != nullptr) CountLine(start, static_cast<std::size_t>(end - start), kind, marked);
+  }
+  // Counts the line of `size` characters at `line`, its line end after it.
+  void CountLine(const char* line, std::size_t size, LineKind kind, bool marked) {
+    if (kind == LineKind::unknown || !scan_.atLineStart()) {
+      scan_.Count(line, size + 2, pending_);
+      return;
+    }
+    if (kind == LineKind::rect) ++pending_.rectLines;
+    if (kind == LineKind::circle) ++pending_.circleLines;
+    if (kind == LineKind::wire) ++pending_.wireLines;
+    if (marked && std::memchr(line, '%', size) != nullptr) pending_.overflowedField = true;
+  }
+  // Counts `size` bytes that reached the file, the buffered ones with
+  // `counts` among them.
+  void Commit(std::size_t size, const LineCounts& counts) {
+    if (tally_ != nullptr) tally_->Add(size, counts, scan_);
   }
   void FlushBuffer();
   FileError WriteBlock(const char* data, std::size_t size);
@@ -182,6 +205,11 @@ class ScriptFile : public Destination {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  // Where given, the bytes that reached the file are counted here: the
+  // lines of the buffered bytes are counted as they are appended.
+  LineTally* tally_ = nullptr;
+  LineScan scan_;       // where the appended bytes end
+  LineCounts pending_;  // the lines of the buffered bytes
 };
 
 // Closes both files at an end the run reports itself (an error's message,

@@ -10,11 +10,7 @@ class TalliedFile : public OutputFile {
  public:
   TalliedFile(std::unique_ptr<OutputFile> file, LineTally& tally)
       : file_(std::move(file)), tally_(tally) {}
-  FileError Write(const char* data, std::size_t size) override {
-    const FileError error = file_->Write(data, size);
-    if (!error) tally_.Count(data, size);
-    return error;
-  }
+  FileError Write(const char* data, std::size_t size) override { return file_->Write(data, size); }
   FileError Close() override {
     if (!tally_.overflowedField && !(tally_.refuseAtClose && tally_.refuseAtClose()))
       return file_->Close();
@@ -30,21 +26,21 @@ class TalliedFile : public OutputFile {
 
 }  // namespace
 
-void LineTally::Count(const char* data, std::size_t size) {
-  bytes += static_cast<int64_t>(size);
+void LineScan::Count(const char* data, std::size_t size, LineCounts& counts) {
   // No other byte of a script is a "%": only the overflow mark of a field.
-  if (!overflowedField && std::memchr(data, '%', size) != nullptr) overflowedField = true;
+  if (!counts.overflowedField && std::memchr(data, '%', size) != nullptr)
+    counts.overflowedField = true;
   const char* p = data;
   const char* const end = data + size;
   while (p < end) {
     switch (at_) {
       case At::lineStart:
-        if (*p == 'R') ++rectLines;
+        if (*p == 'R') ++counts.rectLines;
         at_ = *p == 'C' ? At::afterC : *p == 'W' ? At::afterW : At::inLine;
         ++p;
         break;
       case At::afterC:
-        if (*p == 'I') ++circleLines;  // CIRCLE, not CHANGE
+        if (*p == 'I') ++counts.circleLines;  // CIRCLE, not CHANGE
         at_ = At::inLine;
         ++p;
         break;
@@ -53,7 +49,7 @@ void LineTally::Count(const char* data, std::size_t size) {
         ++p;
         break;
       case At::afterWI:
-        if (*p == 'R') ++wireLines;  // WIRE, not WINDOW
+        if (*p == 'R') ++counts.wireLines;  // WIRE, not WINDOW
         at_ = At::inLine;
         ++p;
         break;

@@ -14,8 +14,10 @@ namespace pixtrace {
 class LineWriter {
  public:
   // `most`: the most one line may take, counting whatever fixed-size copies
-  // write past its end.
-  LineWriter(ScriptFile& out, std::size_t most) : out_(out), own_(most, ' '), most_(most) {}
+  // write past its end. `kind`: the lines it writes, counted by their kind
+  // where the file is tallied (unknown: read).
+  LineWriter(ScriptFile& out, std::size_t most, LineKind kind = LineKind::unknown)
+      : out_(out), own_(most, ' '), most_(most), kind_(kind) {}
 
   // Where the next line is built; it has room for `most` characters.
   char* Begin() {
@@ -24,12 +26,13 @@ class LineWriter {
     return start_;
   }
   // Ends the line begun last, whose characters end at `end`, with its line
-  // end. Nothing of a line begun and not ended reaches the file.
-  void End(char* end) {
+  // end. Nothing of a line begun and not ended reaches the file. `marked`:
+  // the line may hold an overflowed field's mark (it is read for it).
+  void End(char* end, bool marked = true) {
     if (start_ == own_.data()) {
-      out_.AppendLine(start_, static_cast<std::size_t>(end - start_));
+      out_.AppendLine(start_, static_cast<std::size_t>(end - start_), kind_, marked);
     } else {
-      out_.EndLineAt(end);
+      out_.EndLineAt(end, kind_, marked);
     }
   }
 
@@ -37,6 +40,7 @@ class LineWriter {
   ScriptFile& out_;
   std::vector<char> own_;
   std::size_t most_;
+  LineKind kind_;
   char* start_ = nullptr;
 };
 

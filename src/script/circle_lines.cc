@@ -25,7 +25,11 @@ void WriteContourOpening(ScriptFile& out) {
 }
 
 CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift)
-    : lines_(out, kMost), scaleX_(scaleX), shiftX_(shift.x), rowY_(RowY), rowY2_(RowY2) {
+    : lines_(out, kMost, LineKind::circle),
+      scaleX_(scaleX),
+      shiftX_(shift.x),
+      rowY_(RowY),
+      rowY2_(RowY2) {
   std::memcpy(head_, "CIRCLE (", 8);
   rowY_.Use(scaleY, shift.y);
   rowY2_.Use(scaleY, shift.y);
@@ -36,6 +40,7 @@ void CircleLines::StartColumn(int32_t column) {
   std::memcpy(head_ + 8, x_, static_cast<std::size_t>(xSize_));
   head_[8 + xSize_] = ' ';
   headSize_ = 9 + xSize_;
+  columnMarked_ = std::memchr(x_, '%', static_cast<std::size_t>(xSize_)) != nullptr;
 }
 
 }  // namespace pixtrace

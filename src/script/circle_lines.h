@@ -40,7 +40,7 @@ class CircleLines {
     p += rowY2_.Append(p, row);
     std::memcpy(p, ");", 2);
     p += 2;
-    lines_.End(p);
+    lines_.End(p, columnMarked_ || rowY_.marked() || rowY2_.marked());
   }
 
  private:
@@ -56,6 +56,7 @@ class CircleLines {
   int xSize_ = 0;
   char head_[48] = {};  // "CIRCLE (", X and one blank
   int headSize_ = 0;
+  bool columnMarked_ = false;  // X holds the overflow mark "%"
 };
 
 }  // namespace pixtrace

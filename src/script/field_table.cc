@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "model/run_settings.h"
 #include "text/number_format.h"
@@ -22,6 +23,7 @@ void FieldTable::Use(float scale, double shift) {
 int FieldTable::Fill(char* out, int32_t index) {
   const double value = value_(index, scale_);
   const int size = AppendCoordField(out, Shifted(value, shift_));
+  if (std::memchr(out, '%', static_cast<std::size_t>(size)) != nullptr) marked_ = true;
   if (index < 0 || index > kLastIndex || size >= static_cast<int>(sizeof(Entry::text))) {
     return size;  // not kept
   }

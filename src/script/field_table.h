@@ -34,6 +34,8 @@ class FieldTable {
     }
     return Fill(out, index);
   }
+  // Whether a field it gave held the overflow mark "%".
+  bool marked() const { return marked_; }
 
  private:
   struct Entry {
@@ -48,6 +50,7 @@ class FieldTable {
   uint32_t scaleBits_ = 0;
   double shift_ = 0;
   bool used_ = false;
+  bool marked_ = false;
   std::vector<Entry> entries_;
 };
 

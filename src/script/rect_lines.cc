@@ -55,7 +55,7 @@ RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, floa
       startY_(Split(texts.startY)),
       endX_(Split(texts.endX)),
       endY_(Split(texts.endY)),
-      lines_(out, Literals() + 4 * kFieldRoom + kPieceRoom),
+      lines_(out, Literals() + 4 * kFieldRoom + kPieceRoom, LineKind::rect),
       columns_(HalfBelow),
       table_(&columns_),
       scaleY_(scaleY),
@@ -96,6 +96,10 @@ void RectLines::PrepareRow() {
   p = Copy(p, endY_.after);
   tail_ = {tail, static_cast<std::size_t>(p - tail)};
   rowReady_ = true;
+  const auto marked = [](const Piece& piece) {
+    return std::memchr(piece.text, '%', piece.size) != nullptr;
+  };
+  rowMarked_ = marked(head_) || marked(middle_) || marked(tail_);
 }
 
 }  // namespace pixtrace

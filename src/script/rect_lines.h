@@ -84,7 +84,7 @@ class RectLines {
     char* p = open_;
     p += table_->Append(p, x);
     p = rectlines::CopyPiece(p, tail_.text, tail_.size);
-    lines_.End(p);
+    lines_.End(p, rowMarked_ || table_->marked());
   }
 
  private:
@@ -115,8 +115,9 @@ class RectLines {
   std::vector<char> storage_;  // the head, the middle and the tail
   Piece head_, middle_, tail_;
   int32_t rowNumber_ = 0;
-  bool rowReady_ = false;  // the middle and the tail hold rowNumber_'s Y values
-  char* open_ = nullptr;   // where X2 goes
+  bool rowReady_ = false;   // the middle and the tail hold rowNumber_'s Y values
+  bool rowMarked_ = false;  // the literals or the row's Y values hold a "%"
+  char* open_ = nullptr;    // where X2 goes
 };
 
 }  // namespace pixtrace

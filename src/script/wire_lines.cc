@@ -38,7 +38,7 @@ void WireLines::Write(std::span<const CellCorner> corners) {
   const std::size_t most = kHeadSize + (corners.size() + 1) * kPointRoom + 1;
   if (most > most_) {
     most_ = std::max(most, 2 * most_);
-    lines_.emplace(out_, most_);
+    lines_.emplace(out_, most_, LineKind::wire);
   }
   char* p = lines_->Begin();
   std::memcpy(p, kHead, kHeadSize);
@@ -46,7 +46,7 @@ void WireLines::Write(std::span<const CellCorner> corners) {
   for (const CellCorner corner : corners) p = AppendPoint(p, corner);
   p = AppendPoint(p, corners.front());
   *p++ = ';';
-  lines_->End(p);
+  lines_->End(p, columns_.marked() || rows_.marked());
 }
 
 }  // namespace pixtrace
