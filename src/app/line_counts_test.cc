@@ -19,8 +19,7 @@ namespace {
 
 using testing::MakeBitmap;
 
-// Runs of every length, rows that repeat, and enough lines per row that
-// the rows are shared out to threads where there are several.
+// Runs of every length, rows that repeat, and more than a buffer of lines.
 std::string Picture(int bitsPerPixel) {
   const int colors = 1 << bitsPerPixel;
   return MakeBitmap({700, 90, bitsPerPixel, [colors](int col, int row) {
@@ -33,7 +32,6 @@ struct Road {
   const char* name;
   int bitsPerPixel;
   double freeMemory;
-  int threads;
   std::vector<std::string> extra;
 };
 
@@ -46,25 +44,22 @@ long long Figure(const std::string& summary, const std::string& pattern) {
 
 TEST(LineCounts, TheSummaryCountsWhatTheScriptHolds) {
   const std::vector<Road> roads = {
-      {"packed, whole image", 1, 1e9, 1, {}},
-      {"packed, whole image, threads", 1, 1e9, 4, {}},
-      {"byte grid, whole image", 8, 1e9, 1, {}},
-      {"byte grid, whole image, threads", 4, 1e9, 4, {}},
-      {"wires", 1, 1e9, 1, {"--contour", "wires"}},
-      {"no contour", 8, 1e9, 1, {"--contour", "none"}},
-      {"line by line", 1, 1, 1, {}},
-      {"line by line, bytes", 8, 1, 1, {}},
-      {"merged, whole image", 1, 1e9, 1, {"--merge"}},
-      {"merged, line by line", 8, 1, 1, {"--merge"}},
-      {"layers", 1, 1e9, 1, {"--layer", "1,16"}},
-      {"layers by selection", 8, 1e9, 1, {"--draw", "dark=Top", "--draw", "light=Bottom"}},
-      {"to standard output", 1, 1e9, 1, {"--output", "-"}},
+      {"packed, whole image", 1, 1e9, {}},
+      {"byte grid, whole image", 8, 1e9, {}},
+      {"wires", 1, 1e9, {"--contour", "wires"}},
+      {"no contour", 8, 1e9, {"--contour", "none"}},
+      {"line by line", 1, 1, {}},
+      {"line by line, bytes", 8, 1, {}},
+      {"merged, whole image", 1, 1e9, {"--merge"}},
+      {"merged, line by line", 8, 1, {"--merge"}},
+      {"layers", 1, 1e9, {"--layer", "1,16"}},
+      {"layers by selection", 8, 1e9, {"--draw", "dark=Top", "--draw", "light=Bottom"}},
+      {"to standard output", 1, 1e9, {"--output", "-"}},
   };
   for (const Road& road : roads) {
     FakePlatform fake;
     fake.files["pic.bmp"] = Picture(road.bitsPerPixel);
     fake.freeMemory = road.freeMemory;
-    fake.threads = road.threads;
     std::vector<std::string> arguments = {"--scale", "1"};
     if (road.bitsPerPixel > 1 && road.extra.empty())
       arguments.insert(arguments.end(), {"--value", "3"});
