@@ -1,6 +1,7 @@
-// Runs the whole program twice on each fuzzer-made picture, once with the
-// marks packed one bit per cell and once on the byte grid, and aborts when
-// the screen, "BMP.SCR" or the diagnostics differ. The first byte picks the
+// Runs the whole program on each fuzzer-made picture with the marks packed
+// one bit per cell (whole-image mode: in a window of rows and the contour's
+// cells, and again in a whole packed grid) and on the byte grid, and aborts
+// when the screen, "BMP.SCR" or the diagnostics differ. The first byte picks the
 // filter, the scales, the memory mode (whole-image or, with no free memory,
 // line by line) and whether the rest is a whole bitmap or the pixel bytes
 // of a 1-, 4- or 8-bit picture whose size the next two bytes give (on 4 and
@@ -68,12 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answers =
       std::string("f.bmp\n") + kScales[(options >> 2) & 3] + "16\n" + filter + "\n";
   const bool lineByLine = (options & 16) != 0;
-  const Outcome packed = Run(bitmap, answers, pixtrace::GridRoad::packedWhereItFits, lineByLine);
   const Outcome bytes = Run(bitmap, answers, pixtrace::GridRoad::bytesOnly, lineByLine);
-  if (packed.screen != bytes.screen || packed.script != bytes.script ||
-      packed.diagnostics != bytes.diagnostics) {
-    std::fprintf(stderr, "the packed marks differ from the byte grid\n");
-    std::abort();
+  const auto expectSame = [&bytes](const Outcome& packed, const char* road) {
+    if (packed.screen != bytes.screen || packed.script != bytes.script ||
+        packed.diagnostics != bytes.diagnostics) {
+      std::fprintf(stderr, "the packed marks (%s) differ from the byte grid\n", road);
+      std::abort();
+    }
+  };
+  expectSame(Run(bitmap, answers, pixtrace::GridRoad::packedWhereItFits, lineByLine),
+             "window of rows");
+  // Line by line the two packed roads are one.
+  if (!lineByLine) {
+    expectSame(Run(bitmap, answers, pixtrace::GridRoad::packedGrid, lineByLine), "packed grid");
   }
   return 0;
 }

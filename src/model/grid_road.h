@@ -3,9 +3,10 @@
 namespace pixtrace {
 
 // How the marks of a picture are kept: packed one bit per cell where the
-// picture allows it (whole-image mode's grid, line-by-line mode's row),
-// else in the byte grid; or always in the byte grid (for tests that compare
-// the two).
-enum class GridRoad { packedWhereItFits, bytesOnly };
+// picture allows it (whole-image mode a window of rows and the contour's
+// cells, line-by-line mode a row); the same but whole-image mode's packed
+// marks as a whole grid; or always in the byte grid. The last two are for
+// tests that compare the roads.
+enum class GridRoad { packedWhereItFits, packedGrid, bytesOnly };
 
 }  // namespace pixtrace

@@ -62,7 +62,7 @@ void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
   RowCounter counter(run.console, range.height);
   RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY,
                   run.settings.shift);
-  if (run.gridRoad == GridRoad::packedWhereItFits &&
+  if (run.gridRoad != GridRoad::bytesOnly &&
       FitsPackedRows(rows.geometry, rows.masks, rows.colorFilter)) {
     PackedRows(run, rows, range, counter, lines);
     return;

@@ -36,13 +36,20 @@ void ShowLineByLineNotices(Console* shown) {
 
 // The marks of whole-image mode for rows 0..height and columns 0..rowPixels:
 // packed where the picture allows it and the rows are not merged (merging
-// reads the rows' marks in the byte grid), else the byte grid. Either way an
-// earlier attempt's grid goes first, so that its memory is free.
+// reads the rows' marks in the byte grid), in a window of rows unless the
+// wires (which walk the whole picture) are asked for; else the byte grid.
+// Either way an earlier attempt's grid goes first, so that its memory is
+// free.
 std::unique_ptr<WholeImageMarks> CreateWholeImageMarks(PixelRun& run, bool merge) {
   const BitmapGeometry& geometry = run.geometry();
-  if (!merge && run.gridRoad == GridRoad::packedWhereItFits &&
+  if (!merge && run.gridRoad != GridRoad::bytesOnly &&
       FitsPackedMarks(geometry, run.masks, run.settings.colorFilter)) {
     run.markGrid = MarkGrid();
+    const ContourStyle contour = run.settings.contour;
+    if (run.gridRoad == GridRoad::packedWhereItFits && contour != ContourStyle::wires) {
+      return std::make_unique<PackedWindowMarks>(geometry.height, geometry.rowPixels,
+                                                 geometry.width, contour == ContourStyle::circles);
+    }
     return std::make_unique<PackedBitMarks>(geometry.height, geometry.rowPixels);
   }
   run.markGrid.Create(geometry.height, geometry.rowPixels);

@@ -1,5 +1,8 @@
 #include "pipeline/whole_image_marks.h"
 
+#include <algorithm>
+
+#include "base/run_error.h"
 #include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"
 #include "script/contour_circles.h"
@@ -58,6 +61,53 @@ void PackedBitMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height
   }
   MarkPackedContour(marks_, width, height);
   WritePackedCircles(out, marks_, width, height, settings);
+}
+
+PackedWindowMarks::PackedWindowMarks(int32_t lastRow, int32_t lastColumn, int32_t width,
+                                     bool traceContour) {
+  grid_.Create(lastRow, lastColumn);
+  words_ = grid_.wordsPerRow();
+  window_.assign(3 * words_, 0);  // row 0 among them
+  if (!traceContour) return;
+  contour_.assign(words_, 0);
+  zeros_.assign(words_, 0);
+  cells_ = std::make_unique<ContourCells>(grid_, width);
+}
+
+void PackedWindowMarks::UnpackRow(RowSource& rows, int32_t row) {
+  if (rows.geometry.rowPixels > grid_.lastColumn() + 1 || row < 1 || row > grid_.lastRow()) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
+  uint64_t* words = Slot(row);
+  std::fill(words, words + words_, 0);
+  UnpackPackedRow(rows, words, words_);
+  if (cells_ && row >= 2) TakeContourRow(row - 1, words);
+}
+
+void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below) {
+  PackedContourRow(Slot(row - 1), Slot(row), below, contour_.data(), words_);
+  cells_->AddRow(row, contour_.data());
+}
+
+void PackedWindowMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t width) {
+  WritePackedRowRects(lines, Slot(row), width, row);
+}
+
+void PackedWindowMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
+  checks.AddPackedRow(row, Slot(row));
+}
+
+void PackedWindowMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
+                                     const RunSettings& settings) {
+  if (!cells_ || settings.contour != ContourStyle::circles) {
+    RaiseError(ErrorNumber::illegalFunctionCall);
+  }
+  // The checks of MarkPackedContour, then the last row's contour.
+  if (width < 1 || height < 1 || width - 1 > grid_.lastColumn() || height > grid_.lastRow()) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
+  TakeContourRow(height, zeros_.data());
+  cells_->WriteCircles(out, width, height, settings);
 }
 
 }  // namespace pixtrace

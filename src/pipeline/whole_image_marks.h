@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bitmap/row_source.h"
 #include "io/files.h"
@@ -10,6 +11,7 @@
 #include "model/run_settings.h"
 #include "script/rect_lines.h"
 #include "trace/artwork_checks.h"
+#include "trace/contour_cells.h"
 
 namespace pixtrace {
 
@@ -62,6 +64,43 @@ class PackedBitMarks final : public WholeImageMarks {
 
  private:
   PackedMarks marks_;
+};
+
+// The packed road in one pass, for the circles (or no contour): only the
+// three rows around the row being read are kept, and each row's contour
+// cells are taken as soon as the row after it is read (ContourCells). The
+// packed marks are still created as PackedBitMarks creates them (the same
+// errors; their pages cost nothing until written), for the contour cells
+// of a picture on which the sparse cells would take more. The same lines,
+// counts and errors as PackedBitMarks; rows are unpacked 1, 2, ... in turn.
+class PackedWindowMarks final : public WholeImageMarks {
+ public:
+  // For rows 0..lastRow and columns 0..lastColumn, `width` columns drawn;
+  // without `traceContour` (no contour section) no contour cell is taken.
+  PackedWindowMarks(int32_t lastRow, int32_t lastColumn, int32_t width, bool traceContour);
+  void UnpackRow(RowSource& rows, int32_t row) override;
+  void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
+  void CheckRow(ArtworkChecks& checks, int32_t row) const override;
+  // The circles only: a run that asks for wires takes PackedBitMarks.
+  void TraceContour(ScriptFile& out, int32_t width, int32_t height,
+                    const RunSettings& settings) override;
+
+ private:
+  uint64_t* Slot(int32_t row) {
+    return window_.data() + static_cast<std::size_t>(row % 3) * words_;
+  }
+  const uint64_t* Slot(int32_t row) const {
+    return window_.data() + static_cast<std::size_t>(row % 3) * words_;
+  }
+  // The contour cells of `row`, whose neighbour rows are `above` and `below`.
+  void TakeContourRow(int32_t row, const uint64_t* below);
+
+  PackedMarks grid_;
+  std::size_t words_ = 0;
+  std::vector<uint64_t> window_;  // rows r - 2, r - 1 and r, at r % 3
+  std::vector<uint64_t> contour_;
+  std::vector<uint64_t> zeros_;  // the row after the last
+  std::unique_ptr<ContourCells> cells_;
 };
 
 }  // namespace pixtrace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,34 @@ class WholeImageTest : public test::ScriptFixtureOf<test::PipelineRun> {
   }
 };
 
-TEST_F(WholeImageTest, WritesEachRowsRectanglesThenWindowFit) {
+// The marks of whole-image mode: each kind writes the same rows.
+enum class Marks { byteGrid, packedGrid, windowOfRows };
+
+void RunOn(Marks kind, test::PipelineRun& state) {
+  const BitmapGeometry& g = state.geometry;
+  std::unique_ptr<WholeImageMarks> marks;
+  switch (kind) {
+    case Marks::byteGrid: marks = std::make_unique<ByteGridMarks>(state.markGrid); break;
+    case Marks::packedGrid: marks = std::make_unique<PackedBitMarks>(g.height, g.rowPixels); break;
+    case Marks::windowOfRows:
+      marks = std::make_unique<PackedWindowMarks>(g.height, g.rowPixels, g.width, true);
+      break;
+  }
+  RunRows(state.Run(), marks.get());
+}
+
+class WholeImageRowsTest : public WholeImageTest, public ::testing::WithParamInterface<Marks> {
+ protected:
+  void RunRowsOnMarks() { RunOn(GetParam(), state); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryMarks, WholeImageRowsTest,
+                         ::testing::Values(Marks::byteGrid, Marks::packedGrid,
+                                           Marks::windowOfRows));
+
+TEST_P(WholeImageRowsTest, WritesEachRowsRectanglesThenWindowFit) {
   Load(kPicture);
-  RunOnByteGrid(state);
+  RunRowsOnMarks();
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     1.500000      0.500000) (     4.500000       1.500000);",
                        "RECT (    -0.500000      1.500000) (     1.500000       2.500000);",
@@ -45,9 +71,9 @@ TEST_F(WholeImageTest, WritesEachRowsRectanglesThenWindowFit) {
                        "WINDOW FIT;"}));
 }
 
-TEST_F(WholeImageTest, ShowsOnlyThePatienceLine) {
+TEST_P(WholeImageRowsTest, ShowsOnlyThePatienceLine) {
   Load(kPicture);
-  RunOnByteGrid(state);
+  RunRowsOnMarks();
   EXPECT_EQ(Screen(),
             "Bitte etwas Geduld, ich bin besch\x84"
             "ftigt! / Please be patient, I'm busy\n");
@@ -67,28 +93,28 @@ TEST_F(WholeImageTest, LeavesThePictureInTheGridForTheContour) {
   }
 }
 
-TEST_F(WholeImageTest, Width0WritesNoRectangleButReadsAndCountsEveryRow) {
+TEST_P(WholeImageRowsTest, Width0WritesNoRectangleButReadsAndCountsEveryRow) {
   Load({"###", "###"});
   state.geometry.width = 0;
-  RunOnByteGrid(state);
+  RunRowsOnMarks();
   EXPECT_EQ(Script(), CrLfLines({"WINDOW FIT;"}));
   EXPECT_EQ(state.bitmapFile.bytesRead(), 62 + 2 * 4);
   EXPECT_EQ(state.colorCounts.count[0] + state.colorCounts.count[1], 2 * 32);
 }
 
-TEST_F(WholeImageTest, HeightZeroWritesOnlyWindowFit) {
+TEST_P(WholeImageRowsTest, HeightZeroWritesOnlyWindowFit) {
   Load({});
-  RunOnByteGrid(state);
+  RunRowsOnMarks();
   EXPECT_EQ(Script(), CrLfLines({"WINDOW FIT;"}));
 }
 
-TEST_F(WholeImageTest, AFileEndingEarlyKeepsTheLinesOfTheRowsBefore) {
+TEST_P(WholeImageRowsTest, AFileEndingEarlyKeepsTheLinesOfTheRowsBefore) {
   Load(kPicture);
   fake.files["P.BMP"].resize(62 + 4 + 2);  // row 2 breaks off
   state.bitmapFile.Close();
   state.bitmapFile.Open("P.BMP");
   for (int i = 0; i < 62; ++i) state.bitmapFile.ReadByte();
-  EXPECT_EQ(ErrorOf([&] { RunOnByteGrid(state); }), ErrorNumber::illegalFunctionCall);
+  EXPECT_EQ(ErrorOf([&] { RunRowsOnMarks(); }), ErrorNumber::illegalFunctionCall);
   EXPECT_EQ(Script(),
             CrLfLines({"RECT (     1.500000      0.500000) (     4.500000       1.500000);"}));
 }
@@ -100,11 +126,11 @@ std::vector<std::string> Stripes(int width, int height) {
   return std::vector<std::string>(static_cast<std::size_t>(height), row);
 }
 
-TEST_F(WholeImageTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten) {
+TEST_P(WholeImageRowsTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten) {
   const auto picture = Stripes(800, 20);  // 8000 lines of 68 bytes
   // The whole script first, from a disk that does not fail.
   Load(picture);
-  RunOnByteGrid(state);
+  RunRowsOnMarks();
   const std::string whole = Script();
   ASSERT_EQ(whole.size(), 8000u * 68 + 13);
 
@@ -114,7 +140,7 @@ TEST_F(WholeImageTest, AFailingDiskDuringTheRowsIsError61AndKeepsWhatWasWritten)
   run.scriptFile.Open("BMP.SCR", run.bitmapFile);
   test::LoadPicture(failing, run, picture);
   run.markGrid.Create(run.geometry.height, run.geometry.rowPixels);
-  EXPECT_EQ(ErrorOf([&] { RunOnByteGrid(run); }), ErrorNumber::diskFull);
+  EXPECT_EQ(ErrorOf([&] { RunOn(GetParam(), run); }), ErrorNumber::diskFull);
   run.scriptFile.CloseQuietly();
   EXPECT_EQ(failing.files["BMP.SCR"], whole.substr(0, 1000));
 }

@@ -1,8 +1,9 @@
 // Both memory modes keep the marks of a 1-, 4- or 8-bit picture packed, one
-// bit per cell (whole-image mode a grid, line-by-line mode a row). Everything the
-// program shows and writes must be what the byte grid gives: these tests
-// run the whole program both ways on many pictures, in both modes, and
-// compare the screen and "BMP.SCR" byte for byte.
+// bit per cell (whole-image mode a window of rows and the contour's cells,
+// or a whole grid; line-by-line mode a row). Everything the program shows
+// and writes must be what the byte grid gives: these tests run the whole
+// program every way on many pictures, in both modes, and compare the screen
+// and "BMP.SCR" byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -39,20 +40,26 @@ Outcome RunBothWays(GridRoad road, const std::string& answers, Prepare prepare) 
   return outcome;
 }
 
-// Runs the program on the packed road and on the byte road and expects the
-// same screen, script and diagnostics. Returns the packed road's outcome.
+// Runs the program on the packed road (whole-image mode's window of rows),
+// on the packed road with the whole packed grid and on the byte road, and
+// expects the same screen, script and diagnostics of all three. Returns the
+// packed road's outcome.
 template <typename Prepare>
 Outcome ExpectSameBothWays(const std::string& answers, Prepare prepare) {
   const Outcome packed = RunBothWays(GridRoad::packedWhereItFits, answers, prepare);
+  const Outcome grid = RunBothWays(GridRoad::packedGrid, answers, prepare);
   const Outcome bytes = RunBothWays(GridRoad::bytesOnly, answers, prepare);
-  EXPECT_TRUE(packed.screen == bytes.screen) << "screen differs:\n"
-                                             << packed.screen << "\n---\n"
-                                             << bytes.screen;
-  EXPECT_EQ(packed.scriptExists, bytes.scriptExists);
-  // Compared whole but reported short: scripts can be large.
-  EXPECT_TRUE(packed.script == bytes.script)
-      << "script differs (" << packed.script.size() << " and " << bytes.script.size() << " bytes)";
-  EXPECT_EQ(packed.diagnostics, bytes.diagnostics);
+  for (const Outcome* road : {&packed, &grid}) {
+    SCOPED_TRACE(road == &packed ? "window of rows" : "packed grid");
+    EXPECT_TRUE(road->screen == bytes.screen) << "screen differs:\n"
+                                              << road->screen << "\n---\n"
+                                              << bytes.screen;
+    EXPECT_EQ(road->scriptExists, bytes.scriptExists);
+    // Compared whole but reported short: scripts can be large.
+    EXPECT_TRUE(road->script == bytes.script)
+        << "script differs (" << road->script.size() << " and " << bytes.script.size() << " bytes)";
+    EXPECT_EQ(road->diagnostics, bytes.diagnostics);
+  }
   return packed;
 }
 
@@ -336,6 +343,41 @@ TEST(GridRoad, FailingDiskGivesTheSameBytes) {
         fake.closeError = closeError;
       });
     }
+}
+
+// Whole-image mode keeps the contour cells sparse while they take less
+// than the packed grid (on this 200 x 60 picture, rows of 224 slots: 62
+// rows of 4 words, room for 496 cells) and moves them into the grid when
+// they pass that: pictures of isolated dots (each its own contour cell)
+// just below, at and above it, and of a few dots with noise from a row on
+// (the cells pass it there), whole and on a disk that fails in the
+// rectangles or in the circles.
+TEST(GridRoad, ContourCellsEitherSideOfTheGridsSizeGiveTheSameBytes) {
+  constexpr int kWidth = 200, kHeight = 60;
+  struct Case {
+    int dots;       // isolated dots, row by row from the picture's first
+    int noiseFrom;  // the first stored row of noise (kHeight: none)
+  };
+  const Case cases[] = {{495, kHeight}, {496, kHeight}, {497, kHeight}, {40, 0},
+                        {40, 30},       {40, 59},       {496, 59}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dots << " dots, noise from row " << c.noiseFrom);
+    std::mt19937 random(static_cast<unsigned>(c.dots + c.noiseFrom));
+    std::bernoulli_distribution noise(0.5);
+    const std::string bitmap =
+        testing::MakeBitmap({kWidth, kHeight, 1, [&](int x, int y) {
+                               if (y >= c.noiseFrom) return noise(random) ? 1 : 0;
+                               const int dot = y / 3 * 66 + x / 3;
+                               return x % 3 == 1 && y % 3 == 1 && x < 198 && dot < c.dots ? 1 : 0;
+                             }});
+    for (const long after : {-1L, 20000L, 40000L, 60000L}) {
+      SCOPED_TRACE(after);
+      ExpectSameBothWays("p.bmp\n" + Answers(0, "1"), [&](FakePlatform& fake) {
+        fake.files["p.bmp"] = bitmap;
+        fake.writeFailsAfter = after;
+      });
+    }
+  }
 }
 
 // An attempt after a 4-bit one keeps the 4-bit slot lists' effect on a

@@ -1,0 +1,109 @@
+#include "trace/contour_cells.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "base/run_error.h"
+#include "script/circle_lines.h"
+#include "script/packed_circles.h"
+
+namespace pixtrace {
+
+namespace {
+
+// A sparse cell takes its column (2 bytes) while it is collected and its
+// row (2 bytes) in the sorted list.
+constexpr std::size_t kSparseCellBytes = 2 * sizeof(uint16_t);
+
+std::size_t GridBytes(const PackedMarks& grid) {
+  return (static_cast<std::size_t>(grid.lastRow()) + 2) * grid.wordsPerRow() * sizeof(uint64_t);
+}
+
+}  // namespace
+
+ContourCells::ContourCells(PackedMarks& grid, int32_t width)
+    : ContourCells(grid, width, GridBytes(grid) / kSparseCellBytes) {}
+
+ContourCells::ContourCells(PackedMarks& grid, int32_t width, std::size_t mostSparse)
+    : grid_(grid), mostSparse_(mostSparse) {
+  rowEnds_.push_back(0);
+  columnCells_.assign(static_cast<std::size_t>(std::max(width, 0)) + 1, 0);
+}
+
+void ContourCells::AddRow(int32_t row, const uint64_t* contour) {
+  const std::size_t words = grid_.wordsPerRow();
+  if (inGrid_) {
+    std::copy(contour, contour + words, grid_.Row(row));
+    return;
+  }
+  // Room for a whole row, grown as a vector grows but never far past the
+  // most the cells may take (a row more).
+  const std::size_t rowRoom = words * 64;
+  if (columns_.capacity() < columns_.size() + rowRoom) {
+    columns_.reserve(std::min(std::max(2 * columns_.capacity(), columns_.size() + rowRoom),
+                              mostSparse_ + rowRoom));
+  }
+  for (std::size_t w = 0; w < words; ++w) {
+    for (uint64_t word = contour[w]; word != 0; word &= word - 1) {
+      const std::size_t column = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+      // Nothing is set from the width on: every column has its count.
+      ++columnCells_[std::min(column, columnCells_.size() - 1)];
+      columns_.push_back(static_cast<uint16_t>(column));
+    }
+  }
+  rowEnds_.resize(static_cast<std::size_t>(row), rowEnds_.back());
+  rowEnds_.push_back(static_cast<uint32_t>(columns_.size()));
+  if (columns_.size() > mostSparse_) MoveIntoGrid();
+}
+
+void ContourCells::MoveIntoGrid() {
+  for (std::size_t r = 1; r < rowEnds_.size(); ++r) {
+    uint64_t* row = grid_.Row(static_cast<int32_t>(r));
+    for (uint32_t i = rowEnds_[r - 1]; i < rowEnds_[r]; ++i) {
+      row[columns_[i] / 64] |= uint64_t{1} << (columns_[i] % 64);
+    }
+  }
+  inGrid_ = true;
+  columns_ = {};
+  rowEnds_ = {};
+  columnCells_ = {};
+}
+
+void ContourCells::WriteCircles(ScriptFile& out, int32_t width, int32_t height,
+                                const RunSettings& settings) {
+  if (inGrid_) {
+    WritePackedCircles(out, grid_, width, height, settings);
+    return;
+  }
+  WriteContourOpening(out);
+  if (width < 1 || height < 1) return;
+  if (width - 1 > grid_.lastColumn() || height > grid_.lastRow()) {
+    RaiseError(ErrorNumber::subscriptOutOfRange);
+  }
+  WriteSparseCircles(out, width, height, settings);
+}
+
+void ContourCells::WriteSparseCircles(ScriptFile& out, int32_t width, int32_t height,
+                                      const RunSettings& settings) const {
+  const auto columns = std::min(static_cast<std::size_t>(width), columnCells_.size() - 1);
+  // Where each column's rows start in the sorted list.
+  std::vector<uint32_t> starts(columns + 1, 0);
+  for (std::size_t c = 0; c < columns; ++c) starts[c + 1] = starts[c] + columnCells_[c];
+  std::vector<uint16_t> rows(starts[columns]);
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  const std::size_t lastRow = std::min(static_cast<std::size_t>(height), rowEnds_.size() - 1);
+  for (std::size_t r = 1; r <= lastRow; ++r) {
+    for (uint32_t i = rowEnds_[r - 1]; i < rowEnds_[r]; ++i) {
+      const uint16_t column = columns_[i];
+      if (column < columns) rows[next[column]++] = static_cast<uint16_t>(r);
+    }
+  }
+  CircleLines lines(out, settings.scaleX, settings.scaleY, settings.shift);
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (starts[c] == starts[c + 1]) continue;
+    lines.StartColumn(static_cast<int32_t>(c));
+    for (uint32_t i = starts[c]; i < starts[c + 1]; ++i) lines.Write(rows[i]);
+  }
+}
+
+}  // namespace pixtrace
