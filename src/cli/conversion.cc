@@ -369,10 +369,11 @@ void ReportSuccess(Platform& platform, const CommandLine& line, const Conversion
 
 }  // namespace
 
-int RunConversion(Platform& platform, const CommandLine& line, DrawnScript* drawn) {
+int RunConversion(Platform& platform, const CommandLine& line, DrawnScript* drawn, GridRoad road) {
   LineTally tally;
   std::optional<ArtworkChecks> checks;
   auto state = std::make_unique<RunRecords>(platform);
+  state->gridRoad = road;
   if (drawn != nullptr)
     drawn->GridFrom([&state] { return CellGridOf(state->geometry, state->settings); });
   state->colorCounts.shown = false;  // the summary never shows them

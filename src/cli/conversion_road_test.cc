@@ -1,0 +1,117 @@
+// The conversion by options on the packed roads and on the byte grid: the
+// palette bitmaps (by their own values or remapped by a selection, plain
+// and run-length compressed, cut short, on a failing disk) and the pictures
+// of other formats (drawn as their 1-bit twins) give the same script, exit
+// status and messages both ways, in both memory modes.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/conversion.h"
+#include "cli/options.h"
+#include "os/platform-fake.h"
+#include "support/fixture_files.h"
+#include "support/random_bitmaps.h"
+
+namespace pixtrace {
+namespace {
+
+struct Outcome {
+  int status = 0;
+  std::string script;
+  std::string output;
+  std::string diagnostics;
+};
+
+constexpr double kWholeImage = 1e9;
+constexpr double kLineByLine = 1;
+
+Outcome Convert(const std::string& picture, std::vector<std::string> options, double memory,
+                GridRoad road, long writeFailsAfter) {
+  FakePlatform fake;
+  fake.files["p.bmp"] = picture;
+  fake.freeMemory = memory;
+  fake.writeFailsAfter = writeFailsAfter;
+  // Layer 16 unmirrored: one layer, not the road by layers.
+  for (const char* option :
+       {"--scale", "1", "--layer", "16", "--no-mirror", "-o", "out.scr", "p.bmp"})
+    options.push_back(option);
+  Outcome run;
+  run.status = RunConversion(fake, ParseCommandLine(options), nullptr, road);
+  run.script = fake.files.count("out.scr") ? fake.files["out.scr"] : "(none)";
+  run.output = fake.output;
+  run.diagnostics = fake.diagnostics;
+  return run;
+}
+
+void ExpectSameBothWays(const std::string& picture, const std::vector<std::string>& options,
+                        long writeFailsAfter = -1) {
+  for (double memory : {kWholeImage, kLineByLine}) {
+    SCOPED_TRACE(memory == kWholeImage ? "whole image" : "line by line");
+    const Outcome packed =
+        Convert(picture, options, memory, GridRoad::packedWhereItFits, writeFailsAfter);
+    const Outcome bytes = Convert(picture, options, memory, GridRoad::bytesOnly, writeFailsAfter);
+    EXPECT_EQ(packed.status, bytes.status);
+    EXPECT_TRUE(packed.script == bytes.script) << "script differs (" << packed.script.size()
+                                               << " and " << bytes.script.size() << " bytes)";
+    EXPECT_EQ(packed.output, bytes.output);
+    EXPECT_EQ(packed.diagnostics, bytes.diagnostics);
+  }
+}
+
+const std::vector<std::vector<std::string>> kSelections = {
+    {"--value", "0"}, {"--value", "7"}, {}, {"--invert"}, {"--threshold", "30%"}};
+
+TEST(ConversionRoad, PaletteBitmapsGiveTheSameBytes) {
+  std::mt19937 random(48);
+  std::vector<std::string> pictures = {
+      testing::RandomValueBitmap(random, 130, 40, 8, 0.4, 7),
+      testing::RandomValueBitmap(random, 67, 20, 4, 0.4, 7),
+      testing::RandomBitmap(random, 100, 30, 1, 0.5),
+      testing::RandomCompressedBitmap(random, 90, 20, 8, 7),
+      testing::RandomCompressedBitmap(random, 90, 20, 4, 7),
+  };
+  for (const char* fixture :
+       {"gm_p8.bmp", "im_p4_default.bmp", "pal256_19x11_h124.bmp", "pbm_os2_p4.bmp", "ff_pal8.bmp"})
+    pictures.push_back(test::ReadFixture(fixture));
+  for (std::size_t p = 0; p < pictures.size(); ++p) {
+    for (const std::vector<std::string>& selection : kSelections) {
+      SCOPED_TRACE(::testing::Message() << "picture " << p << ", selection "
+                                        << (selection.empty() ? "none" : selection[0]));
+      ExpectSameBothWays(pictures[p], selection);
+    }
+  }
+}
+
+TEST(ConversionRoad, CutAndFailingDisksGiveTheSameBytes) {
+  std::mt19937 random(480);
+  const std::string eight = testing::RandomValueBitmap(random, 70, 6, 8, 0.5, 7);
+  const std::string four = testing::RandomValueBitmap(random, 70, 6, 4, 0.5, 7);
+  for (const std::string* picture : {&eight, &four}) {
+    for (std::size_t size = 0; size < picture->size(); size += 23) {
+      SCOPED_TRACE(::testing::Message() << size << " of " << picture->size() << " bytes");
+      ExpectSameBothWays(picture->substr(0, size), kSelections[size % kSelections.size()]);
+    }
+    for (long after : {0L, 50L, 500L, 5000L, 20000L}) {
+      SCOPED_TRACE(::testing::Message() << "the disk fails after " << after << " bytes");
+      ExpectSameBothWays(*picture, {"--value", "7"}, after);
+    }
+  }
+}
+
+TEST(ConversionRoad, PicturesOfOtherFormatsGiveTheSameBytes) {
+  for (const char* fixture :
+       {"pictures/im_palette.png", "pictures/pil_colour.jpg", "pictures/nb_raw.pgm",
+        "pictures/gm_rgb24.bmp", "pictures/py_topdown24.bmp"}) {
+    SCOPED_TRACE(fixture);
+    const std::string picture = test::ReadFixture(fixture);
+    ExpectSameBothWays(picture, {});
+    ExpectSameBothWays(picture, {"--invert"});
+  }
+}
+
+}  // namespace
+}  // namespace pixtrace
