@@ -44,9 +44,10 @@ double ArtworkFigures::Coverage() const {
   return static_cast<double>(drawnCells) / box;
 }
 
-ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits)
+ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits, bool plain)
     : width_(std::max(width, 0)),
       limits_(limits),
+      plain_(plain),
       row_(WordsFor(width_), 0),
       previous_(WordsFor(width_), 0),
       runStart_(static_cast<std::size_t>(width_), 1) {
@@ -112,42 +113,67 @@ RunFigures ArtworkChecks::FiguresOf(const Kind& kind) const {
   return figures;
 }
 
+namespace {
+
+// The word `j` of a row of `words`, `fill` beyond it.
+inline uint64_t WordOr(const std::vector<uint64_t>& words, std::size_t j, uint64_t fill) {
+  return j < words.size() ? words[j] : fill;
+}
+
+// out(c) = the AND of in(c) .. in(c + cells - 1), every bit beyond the row
+// being `fill`: a run that starts at c has at least `cells` cells where it
+// is set. Doubled at each step, so it takes about log2(cells) passes.
+void WindowAnd(const std::vector<uint64_t>& in, int64_t cells, uint64_t fill,
+               std::vector<uint64_t>& out, std::vector<uint64_t>& shifted) {
+  out = in;
+  shifted.resize(in.size());
+  for (int64_t have = 1; have < cells;) {
+    const int64_t step = std::min(have, cells - have);
+    const auto words = static_cast<std::size_t>(step / kBits);
+    const auto bits = static_cast<int>(step % kBits);
+    for (std::size_t w = 0; w < out.size(); ++w) {
+      const uint64_t low = WordOr(out, w + words, fill);
+      shifted[w] =
+          bits == 0 ? low : (low >> bits) | (WordOr(out, w + words + 1, fill) << (kBits - bits));
+    }
+    for (std::size_t w = 0; w < out.size(); ++w) out[w] &= shifted[w];
+    have += step;
+  }
+}
+
+// The runs among `starts` shorter than `cells`, by their windows in `in`.
+int64_t Shorter(const std::vector<uint64_t>& starts, const std::vector<uint64_t>& in, int64_t cells,
+                uint64_t fill, std::vector<uint64_t>& window, std::vector<uint64_t>& shifted) {
+  if (cells <= 1) return 0;
+  WindowAnd(in, cells, fill, window, shifted);
+  int64_t shorter = 0;
+  for (std::size_t w = 0; w < starts.size(); ++w) shorter += std::popcount(starts[w] & ~window[w]);
+  return shorter;
+}
+
+// Whether a run shorter than `least` cells can still be the first below
+// the limit: none has been found, and one is possible.
+inline bool FirstBelowOpen(int64_t least, const std::optional<CellRun>& firstBelow) {
+  return least > 1 && !firstBelow;
+}
+
+}  // namespace
+
 void ArtworkChecks::AddRow(int32_t row) {
+  const bool inOrder = row > lastRow_;
   lastRow_ = row;
   if (!row_.empty() && width_ % kBits != 0) row_.back() &= (uint64_t{1} << (width_ % kBits)) - 1;
 
-  // The row's runs: strokes, and the gaps between them, from the columns
-  // where the row changes; they alternate, a stroke's start first. Bits
-  // from the width on are 0, so a stroke that reaches the width ends there.
-  int64_t drawn = 0;
-  int32_t first = -1;      // the first drawn column
-  int32_t open = -1;       // the open stroke's first column, -1: none
-  int32_t strokeEnd = -1;  // the column after the last stroke, none yet
-  uint64_t before = 0;     // the last bit of the word before, shifted in
-  for (std::size_t w = 0; w < row_.size(); ++w) {
-    const uint64_t bits = row_[w];
-    const auto base = static_cast<int32_t>(w * kBits);
-    for (uint64_t edges = bits ^ ((bits << 1) | before); edges != 0; edges &= edges - 1) {
-      const int32_t c = base + std::countr_zero(edges);
-      if (open < 0) {
-        if (first < 0) first = c;
-        if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, c - strokeEnd, false});
-        open = c;
-      } else {
-        Take(strokes_, strokes_.across, {row, open, c - open, false});
-        drawn += c - open;
-        strokeEnd = c;
-        open = -1;
-      }
-    }
-    before = bits >> (kBits - 1);
-  }
-  if (open >= 0) {
-    Take(strokes_, strokes_.across, {row, open, width_ - open, false});
-    drawn += width_ - open;
-  }
+  if (plain_ || !inOrder || !CountAcross()) TakeAcross(row);
 
   // The box around the drawn cells.
+  int64_t drawn = 0;
+  int32_t first = -1;  // the first drawn column
+  for (std::size_t w = 0; w < row_.size(); ++w) {
+    drawn += std::popcount(row_[w]);
+    if (first < 0 && row_[w] != 0)
+      first = static_cast<int32_t>(w * kBits) + std::countr_zero(row_[w]);
+  }
   if (drawn > 0) {
     std::size_t w = row_.size() - 1;
     while (row_[w] == 0) --w;
@@ -163,9 +189,88 @@ void ArtworkChecks::AddRow(int32_t row) {
     figures_.drawnCells += drawn;
   }
 
-  // The columns that change from the row before end a run there: a stroke
-  // where the cell is undrawn now, an undrawn run where it is drawn. One
-  // that began above row 1 has a drawn cell below it: a gap.
+  if (plain_ || !inOrder || !CountUp(row)) TakeUp(row);
+  previous_.swap(row_);
+}
+
+// The row's runs one at a time: strokes, and the gaps between them, from
+// the columns where the row changes; they alternate, a stroke's start
+// first. Bits from the width on are 0, so a stroke that reaches the width
+// ends there.
+void ArtworkChecks::TakeAcross(int32_t row) {
+  int32_t open = -1;       // the open stroke's first column, -1: none
+  int32_t strokeEnd = -1;  // the column after the last stroke, none yet
+  uint64_t before = 0;     // the last bit of the word before, shifted in
+  for (std::size_t w = 0; w < row_.size(); ++w) {
+    const uint64_t bits = row_[w];
+    const auto base = static_cast<int32_t>(w * kBits);
+    for (uint64_t edges = bits ^ ((bits << 1) | before); edges != 0; edges &= edges - 1) {
+      const int32_t c = base + std::countr_zero(edges);
+      if (open < 0) {
+        if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, c - strokeEnd, false});
+        open = c;
+      } else {
+        Take(strokes_, strokes_.across, {row, open, c - open, false});
+        strokeEnd = c;
+        open = -1;
+      }
+    }
+    before = bits >> (kBits - 1);
+  }
+  if (open >= 0) Take(strokes_, strokes_.across, {row, open, width_ - open, false});
+}
+
+// The row's runs counted a word at a time, where each of them can only
+// add to the runs below the limit: the shortest and the first below are
+// known, and none of the row is shorter than the shortest (a later run of
+// as many cells, across, is never the first). False, with nothing
+// counted, where that does not hold or the row has too few runs to pay.
+bool ArtworkChecks::CountAcross() {
+  if (strokes_.across.fewest == 0 || gaps_.across.fewest == 0 ||
+      FirstBelowOpen(strokes_.across.least, strokes_.firstBelow) ||
+      FirstBelowOpen(gaps_.across.least, gaps_.firstBelow))
+    return false;
+  const std::size_t words = row_.size();
+  std::vector<uint64_t>& strokeStarts = strokeStarts_;
+  std::vector<uint64_t>& gapStarts = gapStarts_;
+  std::vector<uint64_t>& undrawn = undrawn_;
+  strokeStarts.resize(words);
+  gapStarts.resize(words);
+  undrawn.resize(words);
+  int64_t edges = 0;
+  uint64_t before = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    const uint64_t bits = row_[w];
+    const uint64_t after = (bits << 1) | before;  // each cell's left neighbour
+    strokeStarts[w] = bits & ~after;
+    gapStarts[w] = ~bits & after;
+    undrawn[w] = ~bits;
+    edges += std::popcount(bits ^ after);
+    before = bits >> (kBits - 1);
+  }
+  // The cells from the width on are undrawn without end: a gap there is
+  // none, and starts none.
+  if (width_ % kBits != 0) {
+    const uint64_t inside = (uint64_t{1} << (width_ % kBits)) - 1;
+    gapStarts.back() &= inside;
+    undrawn.back() |= ~inside;
+  }
+  if (edges < static_cast<int64_t>(4 * words) + 16) return false;
+  const int64_t most = int64_t{width_} + 1;  // no run has more cells
+  const auto cap = [most](int64_t cells) { return std::min(cells, most); };
+  if (Shorter(strokeStarts, row_, cap(strokes_.across.fewest), 0, window_, shifted_) != 0 ||
+      Shorter(gapStarts, undrawn, cap(gaps_.across.fewest), ~uint64_t{0}, window_, shifted_) != 0)
+    return false;
+  strokes_.below += Shorter(strokeStarts, row_, cap(strokes_.across.least), 0, window_, shifted_);
+  gaps_.below +=
+      Shorter(gapStarts, undrawn, cap(gaps_.across.least), ~uint64_t{0}, window_, shifted_);
+  return true;
+}
+
+// The columns that change from the row before end a run there: a stroke
+// where the cell is undrawn now, an undrawn run where it is drawn. One
+// that began above row 1 has a drawn cell below it: a gap.
+void ArtworkChecks::TakeUp(int32_t row) {
   for (std::size_t w = 0; w < row_.size(); ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
@@ -182,7 +287,50 @@ void ArtworkChecks::AddRow(int32_t row) {
       start = row;
     }
   }
-  previous_.swap(row_);
+}
+
+// The runs ended in this row counted, where each of them can only add to
+// the runs below the limit: the shortest are known and none ended here is
+// shorter, and the first below lies further down than any run below the
+// limit that ends here can begin. False, with nothing counted, otherwise.
+bool ArtworkChecks::CountUp(int32_t row) {
+  const auto settled = [row](const Kind& kind) {
+    if (kind.up.fewest == 0) return false;
+    if (kind.up.least <= 1) return true;
+    return kind.firstBelow && int64_t{kind.firstBelow->row} + kind.up.least <= row;
+  };
+  if (!settled(strokes_) || !settled(gaps_)) return false;
+  const int64_t strokeFewest = strokes_.up.fewest, gapFewest = gaps_.up.fewest;
+  const int64_t strokeLeast = strokes_.up.least, gapLeast = gaps_.up.least;
+  int64_t strokesBelow = 0, gapsBelow = 0;
+  bool shorter = false;
+  for (std::size_t w = 0; w < row_.size(); ++w) {
+    const uint64_t change = row_[w] ^ previous_[w];
+    if (change == 0) continue;
+    const int32_t* starts = runStart_.data() + w * kBits;
+    const uint64_t strokeEnds = change & previous_[w];
+    for (uint64_t ended = change; ended != 0; ended &= ended - 1) {
+      const int bit = std::countr_zero(ended);
+      const int32_t start = starts[bit];
+      const int64_t cells = row - start;
+      if ((strokeEnds >> bit) & 1) {
+        shorter |= cells < strokeFewest;
+        strokesBelow += cells < strokeLeast;
+      } else if (start > 1) {
+        shorter |= cells < gapFewest;
+        gapsBelow += cells < gapLeast;
+      }
+    }
+  }
+  if (shorter) return false;
+  strokes_.below += strokesBelow;
+  gaps_.below += gapsBelow;
+  for (std::size_t w = 0; w < row_.size(); ++w) {
+    int32_t* starts = runStart_.data() + w * kBits;
+    for (uint64_t ended = row_[w] ^ previous_[w]; ended != 0; ended &= ended - 1)
+      starts[std::countr_zero(ended)] = row;
+  }
+  return true;
 }
 
 ArtworkFigures ArtworkChecks::Finish() {

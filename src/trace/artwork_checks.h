@@ -54,7 +54,9 @@ struct ArtworkLimits {
 // same in both memory modes.
 class ArtworkChecks {
  public:
-  ArtworkChecks(int32_t width, const ArtworkLimits& limits);
+  // `plain`: every run taken one at a time, never counted a word at a time
+  // (the road the word-wise one is held equal to).
+  ArtworkChecks(int32_t width, const ArtworkLimits& limits, bool plain = false);
 
   // Row `row` as bits: column c at bit c % 64 of word c / 64; bits from
   // the width on are not read.
@@ -80,16 +82,24 @@ class ArtworkChecks {
     std::optional<CellRun> firstBelow;
   };
   void AddRow(int32_t row);
+  void TakeAcross(int32_t row);
+  bool CountAcross();
+  void TakeUp(int32_t row);
+  bool CountUp(int32_t row);
   static void Take(Kind& kind, Direction& direction, const CellRun& run);
   RunFigures FiguresOf(const Kind& kind) const;
 
   int32_t width_;
   ArtworkLimits limits_;
+  bool plain_;
   int32_t lastRow_ = 0;
   bool finished_ = false;
   std::vector<uint64_t> row_;       // the current row
   std::vector<uint64_t> previous_;  // the row before, 0 before the first
   std::vector<int32_t> runStart_;   // per column: the row its current run began
+  // The word-wise count's rows: where strokes and gaps start, the undrawn
+  // cells, and the windows of runs.
+  std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_, shifted_;
   Kind strokes_, gaps_;
   ArtworkFigures figures_;
 };

@@ -220,5 +220,68 @@ TEST(ArtworkChecks, AgreeWithAPlainCountOnRandomPictures) {
   }
 }
 
+std::string Text(const RunFigures& figures) {
+  return "narrowest " + Text(figures.narrowest) + " (" + std::to_string(figures.narrowestMm) +
+         " mm), fewest " + std::to_string(figures.fewestCells) + ", below " +
+         std::to_string(figures.below) + ", first below " + Text(figures.firstBelow);
+}
+
+std::string Text(const ArtworkFigures& figures) {
+  return std::to_string(figures.drawnCells) + " drawn in rows " + std::to_string(figures.firstRow) +
+         ".." + std::to_string(figures.lastRow) + ", columns " +
+         std::to_string(figures.firstColumn) + ".." + std::to_string(figures.lastColumn) +
+         "; strokes: " + Text(figures.strokes) + "; gaps: " + Text(figures.gaps);
+}
+
+// A row of random runs: their lengths drawn from 1 .. longest, the drawn
+// share from `density` in 10; some rows a checkerboard's, some empty, some
+// full.
+std::vector<uint64_t> RandomRow(std::mt19937& random, int32_t width, int32_t longest,
+                                unsigned density, int32_t row) {
+  std::vector<uint64_t> words((static_cast<std::size_t>(width) + 63) / 64 + 1, 0);
+  const unsigned kind = random() % 16;
+  bool drawn = random() % 2 == 0;
+  for (int32_t c = 0; c < width;) {
+    int32_t cells = 1 + static_cast<int32_t>(random() % static_cast<unsigned>(longest));
+    if (kind == 0) cells = 1;  // a checkerboard's row
+    for (int32_t end = std::min(width, c + cells); c < end; ++c) {
+      const bool set = kind == 0 ? (c + row) % 2 == 0 : kind == 1 ? false : kind == 2 || drawn;
+      if (set) words[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+    }
+    drawn = random() % 10 < density;
+  }
+  // Fill beyond the width is not picture.
+  for (int32_t c = width; c < static_cast<int32_t>(words.size() * 64); ++c)
+    if (random() % 2 == 0) words[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+  return words;
+}
+
+// The checks that count the runs of a row a word at a time give, figure
+// for figure, what the checks that take every run one at a time give.
+TEST(ArtworkChecks, WordWiseCountsAgreeWithThePlainChecks) {
+  std::mt19937 random(21);
+  const ArtworkLimits limits[] = {
+      {0.025, 0.025, 0.15, 0.15}, {0.05, 0.04, 0.15, 0.12}, {0.025, 0.025, 0, 0},
+      {1, 1, 0.15, 0.15},         {0, 0, 0.15, 0.15},       {0.01, 0.02, 1.5, 3},
+  };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int32_t width = 1 + static_cast<int32_t>(random() % (trial % 3 == 0 ? 2000 : 300));
+    const int32_t height = 1 + static_cast<int32_t>(random() % 40);
+    const int32_t longest = 1 + static_cast<int32_t>(random() % (trial % 2 == 0 ? 4 : 40));
+    const unsigned density = random() % 11;
+    const ArtworkLimits& limit = limits[static_cast<std::size_t>(trial) % std::size(limits)];
+    ArtworkChecks wordWise(width, limit), plain(width, limit, true);
+    // Rows repeat now and then, so that runs up reach every length.
+    std::vector<uint64_t> words;
+    for (int32_t row = 1; row <= height; ++row) {
+      if (words.empty() || random() % 3 != 0)
+        words = RandomRow(random, width, longest, density, row);
+      wordWise.AddPackedRow(row, words.data());
+      plain.AddPackedRow(row, words.data());
+    }
+    EXPECT_EQ(Text(wordWise.Finish()), Text(plain.Finish())) << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace
