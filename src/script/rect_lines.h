@@ -36,7 +36,10 @@ inline constexpr std::size_t kFieldRoom = 32;
 inline constexpr std::size_t kPieceRoom = 64;
 
 inline char* CopyPiece(char* out, const char* text, std::size_t size) {
-  if (size <= kPieceRoom) {
+  // Most pieces take half the room: two moves instead of four.
+  if (size <= kPieceRoom / 2) {
+    std::memcpy(out, text, kPieceRoom / 2);
+  } else if (size <= kPieceRoom) {
     std::memcpy(out, text, kPieceRoom);
   } else {
     std::memcpy(out, text, size);

@@ -308,18 +308,18 @@ bool ArtworkChecks::CountUp(int32_t row) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
     const int32_t* starts = runStart_.data() + w * kBits;
-    const uint64_t strokeEnds = change & previous_[w];
-    for (uint64_t ended = change; ended != 0; ended &= ended - 1) {
-      const int bit = std::countr_zero(ended);
-      const int32_t start = starts[bit];
+    // Strokes and gaps apart: no branch on which a column ends.
+    for (uint64_t ended = change & previous_[w]; ended != 0; ended &= ended - 1) {
+      const int64_t cells = row - starts[std::countr_zero(ended)];
+      shorter |= cells < strokeFewest;
+      strokesBelow += cells < strokeLeast;
+    }
+    for (uint64_t ended = change & row_[w]; ended != 0; ended &= ended - 1) {
+      const int32_t start = starts[std::countr_zero(ended)];
       const int64_t cells = row - start;
-      if ((strokeEnds >> bit) & 1) {
-        shorter |= cells < strokeFewest;
-        strokesBelow += cells < strokeLeast;
-      } else if (start > 1) {
-        shorter |= cells < gapFewest;
-        gapsBelow += cells < gapLeast;
-      }
+      const bool gap = start > 1;
+      shorter |= gap & (cells < gapFewest);
+      gapsBelow += gap & (cells < gapLeast);
     }
   }
   if (shorter) return false;
