@@ -56,9 +56,14 @@ void UnpackOneBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
     std::size_t i = 0;
     while (i < bytes.size()) {
       if (column % 64 == 0 && bytes.size() - i >= 8) {
-        words[column / 64] = SlotsOfEightBytes(bytes.data() + i) ^ flip;
-        i += 8;
-        column += 64;
+        // The whole words of the piece in a loop of their own, which the
+        // compiler turns into vector instructions.
+        const std::size_t whole = (bytes.size() - i) / 8;
+        uint64_t* out = words + column / 64;
+        const unsigned char* in = bytes.data() + i;
+        for (std::size_t k = 0; k < whole; ++k) out[k] = SlotsOfEightBytes(in + 8 * k) ^ flip;
+        i += whole * 8;
+        column += whole * 64;
       } else {
         const uint64_t slots = (SlotsOfByte(bytes[i]) ^ flip) & 0xFF;
         words[column / 64] |= slots << (column % 64);
