@@ -9,21 +9,30 @@ namespace pixtrace {
 
 void PackedContourRow(const uint64_t* above, const uint64_t* row, const uint64_t* below,
                       uint64_t* contour, std::size_t words) {
-  if (words == 0) return;
   // A cell with all eight neighbours drawn has its row and both neighbour
   // rows drawn in its column and in the columns beside it. The rows around
   // the picture are 0, and so is every bit from the width on, so a drawn
   // cell on the picture's edge always has an undrawn neighbour: the edge
-  // passes need no case of their own.
-  uint64_t before = 0;  // the three rows drawn, per column, of word w - 1
-  uint64_t here = above[0] & row[0] & below[0];
-  for (std::size_t w = 0; w < words; ++w) {
-    const uint64_t after = w + 1 < words ? above[w + 1] & row[w + 1] & below[w + 1] : 0;
-    const uint64_t left = (here << 1) | (before >> 63);
-    const uint64_t right = (here >> 1) | (after << 63);
-    contour[w] = row[w] & ~(here & left & right);
-    before = here;
-    here = after;
+  // passes need no case of their own. The three rows' columns are taken a
+  // block of words at a time, so that both loops are vector instructions.
+  constexpr std::size_t kBlock = 16;
+  uint64_t columns[kBlock + 2];  // words first - 1 .. first + kBlock
+  columns[kBlock] = 0;           // the word before the first block
+  for (std::size_t first = 0; first < words; first += kBlock) {
+    const std::size_t count = std::min(kBlock, words - first);
+    columns[0] = columns[kBlock];
+    for (std::size_t k = 0; k < count; ++k) {
+      columns[k + 1] = above[first + k] & row[first + k] & below[first + k];
+    }
+    const std::size_t next = first + count;
+    columns[count + 1] = next < words ? above[next] & row[next] & below[next] : 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const uint64_t here = columns[k + 1];
+      const uint64_t left = (here << 1) | (columns[k] >> 63);
+      const uint64_t right = (here >> 1) | (columns[k + 2] << 63);
+      contour[first + k] = row[first + k] & ~(here & left & right);
+    }
+    columns[kBlock] = columns[count];
   }
 }
 

@@ -19,7 +19,7 @@ void MarkPackedContour(PackedMarks& marks, int32_t width, int32_t height);
 // The contour cells of one row of `words` words, from the row and its two
 // neighbours as drawn (0 before row 1 and after the last; no bit set from
 // the width on): a drawn cell unless all eight neighbours are drawn.
-// `contour` may be `row` itself.
+// `contour` is none of the three rows.
 void PackedContourRow(const uint64_t* above, const uint64_t* row, const uint64_t* below,
                       uint64_t* contour, std::size_t words);
 

@@ -36,7 +36,9 @@ TEST(PackedContour, BlockKeepsItsRim) {
 TEST(PackedContour, SetExactlyWhereThePassesLeaveContourCells) {
   std::mt19937 random(20261224);
   for (int round = 0; round < 400; ++round) {
-    const int32_t width = std::uniform_int_distribution<int32_t>(1, round < 200 ? 70 : 300)(random);
+    // Up to 35 words a row: several of the blocks the rows are taken in.
+    const int32_t width = std::uniform_int_distribution<int32_t>(
+        1, round < 200 ? 70 : (round < 350 ? 300 : 2200))(random);
     const int32_t height = std::uniform_int_distribution<int32_t>(1, 40)(random);
     const int32_t fill = std::uniform_int_distribution<int32_t>(0, 70)(random);
     const double density =
