@@ -49,7 +49,7 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
   if (line.bitmapPaths.size() > 1) return RunConversions(platform, line);
   if (line.previewPath.empty()) return RunConversion(platform, line);
   // The preview is drawn as the script is written.
-  DrawnScript drawn(kPreviewMemoryBudget);
+  DrawnScript drawn(kPreviewMemoryBudget, line.previewSize.value_or(kDefaultLongestSide));
   const int status = RunConversion(platform, line, &drawn);
   if (status != kExitSuccess) return status;
   drawn.Finish();

@@ -11,6 +11,7 @@ CellGrid CellGridOf(const BitmapGeometry& geometry, const RunSettings& settings)
   grid.cellHeight = static_cast<double>(settings.scaleY);
   grid.width = geometry.width + 2 * kSpare;
   grid.height = geometry.height + 2 * kSpare;
+  grid.spare = kSpare;
   grid.left = (-0.5 - kSpare) * grid.cellWidth + settings.shift.x;
   grid.top = (geometry.height - 0.5 + kSpare) * grid.cellHeight + settings.shift.y;
   return grid;

@@ -1,7 +1,10 @@
 #include "preview/cell_planes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "preview/png_writer.h"
 
 namespace pixtrace {
 namespace {
@@ -10,12 +13,39 @@ constexpr int kWordBits = 64;
 
 // The first cell whose centre lies at or after `position` (in cells from
 // the edge), kept inside 0..count: the raster's rule at one sample a pixel.
+// (std::ceil by a truncation, which costs less where it is not inlined.)
 int64_t CellIndex(double position, int64_t count) {
-  const double index = std::ceil(position - 0.5);
+  const double index = position - 0.5;
   if (!(index > 0)) return 0;
   if (index >= static_cast<double>(count)) return count;
-  return static_cast<int64_t>(index);
+  const auto whole = static_cast<int64_t>(index);
+  return std::min(count, whole + (static_cast<double>(whole) < index ? 1 : 0));
 }
+
+// The bits of a byte in reverse order: a plane keeps cell x at bit x,
+// a PNG row its first pixel in the high bit.
+constexpr std::array<uint8_t, 256> MakeReversed() {
+  std::array<uint8_t, 256> table{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int bit = 0; bit < 8; ++bit)
+      if ((byte >> bit) & 1)
+        table[static_cast<std::size_t>(byte)] |= static_cast<uint8_t>(0x80 >> bit);
+  return table;
+}
+constexpr std::array<uint8_t, 256> kReversed = MakeReversed();
+
+// Four pixels of two bits as a PNG byte, from the high bits of the four
+// (the high nibble, pixel p at bit p) and their low bits (the low nibble).
+constexpr std::array<uint8_t, 256> MakeTwoBits() {
+  std::array<uint8_t, 256> table{};
+  for (int nibbles = 0; nibbles < 256; ++nibbles)
+    for (int p = 0; p < 4; ++p) {
+      const int pixel = (((nibbles >> (4 + p)) & 1) << 1) | ((nibbles >> p) & 1);
+      table[static_cast<std::size_t>(nibbles)] |= static_cast<uint8_t>(pixel << (6 - 2 * p));
+    }
+  return table;
+}
+constexpr std::array<uint8_t, 256> kTwoBits = MakeTwoBits();
 
 // Whether `value` is a whole number within a thousandth, and which.
 bool Whole(double value, int64_t& whole) {
@@ -120,7 +150,7 @@ void CellPlanes::Circle(const ScriptCircle& circle) {
   auto column = [&](double x) { return CellIndex((x - grid_.left) * perUnitX, grid_.width); };
   const int64_t centre = column(circle.x);
   for (int64_t row = first; row < end; ++row) {
-    const double dy = grid_.top - (static_cast<double>(row) + 0.5) / perUnitY - circle.y;
+    const double dy = grid_.top - (static_cast<double>(row) + 0.5) * grid_.cellHeight - circle.y;
     if (std::fabs(dy) > outer) continue;
     const double half = std::sqrt(outer * outer - dy * dy);
     const int64_t leftFirst = column(circle.x - half);
@@ -143,30 +173,72 @@ void CellPlanes::Wire(const ScriptWire&) {
   planes_.clear();
 }
 
-void CellPlanes::IndexRow(const std::vector<Rgb>& inks, CellOffset offset, int32_t row,
-                          int32_t width, uint8_t* indices) const {
-  std::fill(indices, indices + width, uint8_t{0});
-  // The palette: the background, then each ink once that is not it.
+std::vector<Rgb> CellPlanes::PaletteOf(const std::vector<Rgb>& inks) {
   std::vector<Rgb> palette{kBackground};
   for (const Rgb& ink : inks)
     if (std::find(palette.begin(), palette.end(), ink) == palette.end()) palette.push_back(ink);
+  return palette;
+}
+
+uint64_t CellPlanes::BitsFrom(const uint64_t* row, int64_t first) const {
+  const auto word = static_cast<std::size_t>(first / kWordBits);
+  const int shift = static_cast<int>(first % kWordBits);
+  uint64_t bits = row[word] >> shift;
+  if (shift > 0 && word + 1 < wordsPerRow_) bits |= row[word + 1] << (kWordBits - shift);
+  return bits;
+}
+
+void CellPlanes::PackedRow(const std::vector<Rgb>& inks, CellOffset offset, int32_t row,
+                           int32_t width, uint8_t* packed) const {
+  const std::vector<Rgb> palette = PaletteOf(inks);
+  const int depth = PngBitDepth(palette.size());
+  // The planes in the inks' order, each with its colour's index.
+  struct Layer {
+    const uint64_t* bits;
+    unsigned index;
+  };
+  std::vector<Layer> layers;
   for (const Rgb& ink : inks) {
     auto plane = std::find_if(planes_.begin(), planes_.end(),
                               [&](const Plane& drawn) { return drawn.ink == ink; });
     if (plane == planes_.end()) continue;
-    const auto index =
-        static_cast<uint8_t>(std::find(palette.begin(), palette.end(), ink) - palette.begin());
-    const uint64_t* bits =
-        plane->words.data() + static_cast<std::size_t>(offset.row + row) * wordsPerRow_;
-    for (int32_t x = 0; x < width;) {
-      const int64_t cell = int64_t{offset.column} + x;
-      const uint64_t word = bits[cell / kWordBits] >> (cell % kWordBits);
-      if (word == 0) {
-        x += static_cast<int32_t>(kWordBits - cell % kWordBits);
-        continue;
+    layers.push_back(
+        {plane->words.data() + static_cast<std::size_t>(offset.row + row) * wordsPerRow_,
+         static_cast<unsigned>(std::find(palette.begin(), palette.end(), ink) - palette.begin())});
+  }
+  const int64_t rowBytes = (int64_t{width} * depth + 7) / 8;
+  std::fill(packed, packed + rowBytes, uint8_t{0});
+  for (int64_t x = 0; x < width; x += kWordBits) {
+    // The indices of 64 pixels as `depth` planes of bits, bit k of each.
+    uint64_t value[8] = {};
+    const uint64_t inside =
+        width - x >= kWordBits ? ~uint64_t{0} : (uint64_t{1} << (width - x)) - 1;
+    bool any = false;
+    for (const Layer& layer : layers) {
+      const uint64_t covered = BitsFrom(layer.bits, offset.column + x) & inside;
+      if (covered == 0) continue;
+      any = true;
+      for (int k = 0; k < depth; ++k)
+        value[k] = (value[k] & ~covered) | (((layer.index >> k) & 1) != 0 ? covered : 0);
+    }
+    if (!any) continue;
+    uint8_t* out = packed + x * depth / 8;
+    const int64_t room = rowBytes - x * depth / 8;
+    if (depth == 1) {
+      for (int64_t j = 0; j < 8 && j < room; ++j) out[j] = kReversed[(value[0] >> (8 * j)) & 0xFF];
+    } else if (depth == 2) {
+      for (int64_t j = 0; j < 16 && j < room; ++j)
+        out[j] = kTwoBits[(((value[1] >> (4 * j)) & 0xF) << 4) | ((value[0] >> (4 * j)) & 0xF)];
+    } else {
+      for (int p = 0; p < kWordBits && x + p < width; ++p) {
+        unsigned index = 0;
+        for (int k = 0; k < depth; ++k) index |= static_cast<unsigned>((value[k] >> p) & 1) << k;
+        if (depth == 8) {
+          out[p] = static_cast<uint8_t>(index);
+        } else {
+          out[p / 2] |= static_cast<uint8_t>(p % 2 == 0 ? index << 4 : index);
+        }
       }
-      if (word & 1) indices[x] = index;
-      ++x;
     }
   }
 }

@@ -17,6 +17,7 @@ struct CellGrid {
   double left = 0, top = 0;
   double cellWidth = 1, cellHeight = 1;
   int32_t width = 0, height = 0;
+  int32_t spare = 0;  // of these, the cells beyond the picture on each side
 };
 
 // Where a raster's pixels are the grid's cells, one for one: the cell of
@@ -42,12 +43,15 @@ class CellPlanes : public ScriptSink {
 
   bool Usable() const { return usable_; }
   const CellGrid& Grid() const { return grid_; }
+  // The palette that the raster of a script with these `inks` chooses
+  // where its pixels are cells: the background, then each ink once.
+  static std::vector<Rgb> PaletteOf(const std::vector<Rgb>& inks);
   // Row `row` (0 at the top) of a raster that is these cells from
-  // `offset` on, `width` pixels, as indices into the palette that the
-  // raster of the same script chooses, the background and `inks` in
-  // their order: each pixel the colour of the last ink that covers it.
-  void IndexRow(const std::vector<Rgb>& inks, CellOffset offset, int32_t row, int32_t width,
-                uint8_t* indices) const;
+  // `offset` on, `width` pixels, as indices into PaletteOf(inks), packed
+  // as a PNG holds them (PngBitDepth bits a pixel, the first in the high
+  // bits): each pixel the colour of the last ink that covers it.
+  void PackedRow(const std::vector<Rgb>& inks, CellOffset offset, int32_t row, int32_t width,
+                 uint8_t* packed) const;
 
  private:
   struct Plane {
@@ -55,6 +59,8 @@ class CellPlanes : public ScriptSink {
     std::vector<uint64_t> words;  // the rows in turn, wordsPerRow_ each
   };
   uint64_t* PlaneRow(int layer, int32_t row);
+  // The 64 bits of a plane's row from cell `first` on.
+  uint64_t BitsFrom(const uint64_t* row, int64_t first) const;
   void Fill(uint64_t* row, int64_t first, int64_t end);
 
   CellGrid grid_;

@@ -1,5 +1,6 @@
 #include "preview/drawn_script.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,45 +9,110 @@
 
 namespace pixtrace {
 
-void DrawnScript::Line(std::string_view line) {
+void DrawnScript::Reading::Line(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  ++lines_;
-  if (line.size() > LineReader::kLongestLine) broken_ = true;
-  if (broken_) return;
+  ++lines;
+  if (line.size() > LineReader::kLongestLine) broken = true;
+  if (broken) return;
   try {
-    parser_.Line(line, lines_);
+    parser.Line(line, lines);
   } catch (const ScriptFault&) {
-    broken_ = true;
+    broken = true;
   } catch (const std::bad_alloc&) {
-    broken_ = true;
+    broken = true;
   }
 }
 
-void DrawnScript::Echo(const char* data, std::size_t size) {
-  if (!planes_) planes_.emplace(gridOf_ ? gridOf_() : CellGrid{}, budget_);
+void DrawnScript::Reading::Take(const char* data, std::size_t size) {
   const char* const end = data + size;
   while (data < end) {
     const auto* lf =
         static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
     if (lf == nullptr) {
-      if (partial_.size() <= LineReader::kLongestLine) partial_.append(data, end);
+      if (partial.size() <= LineReader::kLongestLine) partial.append(data, end);
       return;
     }
-    if (partial_.empty()) {
+    if (partial.empty()) {
       Line(std::string_view(data, static_cast<std::size_t>(lf - data)));
     } else {
-      partial_.append(data, lf);
-      Line(partial_);
-      partial_.clear();
+      partial.append(data, lf);
+      Line(partial);
+      partial.clear();
     }
     data = lf + 1;
   }
 }
 
+void DrawnScript::Reading::End() {
+  if (partial.empty()) return;
+  Line(partial);
+  partial.clear();
+}
+
+DrawnScript::~DrawnScript() { Stop(); }
+
+// At the first byte: the planes on the picture's cells, where it is not
+// reduced, and the threads of both readings.
+void DrawnScript::Start() {
+  started_ = true;
+  CellGrid grid = gridOf_ ? gridOf_() : CellGrid{};
+  if (std::max(grid.width, grid.height) - 2 * grid.spare > longestSide_) grid = CellGrid{};
+  planes_.emplace(grid, budget_);
+  if (planes_->Usable()) cells_.emplace(*planes_);
+  readers_.emplace_back([this] { Run(extent_); });
+  if (cells_) readers_.emplace_back([this] { Run(*cells_); });
+}
+
+void DrawnScript::Echo(const char* data, std::size_t size) {
+  if (size == 0) return;
+  if (!started_) Start();
+  std::unique_lock lock(mutex_);
+  Block& block = blocks_[echoed_ % kBlocks];
+  changed_.wait(lock, [&] { return block.unread == 0; });
+  lock.unlock();
+  block.bytes.assign(data, data + size);  // no reading uses it meanwhile
+  lock.lock();
+  block.unread = static_cast<int>(readers_.size());
+  ++echoed_;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+// A reading's thread: each block in turn, until the script is complete.
+void DrawnScript::Run(Reading& reading) {
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return reading.taken < echoed_ || ended_; });
+    if (reading.taken == echoed_) return;
+    Block& block = blocks_[reading.taken % kBlocks];
+    lock.unlock();
+    try {
+      reading.Take(block.bytes.data(), block.bytes.size());
+    } catch (...) {
+      reading.broken = true;  // no memory for a line: the preview reads the file instead
+    }
+    lock.lock();
+    --block.unread;
+    ++reading.taken;
+    lock.unlock();
+    changed_.notify_all();
+  }
+}
+
+void DrawnScript::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    ended_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& reader : readers_) reader.join();
+  readers_.clear();
+}
+
 void DrawnScript::Finish() {
-  if (partial_.empty()) return;
-  Line(partial_);
-  partial_.clear();
+  Stop();
+  extent_.End();
+  if (cells_) cells_->End();
 }
 
 }  // namespace pixtrace

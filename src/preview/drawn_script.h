@@ -1,10 +1,16 @@
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "io/script_echo.h"
 #include "preview/cell_planes.h"
@@ -16,65 +22,85 @@ namespace pixtrace {
 // A script drawn as it is written, from the echo of its file: the first
 // reading of a preview (its extent, counts and tally) and, on the cells of
 // the picture it is made from, the drawing itself, so that the script need
-// not be read back. Whatever the lines hold, nothing is thrown into the
-// writer: a line the reader refuses leaves the drawing broken, and the
+// not be read back. The two readings run on threads of their own while the
+// conversion goes on. Whatever the lines hold, nothing is thrown into the
+// writer: a line the reader refuses leaves the drawing unread, and the
 // preview then reads the file as it would any script.
 class DrawnScript : public ScriptEcho {
  public:
-  // `budget` bounds the planes' memory.
-  explicit DrawnScript(int64_t budget) : both_(*this), parser_(both_), budget_(budget) {}
+  // `budget` bounds the planes' memory; a picture longer than
+  // `longestSide` on a side is reduced in the preview, so its cells are
+  // not drawn.
+  DrawnScript(int64_t budget, int32_t longestSide)
+      : extent_(bounds_), budget_(budget), longestSide_(longestSide) {}
   DrawnScript(const DrawnScript&) = delete;
   DrawnScript& operator=(const DrawnScript&) = delete;
+  ~DrawnScript() override;
 
   // `gridOf` gives the picture's cells, asked once at the first byte,
   // when the conversion's settings are final. Without it nothing is drawn
   // (the extent and tally are still read).
   void GridFrom(std::function<CellGrid()> gridOf) { gridOf_ = std::move(gridOf); }
 
+  // Copies the bytes for the readings' threads.
   void Echo(const char* data, std::size_t size) override;
-  // Reads the last line, should it have no line end; call once the script
-  // is complete.
+  // Waits until everything echoed is read, and reads the last line should
+  // it have no line end; call once the script is complete, before the rest.
   void Finish();
 
   // Whether every line was read (the bounds and the tally are the script's).
-  bool Read() const { return !broken_; }
+  bool Read() const { return !extent_.broken; }
   const PictureBounds& Bounds() const { return bounds_; }
-  ScriptTally Tally() const { return parser_.Tally(lines_); }
-  // The cells drawn; none before the first byte.
-  const CellPlanes* Planes() const { return planes_ ? &*planes_ : nullptr; }
+  ScriptTally Tally() const { return extent_.parser.Tally(extent_.lines); }
+  // The cells drawn, where every line was read into them; none otherwise.
+  const CellPlanes* Planes() const {
+    return planes_ && cells_ && !cells_->broken ? &*planes_ : nullptr;
+  }
 
  private:
-  // The bounds and the cells get every shape.
-  class Both : public ScriptSink {
-   public:
-    explicit Both(DrawnScript& drawn) : drawn_(drawn) {}
-    void Rect(const ScriptRect& rect) override {
-      drawn_.bounds_.Rect(rect);
-      drawn_.planes_->Rect(rect);
-    }
-    void Circle(const ScriptCircle& circle) override {
-      drawn_.bounds_.Circle(circle);
-      drawn_.planes_->Circle(circle);
-    }
-    void Wire(const ScriptWire& wire) override {
-      drawn_.bounds_.Wire(wire);
-      drawn_.planes_->Wire(wire);
-    }
+  // One reading of the echo, line by line, into one sink.
+  struct Reading {
+    explicit Reading(ScriptSink& sink) : parser(sink) {}
+    void Take(const char* data, std::size_t size);
+    void Line(std::string_view line);
+    void End();
 
-   private:
-    DrawnScript& drawn_;
+    ScriptLineParser parser;
+    std::string partial;  // the start of a line the echo has not ended yet
+    int64_t lines = 0;
+    bool broken = false;
+    uint64_t taken = 0;  // blocks read
   };
-  void Line(std::string_view line);
+  // A block of the script's writes, read by each reading before it is
+  // used again; a few of them, so memory stays bounded.
+  struct Block {
+    std::vector<char> bytes;
+    int unread = 0;
+  };
+  static constexpr std::size_t kBlocks = 4;
 
-  PictureBounds bounds_;
-  std::optional<CellPlanes> planes_;
-  Both both_;
-  ScriptLineParser parser_;
-  std::function<CellGrid()> gridOf_;
+  void Start();
+  void Run(Reading& reading);
+  void Stop();
+
+  // Each reading's own on cache lines of their own: the threads write
+  // them for every line.
+  static constexpr std::size_t kLine = 64;
+  alignas(kLine) PictureBounds bounds_;
+  alignas(kLine) Reading extent_;
+  alignas(kLine) std::optional<CellPlanes> planes_;
+  alignas(kLine) std::optional<Reading> cells_;
+  alignas(kLine) std::function<CellGrid()> gridOf_;
   int64_t budget_;
-  std::string partial_;  // the start of a line the echo has not ended yet
-  int64_t lines_ = 0;
-  bool broken_ = false;
+  int32_t longestSide_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::array<Block, kBlocks> blocks_;
+  uint64_t echoed_ = 0;  // blocks given to the readings
+  bool ended_ = false;
+  bool started_ = false;
+  std::vector<std::thread> readers_;
 };
 
 }  // namespace pixtrace

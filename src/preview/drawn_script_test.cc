@@ -13,9 +13,9 @@
 namespace pixtrace {
 namespace {
 
-// A picture of 6 x 4 cells of 1 mil, cell (x, y) centred at (x, y), as the
+// A picture of 140 x 4 cells of 1 mil, cell (x, y) centred at (x, y), as the
 // conversion's grid gives it: a cell to spare on each side.
-constexpr int32_t kWidth = 6, kHeight = 4;
+constexpr int32_t kWidth = 140, kHeight = 4;
 CellGrid Grid() { return {-1.5, kHeight + 0.5, 1, 1, kWidth + 2, kHeight + 2}; }
 
 std::string Rect(double x1, double y1, double x2, double y2) {
@@ -53,6 +53,14 @@ std::vector<Case> Cases() {
                                      Rect(0.5, 0.5, 3.5, 2.5) + "LAYER 21;\r\n" +
                                      Rect(2.5, -0.5, 4.5, 3.5) + "LAYER 16;\r\n" +
                                      Rect(3.5, 1.5, 5.5, 2.5)},
+      {"rows wider than a word", kHead + Rect(-0.5, 0.5, 70.5, 1.5) + Rect(2.5, 1.5, 139.5, 2.5) +
+                                     kContour + Circle(0, 1, 0.5) + Circle(63, 2, 0.5) +
+                                     Circle(64, 2, 0.5) + Circle(139, 2, 0.5)},
+      {"more inks than two bits tell",
+       kHead + Rect(-0.5, -0.5, 99.5, 3.5) + "LAYER 1;\r\n" + Rect(0.5, 0.5, 80.5, 2.5) +
+           "LAYER 2;\r\n" + Rect(10.5, -0.5, 70.5, 3.5) + "LAYER 21;\r\n" +
+           Rect(20.5, 1.5, 60.5, 2.5) + "LAYER 29;\r\n" + Rect(30.5, 0.5, 65.5, 1.5) + kContour +
+           Circle(40, 1, 0.5) + Circle(90, 2, 0.5)},
       {"lines without CR and no last line end", "Grid Mil ;\nCHANGE LAYER 16;\n" +
                                                     std::string("RECT (0.5 0.5) (2.5 3.5);\n") +
                                                     "RECT (3.5 0.5) (4.5 1.5);"},
@@ -77,7 +85,7 @@ TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
     PictureBounds bounds;
     const ScriptTally read = ReadScript(*fake.OpenInput("T.SCR", error), bounds);
     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, c.script.size()}) {
-      DrawnScript drawn(kPreviewMemoryBudget);
+      DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide);
       Draw(drawn, c.script, piece);
       ASSERT_TRUE(drawn.Read()) << c.name;
       const ScriptTally tally = drawn.Tally();
@@ -99,7 +107,7 @@ TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
 TEST(DrawnScript, ALineTheReaderRefusesLeavesItUnread) {
   for (const std::string& script : {kHead + "RECT (1 1);\r\n", kHead + "FROB 'open;\r\n",
                                     kHead + std::string(70000, 'A') + "\r\n"}) {
-    DrawnScript drawn(kPreviewMemoryBudget);
+    DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide);
     Draw(drawn, script, 5);
     EXPECT_FALSE(drawn.Read());
   }
@@ -118,7 +126,7 @@ Drawing Preview(const std::string& script, bool echoed, bool onDisk, int32_t lon
   if (onDisk) fake.files["T.SCR"] = script;
   int reads = 0;
   fake.onOpenInput = [&](const std::string&) { ++reads; };
-  DrawnScript drawn(kPreviewMemoryBudget);
+  DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide);
   Draw(drawn, script, 4096);
   PreviewRequest request;
   request.scriptPath = "T.SCR";

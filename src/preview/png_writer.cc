@@ -105,13 +105,6 @@ void Warn(png_structp, png_const_charp) {}
 // The jump never returns, though the loaded pointer cannot say so.
 void Abandon(png_structp png, png_const_charp) { tSink->api->longjmp(png, 1); }
 
-int BitDepthFor(std::size_t colors) {
-  if (colors <= 2) return 1;
-  if (colors <= 4) return 2;
-  if (colors <= 16) return 4;
-  return 8;
-}
-
 // Everything that can longjmp lives here, with no object that has a
 // destructor: libpng leaves through longjmp on an error.
 bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
@@ -121,7 +114,7 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
   if (setjmp(*api.set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) return false;
   api.set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height),
-               BitDepthFor(static_cast<std::size_t>(colors)), PNG_COLOR_TYPE_PALETTE,
+               PngBitDepth(static_cast<std::size_t>(colors)), PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   api.set_PLTE(png, info, palette, colors);
   if (pixelsPerMetre > 0)
@@ -132,7 +125,7 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
   api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   api.set_compression_level(png, 1);
   api.write_info(png, info);
-  api.set_packing(png);
+  if (!picture.packed) api.set_packing(png);
   for (int32_t y = 0; y < picture.height; ++y) {
     if (!RowOf(picture, y, row, sink)) return false;
     api.write_row(png, row);
@@ -142,6 +135,13 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
 }
 
 }  // namespace
+
+int PngBitDepth(std::size_t colors) {
+  if (colors <= 2) return 1;
+  if (colors <= 4) return 2;
+  if (colors <= 16) return 4;
+  return 8;
+}
 
 FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& picture,
                    double millimetresPerPixel,

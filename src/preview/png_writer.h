@@ -12,12 +12,18 @@
 namespace pixtrace {
 
 // A palette picture given row by row: `row(y, indices)` fills the palette
-// indices of row y (0 at the top), asked for in order, once each.
+// indices of row y (0 at the top), asked for in order, once each: a byte
+// each, or where `packed`, PngBitDepth bits each, as the PNG holds them
+// (the first pixel in the first byte's high bits).
 struct PalettePicture {
   int32_t width = 1, height = 1;
   std::vector<Rgb> palette;
   std::function<void(int32_t y, uint8_t* indices)> row;
+  bool packed = false;
 };
+
+// The bits a pixel of a palette of `colors` takes: 1, 2, 4 or 8.
+int PngBitDepth(std::size_t colors);
 
 // Writes the picture as a palette PNG through libpng, loaded through
 // `platform` for this write (a missing libpng is a PictureFault naming its

@@ -229,15 +229,13 @@ class Previewer {
     PalettePicture picture;
     picture.width = geometry.width;
     picture.height = geometry.height;
-    picture.palette.assign(1, kBackground);
-    for (const Rgb& ink : inks)
-      if (std::find(picture.palette.begin(), picture.palette.end(), ink) == picture.palette.end())
-        picture.palette.push_back(ink);
-    picture.row = [&](int32_t y, uint8_t* indices) {
+    picture.palette = CellPlanes::PaletteOf(inks);
+    picture.packed = true;
+    picture.row = [&](int32_t y, uint8_t* packed) {
       if (offset) {
-        cells.IndexRow(inks, *offset, y, geometry.width, indices);
+        cells.PackedRow(inks, *offset, y, geometry.width, packed);
       } else {
-        std::fill(indices, indices + geometry.width, uint8_t{0});  // nothing drawn
+        std::fill(packed, packed + geometry.width, uint8_t{0});  // nothing drawn
       }
     };
     return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);

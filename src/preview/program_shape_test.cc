@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +67,48 @@ TEST(ProgramShape, LeavesAWidenedFieldToTheGeneralRoad) {
   EXPECT_FALSE(
       ReadProgramShape("RECT (%1000008.000000      0.500000) (%1000009.000000       1.500000);"));
   EXPECT_FALSE(ReadProgramShape("RECT (1 2) (3 4);"));
+}
+
+// A field the straight road takes has the value the general road reads
+// from the same text: fields of blanks, signs, digits, points and other
+// bytes in every place, each in a line of the straight road's layout and
+// again in one it leaves to the general road (a blank more at its end).
+TEST(ProgramShape, TakesAFieldOnlyWithTheValueTheGeneralRoadReads) {
+  std::mt19937 random(21);
+  const std::string alphabet = "   --0123456789.x+";
+  int taken = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string field(13, ' ');
+    for (char& c : field) c = alphabet[random() % alphabet.size()];
+    // Most rounds near the program's own form, so that many are taken.
+    if (round % 2 == 0) {
+      field[6] = '.';
+      for (int k = 7; k < 13; ++k) field[static_cast<std::size_t>(k)] = '0' + random() % 10;
+      const int digits = 1 + static_cast<int>(random() % 6);
+      for (int k = 0; k < 6; ++k)
+        field[static_cast<std::size_t>(k)] = k < 6 - digits ? ' ' : '0' + random() % 10;
+      if (digits < 6 && random() % 2 == 0) field[static_cast<std::size_t>(5 - digits)] = '-';
+    }
+    const std::string other = "     7.250000";
+    const std::string line = "RECT (" + field + " " + other + ") (" + other + "  " + other + ");";
+    ASSERT_EQ(line.size(), 66u);
+    const std::optional<ProgramShapeLine> shape = ReadProgramShape(line);
+    if (!shape) continue;
+    ++taken;
+    FakePlatform fake;
+    fake.files["T.SCR"] = "GRID MIC;\n" + line + " \n";
+    struct Last : ScriptSink {
+      ScriptRect rect{};
+      void Rect(const ScriptRect& r) override { rect = r; }
+      void Circle(const ScriptCircle&) override {}
+      void Wire(const ScriptWire&) override {}
+    } last;
+    ErrorNumber error{};
+    ASSERT_NO_THROW(ReadScript(*fake.OpenInput("T.SCR", error), last)) << line;
+    EXPECT_EQ(std::min(shape->values[0], 7.25), last.rect.x1) << line;
+    EXPECT_EQ(std::max(shape->values[0], 7.25), last.rect.x2) << line;
+  }
+  EXPECT_GT(taken, 5000);
 }
 
 }  // namespace

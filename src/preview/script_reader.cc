@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -200,34 +202,68 @@ inline bool SixDecimals(std::string_view word, std::size_t first, double& value)
 
 // One 13-character coordinate field as the program writes it: blanks, an
 // optional minus sign and digits in the first six places, the point, six
-// decimals. False for anything else.
+// decimals. False for anything else. Eight places at a time (two loads
+// that overlap), since a script holds millions of these.
+constexpr uint64_t kOnes = 0x0101010101010101;
+
+// Eight places, the first in the low byte (one load where the machine is
+// little-endian).
+inline uint64_t EightPlaces(const char* text) {
+  uint64_t places;
+  std::memcpy(&places, text, sizeof places);
+  if constexpr (std::endian::native == std::endian::big) places = __builtin_bswap64(places);
+  return places;
+}
+
+// 0x80 in each byte that is not an ASCII digit.
+inline uint64_t NotDigits(uint64_t places) {
+  const uint64_t x = places ^ (kOnes * '0');
+  return (x | ((x & (kOnes * 0x7F)) + kOnes * 0x76)) & (kOnes * 0x80);
+}
+
+// The number that eight ASCII digits write, the first the most significant.
+inline uint64_t EightDigits(uint64_t places) {
+  constexpr uint64_t kMask = 0x000000FF000000FF;
+  constexpr uint64_t kHundreds = 100 + (uint64_t{1000000} << 32);
+  constexpr uint64_t kUnits = 1 + (uint64_t{10000} << 32);
+  places -= kOnes * '0';
+  places = places * 10 + (places >> 8);
+  return (((places & kMask) * kHundreds) + (((places >> 16) & kMask) * kUnits)) >> 32;
+}
+
+// A whole number below 2^52 as a double, exactly: the conversion
+// instruction would wait for the register's last value, and so each field
+// for the division of the one before.
+inline double ExactDouble(uint64_t whole) {
+  constexpr uint64_t kExponent = 0x4330000000000000;  // 2^52
+  return std::bit_cast<double>(whole | kExponent) - 4503599627370496.0;
+}
+
 inline bool FieldValue(const char* field, double& value) {
-  int64_t whole = 0;
-  int digits = 0;
-  bool negative = false;
-  for (int k = 0; k < 6; ++k) {
-    const char c = field[k];
-    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit <= 9) {
-      whole = whole * 10 + digit;
-      ++digits;
-    } else if (digits > 0 || negative || (c != ' ' && c != '-')) {
-      return false;
-    } else {
-      negative = c == '-';
-    }
-  }
-  if (digits == 0 || field[6] != '.') return false;
-  uint64_t decimals = 0;  // unsigned: a bad byte may make it wrap, never undefined
-  unsigned bad = 0;
-  for (int k = 7; k < 13; ++k) {
-    const unsigned digit = static_cast<unsigned char>(field[k]) - unsigned{'0'};
-    bad |= digit > 9 ? 1u : 0u;
-    decimals = decimals * 10 + digit;
-  }
-  value = static_cast<double>(static_cast<uint64_t>(whole) * 1000000 + decimals) / 1e6;
+  // Places 5 to 12: the last whole place, the point, the six decimals.
+  const uint64_t tail = EightPlaces(field + 5);
+  if ((NotDigits(tail) & ~uint64_t{0xFFFF}) != 0 || ((tail >> 8) & 0xFF) != '.') return false;
+  const uint64_t decimals = EightDigits((tail & ~uint64_t{0xFFFF}) | (kOnes * '0' & 0xFFFF));
+  // Places 0 to 5: blanks, at most one minus sign, then digits up to the
+  // point, at least one.
+  constexpr uint64_t kWholePlaces = 0xFFFFFFFFFFFF;
+  const uint64_t head = EightPlaces(field) & kWholePlaces;
+  const uint64_t notDigits = NotDigits(head) & kWholePlaces;
+  const uint64_t digits = ~notDigits & (kOnes * 0x80) & kWholePlaces;
+  if (digits == 0) return false;
+  const int lead = std::countr_zero(digits) / 8;  // places before the first digit
+  if ((notDigits >> (8 * lead)) != 0) return false;
+  const uint64_t leadMask = (uint64_t{1} << (8 * lead)) - 1;
+  const uint64_t blanks = kOnes * ' ' & leadMask;
+  const uint64_t leading = head & leadMask;
+  const bool negative =
+      lead > 0 && leading == ((blanks & (leadMask >> 8)) | (uint64_t{'-'} << (8 * (lead - 1))));
+  if (leading != blanks && !negative) return false;
+  const uint64_t whole =
+      EightDigits((((head & ~leadMask) | (kOnes * '0' & leadMask)) << 16) | (kOnes * '0' & 0xFFFF));
+  value = ExactDouble(whole * 1000000 + decimals) / 1e6;
   if (negative) value = -value;
-  return bad == 0;
+  return true;
 }
 
 // A decimal number as the editor reads it: an optional sign, digits and at
