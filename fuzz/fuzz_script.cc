@@ -1,13 +1,22 @@
 // Fuzzes the script reader and what draws its shapes: any bytes as a script,
-// read as a preview does, into the bounds, a small raster in bands and an SVG.
+// read as a preview does, into the bounds, a small raster in bands and an SVG;
+// read as a conversion's preview reads the echo of its file, which must find
+// what the file's reading finds; and each line the straight road for the
+// program's own lines takes, which must have the values the general road
+// reads.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "os/platform-fake.h"
+#include "preview/drawn_script.h"
 #include "preview/picture_bounds.h"
 #include "preview/raster.h"
 #include "preview/script_fault.h"
@@ -52,18 +61,100 @@ void ReadInto(pixtrace::FakePlatform& fake, pixtrace::ScriptSink& sink) {
   pixtrace::ReadScript(*file, checked, 0);  // the smallest buffer
 }
 
+// The shapes the general road read, in order.
+struct Shapes : pixtrace::ScriptSink {
+  std::vector<pixtrace::ScriptRect> rects;
+  std::vector<pixtrace::ScriptCircle> circles;
+  void Rect(const pixtrace::ScriptRect& r) override { rects.push_back(r); }
+  void Circle(const pixtrace::ScriptCircle& c) override { circles.push_back(c); }
+  void Wire(const pixtrace::ScriptWire&) override {}
+};
+
+// The lines of `script` the straight road takes, read again by the general
+// road (a blank at each line's end leaves them there): the same values.
+void CompareRoads(const std::string& script) {
+  std::vector<pixtrace::ProgramShapeLine> taken;
+  std::string again = "GRID MIC;\n";
+  for (std::size_t at = 0; at < script.size();) {
+    std::size_t end = script.find('\n', at);
+    if (end == std::string::npos) end = script.size();
+    std::string_view line(script.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (const std::optional<pixtrace::ProgramShapeLine> shape = pixtrace::ReadProgramShape(line)) {
+      taken.push_back(*shape);
+      again.append(line).append(" \n");
+    }
+    at = end + 1;
+  }
+  if (taken.empty()) return;
+  pixtrace::FakePlatform fake;
+  fake.files["L.SCR"] = again;
+  pixtrace::ErrorNumber error{};
+  Shapes read;
+  try {
+    pixtrace::ReadScript(*fake.OpenInput("L.SCR", error), read);
+  } catch (const pixtrace::ScriptFault&) {
+    std::abort();
+  }
+  std::size_t rect = 0, circle = 0;
+  for (const pixtrace::ProgramShapeLine& shape : taken) {
+    const double* v = shape.values;
+    if (shape.rect) {
+      const pixtrace::ScriptRect& r = read.rects.at(rect++);
+      if (r.x1 != std::min(v[0], v[2]) || r.y1 != std::min(v[1], v[3]) ||
+          r.x2 != std::max(v[0], v[2]) || r.y2 != std::max(v[1], v[3]))
+        std::abort();
+    } else {
+      const pixtrace::ScriptCircle& c = read.circles.at(circle++);
+      if (c.x != v[0] || c.y != v[1]) std::abort();
+    }
+  }
+}
+
+// The echo of the file in pieces, as a conversion's preview reads it: read
+// where the file is read, with the same tally and extent.
+void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBounds& bounds,
+                 const pixtrace::ScriptTally& tally) {
+  pixtrace::DrawnScript drawn(1 << 20, 64);
+  drawn.GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
+  // Pieces that end inside lines, few enough that handing them to the
+  // readings' threads stays a small part of the work.
+  constexpr std::size_t kPiece = 509;
+  for (std::size_t at = 0; at < script.size(); at += kPiece)
+    drawn.Echo(script.data() + at, std::min(kPiece, script.size() - at));
+  drawn.Finish();
+  if (drawn.Read() != read) std::abort();
+  if (!read) return;
+  const pixtrace::ScriptTally echoed = drawn.Tally();
+  if (echoed.lines != tally.lines || echoed.commands != tally.commands ||
+      echoed.skipped != tally.skipped || drawn.Bounds().Rects() != bounds.Rects() ||
+      drawn.Bounds().Circles() != bounds.Circles() || drawn.Bounds().Empty() != bounds.Empty() ||
+      (!bounds.Empty() &&
+       (drawn.Bounds().Left() != bounds.Left() || drawn.Bounds().Top() != bounds.Top() ||
+        drawn.Bounds().Pitch() != bounds.Pitch())))
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pixtrace::FakePlatform fake;
-  fake.files["F.SCR"] = std::string(reinterpret_cast<const char*>(data), size);
+  const std::string script(reinterpret_cast<const char*>(data), size);
+  fake.files["F.SCR"] = script;
+  CompareRoads(script);
   pixtrace::PictureBounds bounds;
+  pixtrace::ScriptTally tally;
   try {
-    ReadInto(fake, bounds);
+    pixtrace::ErrorNumber error{};
+    auto file = fake.OpenInput("F.SCR", error);
+    Checked checked(bounds);
+    tally = pixtrace::ReadScript(*file, checked, 0);  // the smallest buffer
   } catch (const pixtrace::ScriptFault& fault) {
     if (fault.line < 1 || fault.message.empty()) std::abort();
+    if (!script.empty()) CompareEcho(script, false, bounds, tally);
     return 0;
   }
+  CompareEcho(script, true, bounds, tally);
   // In bands of 5 rows, as a large PNG is drawn: the palette from each
   // band where it is not known beforehand, then each band again for its
   // rows.
