@@ -50,7 +50,8 @@ ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits, bool pl
       plain_(plain),
       row_(WordsFor(width_), 0),
       previous_(WordsFor(width_), 0),
-      runStart_(static_cast<std::size_t>(width_), 1) {
+      runStart_(static_cast<std::size_t>(width_), 1),
+      recent_(WordsFor(width_), 0) {
   strokes_.across.least = LeastCells(limits.cellWidthMm, limits.minFeatureMm);
   strokes_.up.least = LeastCells(limits.cellHeightMm, limits.minFeatureMm);
   gaps_.across.least = LeastCells(limits.cellWidthMm, limits.minGapMm);
@@ -271,6 +272,7 @@ bool ArtworkChecks::CountAcross() {
 // where the cell is undrawn now, an undrawn run where it is drawn. One
 // that began above row 1 has a drawn cell below it: a gap.
 void ArtworkChecks::TakeUp(int32_t row) {
+  WriteRecentStarts();
   for (std::size_t w = 0; w < row_.size(); ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
@@ -293,6 +295,9 @@ void ArtworkChecks::TakeUp(int32_t row) {
 // the runs below the limit: the shortest are known and none ended here is
 // shorter, and the first below lies further down than any run below the
 // limit that ends here can begin. False, with nothing counted, otherwise.
+// The columns that changed in the row before began their runs there: those
+// are counted a word at a time, and their run starts written only once
+// they stop changing (a checkerboard's never).
 bool ArtworkChecks::CountUp(int32_t row) {
   const auto settled = [row](const Kind& kind) {
     if (kind.up.fewest == 0) return false;
@@ -302,19 +307,24 @@ bool ArtworkChecks::CountUp(int32_t row) {
   if (!settled(strokes_) || !settled(gaps_)) return false;
   const int64_t strokeFewest = strokes_.up.fewest, gapFewest = gaps_.up.fewest;
   const int64_t strokeLeast = strokes_.up.least, gapLeast = gaps_.up.least;
-  int64_t strokesBelow = 0, gapsBelow = 0;
+  const std::size_t words = row_.size();
+  if (!anyRecent_) std::fill(recent_.begin(), recent_.end(), 0);
+  int64_t strokesBelow = 0, gapsBelow = 0, recentStrokes = 0, recentGaps = 0;
   bool shorter = false;
-  for (std::size_t w = 0; w < row_.size(); ++w) {
+  for (std::size_t w = 0; w < words; ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
     const int32_t* starts = runStart_.data() + w * kBits;
+    const uint64_t strokeEnds = change & previous_[w], gapEnds = change & row_[w];
+    recentStrokes += std::popcount(strokeEnds & recent_[w]);
+    recentGaps += std::popcount(gapEnds & recent_[w]);
     // Strokes and gaps apart: no branch on which a column ends.
-    for (uint64_t ended = change & previous_[w]; ended != 0; ended &= ended - 1) {
+    for (uint64_t ended = strokeEnds & ~recent_[w]; ended != 0; ended &= ended - 1) {
       const int64_t cells = row - starts[std::countr_zero(ended)];
       shorter |= cells < strokeFewest;
       strokesBelow += cells < strokeLeast;
     }
-    for (uint64_t ended = change & row_[w]; ended != 0; ended &= ended - 1) {
+    for (uint64_t ended = gapEnds & ~recent_[w]; ended != 0; ended &= ended - 1) {
       const int32_t start = starts[std::countr_zero(ended)];
       const int64_t cells = row - start;
       const bool gap = start > 1;
@@ -322,20 +332,48 @@ bool ArtworkChecks::CountUp(int32_t row) {
       gapsBelow += gap & (cells < gapLeast);
     }
   }
+  const int64_t recentCells = int64_t{row} - recentRow_;
+  if (recentStrokes > 0) {
+    shorter |= recentCells < strokeFewest;
+    strokesBelow += recentCells < strokeLeast ? recentStrokes : 0;
+  }
+  if (recentGaps > 0 && recentRow_ > 1) {
+    shorter |= recentCells < gapFewest;
+    gapsBelow += recentCells < gapLeast ? recentGaps : 0;
+  }
   if (shorter) return false;
   strokes_.below += strokesBelow;
   gaps_.below += gapsBelow;
-  for (std::size_t w = 0; w < row_.size(); ++w) {
+  // The columns that change here begin their runs here; those of the row
+  // before that do not get their start written now.
+  for (std::size_t w = 0; w < words; ++w) {
+    const uint64_t change = row_[w] ^ previous_[w];
     int32_t* starts = runStart_.data() + w * kBits;
-    for (uint64_t ended = row_[w] ^ previous_[w]; ended != 0; ended &= ended - 1)
-      starts[std::countr_zero(ended)] = row;
+    for (uint64_t settledNow = recent_[w] & ~change; settledNow != 0; settledNow &= settledNow - 1)
+      starts[std::countr_zero(settledNow)] = recentRow_;
+    recent_[w] = change;
   }
+  recentRow_ = row;
+  anyRecent_ = true;
   return true;
+}
+
+// Writes the run starts of the columns that changed in the last row
+// counted a word at a time.
+void ArtworkChecks::WriteRecentStarts() {
+  if (!anyRecent_) return;
+  for (std::size_t w = 0; w < recent_.size(); ++w) {
+    int32_t* starts = runStart_.data() + w * kBits;
+    for (uint64_t bits = recent_[w]; bits != 0; bits &= bits - 1)
+      starts[std::countr_zero(bits)] = recentRow_;
+  }
+  anyRecent_ = false;
 }
 
 ArtworkFigures ArtworkChecks::Finish() {
   if (finished_) return figures_;
   finished_ = true;
+  WriteRecentStarts();
   // Strokes that reach the last row end there.
   for (int32_t c = 0; c < width_; ++c) {
     if ((previous_[static_cast<std::size_t>(c) / kBits] >> (c % kBits)) & 1) {

@@ -86,6 +86,7 @@ class ArtworkChecks {
   bool CountAcross();
   void TakeUp(int32_t row);
   bool CountUp(int32_t row);
+  void WriteRecentStarts();
   static void Take(Kind& kind, Direction& direction, const CellRun& run);
   RunFigures FiguresOf(const Kind& kind) const;
 
@@ -97,6 +98,11 @@ class ArtworkChecks {
   std::vector<uint64_t> row_;       // the current row
   std::vector<uint64_t> previous_;  // the row before, 0 before the first
   std::vector<int32_t> runStart_;   // per column: the row its current run began
+  // The columns that changed in the last row counted a word at a time: their
+  // runs began at recentRow_, not yet written in runStart_.
+  std::vector<uint64_t> recent_;
+  int32_t recentRow_ = 0;
+  bool anyRecent_ = false;
   // The word-wise count's rows: where strokes and gaps start, the undrawn
   // cells, and the windows of runs.
   std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_, shifted_;
