@@ -149,16 +149,6 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   pending_ = {};
 }
 
-void ScriptFile::OpenOn(std::unique_ptr<OutputFile> file) {
-  if (isOpen()) RaiseError(ErrorNumber::fileAlreadyOpen);
-  file_ = std::move(file);
-  if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
-  used_ = 0;
-  column_ = 0;
-  tally_ = nullptr;
-  pending_ = {};
-}
-
 void ScriptFile::AppendLines(const char* data, std::size_t size) {
   while (size > 0) {
     const std::size_t room = buffer_.size() - used_;

@@ -113,9 +113,6 @@ class ScriptFile : public Destination {
   // Creates or empties `path`. Error 55 when it is the very file open as
   // `bitmap`.
   void Open(const std::string& path, const BitmapFile& bitmap);
-  // Opens on a file made by the caller (a sink for lines formatted on
-  // another thread), with the same buffer.
-  void OpenOn(std::unique_ptr<OutputFile> file);
   void Open(const ScriptTarget& target, const BitmapFile& bitmap);
   bool IsConsole() const override { return false; }
   void Put(std::string_view text) override;
@@ -125,8 +122,6 @@ class ScriptFile : public Destination {
   // Appends whole lines, each ended by CR LF with no CR or LF inside: the
   // same bytes, blocks and errors as appending each line in turn.
   void AppendLines(const char* data, std::size_t size);
-  // The bytes appended but not yet handed to the file.
-  std::size_t buffered() const { return used_; }
   bool isOpen() const { return file_ != nullptr; }
   Platform& platform() const { return platform_; }
   // Writes what the buffer holds; a failure is raised.
