@@ -175,6 +175,33 @@ class ScriptFile : public Destination {
     column_ = 0;
     if (tally_ != nullptr) CountLine(start, static_cast<std::size_t>(end - start), kind, marked);
   }
+  // The room where lines of at most `most` characters go one after another
+  // at the buffer's end: a line may begin at any place up to `last`, which
+  // is where LineRoom would still find room. Null when no file is open (or
+  // no such line fits the buffer).
+  struct LineRun {
+    char* next = nullptr;
+    char* last = nullptr;
+  };
+  LineRun LineRunRoom(std::size_t most) {
+    if (file_ == nullptr || most + 2 > buffer_.size()) return {};
+    return {buffer_.data() + used_, buffer_.data() + (buffer_.size() - (most + 2))};
+  }
+  // Ends the `lines` lines of `kind`, each with its line end, written from
+  // LineRunRoom's place up to `end`: counted as AppendLine counts them.
+  void EndLineRun(char* end, int64_t lines, LineKind kind, bool marked) {
+    char* start = buffer_.data() + used_;
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    if (lines > 0) column_ = 0;
+    if (tally_ == nullptr) return;
+    if (kind == LineKind::unknown || marked || !scan_.atLineStart()) {
+      scan_.Count(start, static_cast<std::size_t>(end - start), pending_);
+      return;
+    }
+    if (kind == LineKind::rect) pending_.rectLines += lines;
+    if (kind == LineKind::circle) pending_.circleLines += lines;
+    if (kind == LineKind::wire) pending_.wireLines += lines;
+  }
   // Counts the line of `size` characters at `line`, its line end after it.
   void CountLine(const char* line, std::size_t size, LineKind kind, bool marked) {
     if (kind == LineKind::unknown || !scan_.atLineStart()) {

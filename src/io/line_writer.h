@@ -25,6 +25,11 @@ class LineWriter {
     start_ = room != nullptr ? room : own_.data();
     return start_;
   }
+  // Lines written one after another straight in the buffer, for as long as
+  // each has room there (see ScriptFile::LineRunRoom); the line that has
+  // not goes through Begin and End.
+  ScriptFile::LineRun RunRoom() { return out_.LineRunRoom(most_); }
+  void EndRun(char* end, int64_t lines, bool marked) { out_.EndLineRun(end, lines, kind_, marked); }
   // Ends the line begun last, whose characters end at `end`, with its line
   // end. Nothing of a line begun and not ended reaches the file. `marked`:
   // the line may hold an overflowed field's mark (it is read for it).

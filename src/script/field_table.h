@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,17 @@ class FieldTable {
       }
     }
     return Fill(out, index);
+  }
+  // The fields kept so far, for a writer that copies many of them in a row:
+  // the field of index i (i < count) is the 32 bytes at fields + 32 i, its
+  // length in the last of them, 0 while not formatted (then Append formats
+  // it, and the kept fields may move).
+  struct Kept {
+    const char* fields = nullptr;
+    std::size_t count = 0;
+  };
+  Kept KeptFields() const {
+    return {reinterpret_cast<const char*>(entries_.data()), entries_.size()};
   }
   // Whether a field it gave held the overflow mark "%".
   bool marked() const { return marked_; }

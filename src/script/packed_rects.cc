@@ -28,12 +28,14 @@ int32_t NextColumn(const uint64_t* marks, int32_t from, int32_t end, bool set) {
 void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
                          int32_t rowNumber) {
   lines.StartRow(rowNumber);
-  for (int32_t x = NextColumn(marks, 0, width, true); x < width;) {
-    lines.Start(x);
-    const int32_t end = NextColumn(marks, x + 1, width, false);
-    lines.End(end);  // the first column after the run, or width
+  int32_t x = NextColumn(marks, 0, width, true);
+  lines.Runs([&](int32_t& start, int32_t& end) {
+    if (x >= width) return false;
+    start = x;
+    end = NextColumn(marks, x + 1, width, false);  // the first column after the run, or width
     x = NextColumn(marks, end + 1, width, true);
-  }
+    return true;
+  });
 }
 
 }  // namespace pixtrace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "io/files.h"
+#include "io/line_tally.h"
 #include "model/mark_grid.h"
 #include "model/packed_marks.h"
 #include "os/platform-fake.h"
@@ -79,6 +81,68 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
     const BothWays lines =
         WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5], scales[(trial / 5) % 5]);
     EXPECT_EQ(lines.packed, lines.bytes);
+  }
+}
+
+// Many rows into one file, over many of its buffers, on a disk that fails
+// at some byte or never: the same file, the same error at the same row,
+// and the same tally both ways.
+TEST(PackedRowRects, SameFileAsTheByteGridOverManyBuffers) {
+  std::mt19937 random(7);
+  const int32_t width = 700, height = 120, rowPixels = 704;
+  std::vector<std::vector<bool>> rows(static_cast<std::size_t>(height) + 1);
+  for (auto& row : rows) {
+    row.resize(static_cast<std::size_t>(width));
+    for (std::size_t c = 0; c < row.size(); ++c) row[c] = random() % 3 == 0;
+  }
+  for (const long failAfter : {-1L, 262000L, 1000003L}) {
+    std::string files[2];
+    LineTally tallies[2];
+    int32_t failedRows[2] = {0, 0};
+    for (const bool packedRoad : {true, false}) {
+      FakePlatform fake;
+      fake.failingOutputPath = "T.SCR";
+      fake.writeFailsAfter = failAfter;
+      fake.writeError = ErrorNumber::diskFull;
+      BitmapFile noBitmap(fake);
+      ScriptFile out(fake);
+      LineTally& tally = tallies[packedRoad ? 0 : 1];
+      out.Open({ScriptTarget::Kind::created, "T.SCR", &tally}, noBitmap);
+      RectLines lines(out, kLineByLineTexts, 0.5f, 1.5f);
+      PackedMarks marks;
+      marks.Create(height, rowPixels);
+      MarkGrid grid;
+      grid.Create(height, rowPixels);
+      int32_t& row = failedRows[packedRoad ? 0 : 1];
+      try {
+        for (row = 1; row <= height; ++row) {
+          const std::vector<bool>& cells = rows[static_cast<std::size_t>(row)];
+          for (int32_t c = 0; c < width; ++c) {
+            if (!cells[static_cast<std::size_t>(c)]) continue;
+            marks.Row(row)[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+            grid.Set(row, c, true);
+          }
+          if (packedRoad) {
+            WritePackedRowRects(lines, marks.Row(row), width, row);
+          } else {
+            WriteRowRects(lines, grid, row, width, row);
+          }
+        }
+        out.Close();
+      } catch (const RunError&) {
+        out.CloseQuietly();
+      }
+      files[packedRoad ? 0 : 1] = fake.files["T.SCR"];
+    }
+    SCOPED_TRACE(::testing::Message() << "failing after " << failAfter);
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(failedRows[0], failedRows[1]);
+    EXPECT_EQ(tallies[0].bytes, tallies[1].bytes);
+    EXPECT_EQ(tallies[0].rectLines, tallies[1].rectLines);
+    if (failAfter < 0) {
+      EXPECT_GT(files[0].size(), std::size_t{1} << 20);
+      EXPECT_EQ(failedRows[0], height + 1);
+    }
   }
 }
 

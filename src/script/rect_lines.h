@@ -89,6 +89,61 @@ class RectLines {
     p = rectlines::CopyPiece(p, tail_.text, tail_.size);
     lines_.End(p, rowMarked_ || table_->marked());
   }
+  // The lines of the row's runs that `next(start, end)` gives one after
+  // another until it returns false: the same bytes as Start and End for
+  // each, built straight in the file's buffer with what they copy held
+  // here rather than read again for every line.
+  template <typename NextRun>
+  void Runs(NextRun next) {
+    int32_t start = 0, end = 0;
+    if (!next(start, end)) return;
+    if (!rowReady_) PrepareRow();
+    const Piece head = head_, middle = middle_, tail = tail_;
+    for (;;) {
+      const auto room = lines_.RunRoom();
+      FieldTable::Kept kept = table_->KeptFields();
+      auto field = [&](char* out, int32_t x) -> std::size_t {
+        if (static_cast<std::size_t>(x) < kept.count) {
+          const char* at = kept.fields + static_cast<std::size_t>(x) * kFieldBytes;
+          const auto size = static_cast<unsigned char>(at[kFieldBytes - 1]);
+          if (size != 0) {
+            std::memcpy(out, at, kFieldBytes);
+            return size;
+          }
+        }
+        const auto size = static_cast<std::size_t>(table_->Append(out, x));
+        kept = table_->KeptFields();
+        return size;
+      };
+      char* p = room.next;
+      int64_t lines = 0;
+      bool more = true;
+      try {
+        while (p != nullptr && p <= room.last) {
+          char* q = rectlines::CopyPiece(p, head.text, head.size);
+          q += field(q, start);
+          q = rectlines::CopyPiece(q, middle.text, middle.size);
+          q += field(q, end);
+          q = rectlines::CopyPiece(q, tail.text, tail.size);
+          *q++ = '\r';
+          *q++ = '\n';
+          p = q;
+          ++lines;
+          if (!(more = next(start, end))) break;
+        }
+      } catch (...) {
+        // The lines ended stay, as they would line by line.
+        if (p != nullptr) lines_.EndRun(p, lines, true);
+        throw;
+      }
+      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || table_->marked());
+      if (!more) return;
+      // No room for this one: the road of a single line, which flushes.
+      Start(start);
+      End(end);
+      if (!next(start, end)) return;
+    }
+  }
 
  private:
   // A format text split around its CoordField. A text without one is all
@@ -102,6 +157,7 @@ class RectLines {
     const char* text = nullptr;
     std::size_t size = 0;
   };
+  static constexpr std::size_t kFieldBytes = 32;  // a kept field and its length
   static Pieces Split(std::string_view text);
   std::size_t Literals() const;
   void PrepareRow();
