@@ -76,6 +76,21 @@ std::optional<CellOffset> CellOffsetOf(const RasterGeometry& geometry, const Cel
   return CellOffset{static_cast<int32_t>(column), static_cast<int32_t>(row)};
 }
 
+CellGrid GridOf(const RasterGeometry& geometry) {
+  return {geometry.left,
+          geometry.top,
+          geometry.pixelWidth,
+          geometry.pixelHeight,
+          geometry.width,
+          geometry.height,
+          0};
+}
+
+int64_t PlaneBytes(const CellGrid& grid, std::size_t inks) {
+  const int64_t words = (int64_t{std::max(grid.width, 0)} + kWordBits - 1) / kWordBits;
+  return words * 8 * std::max(grid.height, 0) * static_cast<int64_t>(inks);
+}
+
 CellPlanes::CellPlanes(const CellGrid& grid, int64_t budget)
     : grid_(grid),
       budget_(budget),
@@ -150,7 +165,7 @@ void CellPlanes::Circle(const ScriptCircle& circle) {
   auto column = [&](double x) { return CellIndex((x - grid_.left) * perUnitX, grid_.width); };
   const int64_t centre = column(circle.x);
   for (int64_t row = first; row < end; ++row) {
-    const double dy = grid_.top - (static_cast<double>(row) + 0.5) * grid_.cellHeight - circle.y;
+    const double dy = grid_.top - (static_cast<double>(row) + 0.5) / perUnitY - circle.y;
     if (std::fabs(dy) > outer) continue;
     const double half = std::sqrt(outer * outer - dy * dy);
     const int64_t leftFirst = column(circle.x - half);

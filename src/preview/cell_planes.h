@@ -20,6 +20,13 @@ struct CellGrid {
   int32_t spare = 0;  // of these, the cells beyond the picture on each side
 };
 
+// The raster's own pixels as a grid, for a raster of one sample a pixel:
+// the planes then draw what the raster would.
+CellGrid GridOf(const RasterGeometry& geometry);
+
+// The memory the planes of `inks` colours on `grid` take.
+int64_t PlaneBytes(const CellGrid& grid, std::size_t inks);
+
 // Where a raster's pixels are the grid's cells, one for one: the cell of
 // its top left pixel. None when the raster is reduced, its pixels are of
 // another size than the cells, or it lies beyond the grid.

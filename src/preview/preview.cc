@@ -147,6 +147,12 @@ class Previewer {
         format == PreviewFormat::png && cells != nullptr && (offset || bounds.Empty());
     const int32_t bandRows =
         format == PreviewFormat::png && !fromCells ? BandRows(geometry, bounds) : 0;
+    // Otherwise a PNG of one sample a pixel and one band, without wires, is
+    // drawn on planes of a bit a pixel, which draw what the raster would at
+    // less cost.
+    const std::size_t inks = InksOf(bounds.Layers()).size();
+    const bool onPlanes = format == PreviewFormat::png && !fromCells && geometry.samples == 1 &&
+                          bandRows >= geometry.height && bounds.Wires() == 0;
     Write([&](OutputFile& out) {
       if (format == PreviewFormat::svg) {
         SvgWriter svg(out, bounds, millimetres, title, description);
@@ -155,6 +161,13 @@ class Previewer {
       }
       if (fromCells)
         return DrawPngFromCells(out, geometry, *cells, offset, bounds.Layers(), millimetres, text);
+      if (onPlanes) {
+        CellPlanes planes(GridOf(geometry), PlaneBytes(GridOf(geometry), inks));
+        Reread(planes, tally);
+        if (planes.Usable())
+          return DrawPngFromCells(out, geometry, planes, CellOffset{}, bounds.Layers(), millimetres,
+                                  text);
+      }
       return DrawPng(out, geometry, bandRows, bounds.Layers(), tally, millimetres, text);
     });
     if (format == PreviewFormat::png) {
