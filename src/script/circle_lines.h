@@ -42,6 +42,68 @@ class CircleLines {
     p += 2;
     lines_.End(p, columnMarked_ || rowY_.marked() || rowY2_.marked());
   }
+  // The circles of the current column in the rows that `next(row)` gives
+  // one after another until it returns false: the same bytes as Write for
+  // each, built straight in the file's buffer with what they copy held here
+  // rather than read again for every line.
+  template <typename NextRow>
+  void Rows(NextRow next) {
+    int32_t row = 0;
+    if (!next(row)) return;
+    char head[sizeof head_], x[sizeof x_];
+    std::memcpy(head, head_, sizeof head);
+    std::memcpy(x, x_, sizeof x);
+    const auto headSize = static_cast<std::size_t>(headSize_);
+    const auto xSize = static_cast<std::size_t>(xSize_);
+    for (;;) {
+      const auto room = lines_.RunRoom();
+      FieldTable::Kept keptY = rowY_.KeptFields(), keptY2 = rowY2_.KeptFields();
+      auto field = [](char* out, FieldTable& table, FieldTable::Kept& kept,
+                      int32_t index) -> std::size_t {
+        if (static_cast<std::size_t>(index) < kept.count) {
+          const char* at = kept.fields + static_cast<std::size_t>(index) * 32;
+          const auto size = static_cast<unsigned char>(at[31]);
+          if (size != 0) {
+            std::memcpy(out, at, 32);
+            return size;
+          }
+        }
+        const auto size = static_cast<std::size_t>(table.Append(out, index));
+        kept = table.KeptFields();
+        return size;
+      };
+      char* p = room.next;
+      int64_t lines = 0;
+      bool more = true;
+      try {
+        while (p != nullptr && p <= room.last) {
+          char* q = p;
+          std::memcpy(q, head, sizeof head);
+          q += headSize;
+          q += field(q, rowY_, keptY, row);
+          std::memcpy(q, ") (", 3);
+          q += 3;
+          std::memcpy(q, x, sizeof x);
+          q += xSize;
+          *q++ = ' ';
+          q += field(q, rowY2_, keptY2, row);
+          std::memcpy(q, ");\r\n", 4);
+          p = q + 4;
+          ++lines;
+          if (!(more = next(row))) break;
+        }
+      } catch (...) {
+        // The lines ended stay, as they would line by line.
+        if (p != nullptr) lines_.EndRun(p, lines, true);
+        throw;
+      }
+      if (p != nullptr) lines_.EndRun(p, lines, columnMarked_ || rowY_.marked() || rowY2_.marked());
+      if (!more) return;
+      // No room for this one: the road of a single line, which flushes.
+      Write(row);
+      if (!next(row)) return;
+    }
+  }
 
  private:
   // "CIRCLE (" and four fields of at most 32 characters with their literals.

@@ -5,8 +5,11 @@
 #include <cfloat>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "base/run_error.h"
+#include "io/line_tally.h"
 #include "os/platform-fake.h"
 #include "text/text_writer.h"
 
@@ -59,6 +62,66 @@ TEST(CircleLines, MatchTheFormattedWrites) {
   reference.Close();
   ASSERT_EQ(fake.files["LINES.SCR"], fake.files["REF.SCR"]);
   EXPECT_FALSE(fake.files["REF.SCR"].empty());
+}
+
+// A column's circles given as rows one after another: the same file, the
+// same error at the same circle and the same tally as one Write each, over
+// many buffers, on a disk that fails at some byte or never.
+TEST(CircleLines, RowsInOneGoAsOneWriteEach) {
+  std::mt19937 random(3);
+  std::vector<std::vector<int32_t>> columns(300);
+  for (auto& rows : columns) {
+    for (int32_t r = 0; r < 3000; ++r)
+      if (random() % 7 == 0) rows.push_back(r);
+  }
+  for (const long failAfter : {-1L, 262100L, 3000017L}) {
+    std::string files[2];
+    LineTally tallies[2];
+    long written[2] = {0, 0};
+    for (const int road : {0, 1}) {
+      FakePlatform fake;
+      fake.failingOutputPath = "T.SCR";
+      fake.writeFailsAfter = failAfter;
+      fake.writeError = ErrorNumber::diskFull;
+      BitmapFile noBitmap(fake);
+      ScriptFile out(fake);
+      out.Open({ScriptTarget::Kind::created, "T.SCR", &tallies[road]}, noBitmap);
+      CircleLines lines(out, 0.5f, 1.5f, {1, -2});
+      long& circles = written[road];
+      try {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          lines.StartColumn(static_cast<int32_t>(c));
+          const std::vector<int32_t>& rows = columns[c];
+          if (road == 0) {
+            std::size_t i = 0;
+            lines.Rows([&](int32_t& row) {
+              if (i == rows.size()) return false;
+              row = rows[i++];
+              ++circles;
+              return true;
+            });
+          } else {
+            for (const int32_t row : rows) {
+              ++circles;
+              lines.Write(row);
+            }
+          }
+        }
+        out.Close();
+      } catch (const RunError&) {
+        out.CloseQuietly();
+      }
+      files[road] = fake.files["T.SCR"];
+    }
+    SCOPED_TRACE(::testing::Message() << "failing after " << failAfter);
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(tallies[0].bytes, tallies[1].bytes);
+    EXPECT_EQ(tallies[0].circleLines, tallies[1].circleLines);
+    if (failAfter < 0) {
+      EXPECT_GT(tallies[0].circleLines, 100000);
+    }
+  }
 }
 
 }  // namespace

@@ -85,16 +85,23 @@ void TransposeGroup(const PackedMarks& marks, std::size_t first, std::size_t gro
 // row by row; column c of the group is picture column firstColumn + c.
 void WriteGroupColumns(const ColumnWords& columns, std::size_t firstColumn, std::size_t count,
                        CircleLines& lines) {
+  const std::size_t blocks = columns.blocks();
   for (std::size_t c = 0; c < count; ++c) {
     const uint64_t* column = columns.Column(c);
-    bool started = false;
-    for (std::size_t block = 0; block < columns.blocks(); ++block) {
-      for (uint64_t word = column[block]; word != 0; word &= word - 1) {
-        if (!started) lines.StartColumn(static_cast<int32_t>(firstColumn + c));
-        started = true;
-        lines.Write(static_cast<int32_t>(block * 64) + std::countr_zero(word));
+    std::size_t block = 0;
+    while (block < blocks && column[block] == 0) ++block;
+    if (block == blocks) continue;
+    lines.StartColumn(static_cast<int32_t>(firstColumn + c));
+    uint64_t word = column[block];
+    lines.Rows([&](int32_t& row) {
+      while (word == 0) {
+        if (++block == blocks) return false;
+        word = column[block];
       }
-    }
+      row = static_cast<int32_t>(block * 64) + std::countr_zero(word);
+      word &= word - 1;
+      return true;
+    });
   }
 }
 

@@ -102,7 +102,12 @@ void ContourCells::WriteSparseCircles(ScriptFile& out, int32_t width, int32_t he
   for (std::size_t c = 0; c < columns; ++c) {
     if (starts[c] == starts[c + 1]) continue;
     lines.StartColumn(static_cast<int32_t>(c));
-    for (uint32_t i = starts[c]; i < starts[c + 1]; ++i) lines.Write(rows[i]);
+    uint32_t i = starts[c];
+    lines.Rows([&](int32_t& row) {
+      if (i == starts[c + 1]) return false;
+      row = rows[i++];
+      return true;
+    });
   }
 }
 
