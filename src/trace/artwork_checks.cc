@@ -165,16 +165,14 @@ void ArtworkChecks::AddRow(int32_t row) {
   lastRow_ = row;
   if (!row_.empty() && width_ % kBits != 0) row_.back() &= (uint64_t{1} << (width_ % kBits)) - 1;
 
-  if (plain_ || !inOrder || !CountAcross()) TakeAcross(row);
+  // Rows are counted word-wise where the row before had many runs: a
+  // sparse row costs less one run at a time.
+  const int64_t dense = static_cast<int64_t>(4 * row_.size()) + 16;
+  if (plain_ || !inOrder || acrossEdges_ < dense || !CountAcross()) TakeAcross(row);
 
   // The box around the drawn cells.
-  int64_t drawn = 0;
-  int32_t first = -1;  // the first drawn column
-  for (std::size_t w = 0; w < row_.size(); ++w) {
-    drawn += std::popcount(row_[w]);
-    if (first < 0 && row_[w] != 0)
-      first = static_cast<int32_t>(w * kBits) + std::countr_zero(row_[w]);
-  }
+  const int64_t drawn = rowDrawn_;
+  const int32_t first = rowFirst_;
   if (drawn > 0) {
     std::size_t w = row_.size() - 1;
     while (row_[w] == 0) --w;
@@ -190,7 +188,7 @@ void ArtworkChecks::AddRow(int32_t row) {
     figures_.drawnCells += drawn;
   }
 
-  if (plain_ || !inOrder || !CountUp(row)) TakeUp(row);
+  if (plain_ || !inOrder || upChanges_ < dense || !CountUp(row)) TakeUp(row);
   previous_.swap(row_);
 }
 
@@ -199,6 +197,8 @@ void ArtworkChecks::AddRow(int32_t row) {
 // first. Bits from the width on are 0, so a stroke that reaches the width
 // ends there.
 void ArtworkChecks::TakeAcross(int32_t row) {
+  int64_t drawn = 0, edgeCount = 0;
+  int32_t first = -1;      // the first drawn column
   int32_t open = -1;       // the open stroke's first column, -1: none
   int32_t strokeEnd = -1;  // the column after the last stroke, none yet
   uint64_t before = 0;     // the last bit of the word before, shifted in
@@ -207,18 +207,27 @@ void ArtworkChecks::TakeAcross(int32_t row) {
     const auto base = static_cast<int32_t>(w * kBits);
     for (uint64_t edges = bits ^ ((bits << 1) | before); edges != 0; edges &= edges - 1) {
       const int32_t c = base + std::countr_zero(edges);
+      ++edgeCount;
       if (open < 0) {
+        if (first < 0) first = c;
         if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, c - strokeEnd, false});
         open = c;
       } else {
         Take(strokes_, strokes_.across, {row, open, c - open, false});
+        drawn += c - open;
         strokeEnd = c;
         open = -1;
       }
     }
     before = bits >> (kBits - 1);
   }
-  if (open >= 0) Take(strokes_, strokes_.across, {row, open, width_ - open, false});
+  if (open >= 0) {
+    Take(strokes_, strokes_.across, {row, open, width_ - open, false});
+    drawn += width_ - open;
+  }
+  rowDrawn_ = drawn;
+  rowFirst_ = first;
+  acrossEdges_ = edgeCount;
 }
 
 // The row's runs counted a word at a time, where each of them can only
@@ -256,6 +265,7 @@ bool ArtworkChecks::CountAcross() {
     gapStarts.back() &= inside;
     undrawn.back() |= ~inside;
   }
+  acrossEdges_ = edges;
   if (edges < static_cast<int64_t>(4 * words) + 16) return false;
   const int64_t most = int64_t{width_} + 1;  // no run has more cells
   const auto cap = [most](int64_t cells) { return std::min(cells, most); };
@@ -265,6 +275,15 @@ bool ArtworkChecks::CountAcross() {
   strokes_.below += Shorter(strokeStarts, row_, cap(strokes_.across.least), 0, window_, shifted_);
   gaps_.below +=
       Shorter(gapStarts, undrawn, cap(gaps_.across.least), ~uint64_t{0}, window_, shifted_);
+  int64_t drawn = 0;
+  int32_t first = -1;
+  for (std::size_t w = 0; w < words; ++w) {
+    drawn += std::popcount(row_[w]);
+    if (first < 0 && row_[w] != 0)
+      first = static_cast<int32_t>(w * kBits) + std::countr_zero(row_[w]);
+  }
+  rowDrawn_ = drawn;
+  rowFirst_ = first;
   return true;
 }
 
@@ -273,9 +292,11 @@ bool ArtworkChecks::CountAcross() {
 // that began above row 1 has a drawn cell below it: a gap.
 void ArtworkChecks::TakeUp(int32_t row) {
   WriteRecentStarts();
+  int64_t changes = 0;
   for (std::size_t w = 0; w < row_.size(); ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
+    changes += std::popcount(change);
     const auto base = static_cast<int32_t>(w * kBits);
     for (uint64_t ended = change & previous_[w]; ended != 0; ended &= ended - 1) {
       int32_t& start = runStart_[static_cast<std::size_t>(base + std::countr_zero(ended))];
@@ -289,6 +310,7 @@ void ArtworkChecks::TakeUp(int32_t row) {
       start = row;
     }
   }
+  upChanges_ = changes;
 }
 
 // The runs ended in this row counted, where each of them can only add to
@@ -309,12 +331,13 @@ bool ArtworkChecks::CountUp(int32_t row) {
   const int64_t strokeLeast = strokes_.up.least, gapLeast = gaps_.up.least;
   const std::size_t words = row_.size();
   if (!anyRecent_) std::fill(recent_.begin(), recent_.end(), 0);
-  int64_t strokesBelow = 0, gapsBelow = 0, recentStrokes = 0, recentGaps = 0;
+  int64_t strokesBelow = 0, gapsBelow = 0, recentStrokes = 0, recentGaps = 0, changes = 0;
   bool shorter = false;
   for (std::size_t w = 0; w < words; ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
     const int32_t* starts = runStart_.data() + w * kBits;
+    changes += std::popcount(change);
     const uint64_t strokeEnds = change & previous_[w], gapEnds = change & row_[w];
     recentStrokes += std::popcount(strokeEnds & recent_[w]);
     recentGaps += std::popcount(gapEnds & recent_[w]);
@@ -341,6 +364,7 @@ bool ArtworkChecks::CountUp(int32_t row) {
     shorter |= recentCells < gapFewest;
     gapsBelow += recentCells < gapLeast ? recentGaps : 0;
   }
+  upChanges_ = changes;
   if (shorter) return false;
   strokes_.below += strokesBelow;
   gaps_.below += gapsBelow;

@@ -103,6 +103,10 @@ class ArtworkChecks {
   std::vector<uint64_t> recent_;
   int32_t recentRow_ = 0;
   bool anyRecent_ = false;
+  int64_t rowDrawn_ = 0;     // the drawn cells of the row being added
+  int32_t rowFirst_ = -1;    // its first drawn column
+  int64_t acrossEdges_ = 0;  // the columns where the last row changed
+  int64_t upChanges_ = 0;    // the columns that changed from the row before
   // The word-wise count's rows: where strokes and gaps start, the undrawn
   // cells, and the windows of runs.
   std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_, shifted_;
