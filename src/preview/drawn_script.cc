@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "preview/line_reader.h"
 #include "preview/script_fault.h"
@@ -59,13 +60,40 @@ void DrawnScript::Start() {
   if (std::max(grid.width, grid.height) - 2 * grid.spare > longestSide_) grid = CellGrid{};
   planes_.emplace(grid, budget_);
   if (planes_->Usable()) cells_.emplace(*planes_);
-  readers_.emplace_back([this] { Run(extent_); });
-  if (cells_) readers_.emplace_back([this] { Run(*cells_); });
+  try {
+    readers_.emplace_back([this] { Run(extent_); });
+    if (cells_) readers_.emplace_back([this] { Run(*cells_); });
+  } catch (const std::system_error&) {
+    StopThreads();
+  } catch (const std::bad_alloc&) {
+    StopThreads();
+  }
+}
+
+// No thread to be had (an address space too tight for another stack): the
+// one started ends, and the writer's thread reads each piece itself.
+void DrawnScript::StopThreads() {
+  Stop();
+  ended_ = false;
+  inline_ = true;
+}
+
+void DrawnScript::Read(Reading& reading, const char* data, std::size_t size) {
+  try {
+    reading.Take(data, size);
+  } catch (...) {
+    reading.broken = true;  // no memory for a line: the preview reads the file instead
+  }
 }
 
 void DrawnScript::Echo(const char* data, std::size_t size) {
   if (size == 0) return;
   if (!started_) Start();
+  if (inline_) {
+    Read(extent_, data, size);
+    if (cells_) Read(*cells_, data, size);
+    return;
+  }
   std::unique_lock lock(mutex_);
   Block& block = blocks_[echoed_ % kBlocks];
   changed_.wait(lock, [&] { return block.unread == 0; });
@@ -86,11 +114,7 @@ void DrawnScript::Run(Reading& reading) {
     if (reading.taken == echoed_) return;
     Block& block = blocks_[reading.taken % kBlocks];
     lock.unlock();
-    try {
-      reading.Take(block.bytes.data(), block.bytes.size());
-    } catch (...) {
-      reading.broken = true;  // no memory for a line: the preview reads the file instead
-    }
+    Read(reading, block.bytes.data(), block.bytes.size());
     lock.lock();
     --block.unread;
     ++reading.taken;

@@ -23,7 +23,8 @@ namespace pixtrace {
 // reading of a preview (its extent, counts and tally) and, on the cells of
 // the picture it is made from, the drawing itself, so that the script need
 // not be read back. The two readings run on threads of their own while the
-// conversion goes on. Whatever the lines hold, nothing is thrown into the
+// conversion goes on (or on the writer's own thread where no thread can
+// be started). Whatever the lines hold, nothing is thrown into the
 // writer: a line the reader refuses leaves the drawing unread, and the
 // preview then reads the file as it would any script.
 class DrawnScript : public ScriptEcho {
@@ -80,6 +81,8 @@ class DrawnScript : public ScriptEcho {
   static constexpr std::size_t kBlocks = 4;
 
   void Start();
+  void StopThreads();
+  static void Read(Reading& reading, const char* data, std::size_t size);
   void Run(Reading& reading);
   void Stop();
 
@@ -100,6 +103,7 @@ class DrawnScript : public ScriptEcho {
   uint64_t echoed_ = 0;  // blocks given to the readings
   bool ended_ = false;
   bool started_ = false;
+  bool inline_ = false;  // read on the writer's thread, without readers
   std::vector<std::thread> readers_;
 };
 

@@ -283,3 +283,43 @@ TEST(PreviewCommand, AConversionToDevNullDrawsItsPreview) {
 
 }  // namespace
 }  // namespace pixtrace::testing
+
+namespace pixtrace::testing {
+namespace {
+
+// In an address space too tight for a thread's stack (where line-by-line
+// mode is forced) a conversion still draws its preview as it writes, on
+// its own thread: even without a script on disk it has the pixels of
+// --view of the script it writes.
+TEST(PreviewCommand, ATightAddressSpaceStillDrawsThePreview) {
+#ifdef PIXTRACE_SANITIZED
+  GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+#endif
+  TempFolder folder;
+  folder.Write("logo.bmp",
+               TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
+  constexpr long long kTight = 20000LL << 10;
+  auto convert = [&](const std::string& script, const std::string& preview) {
+    return RunCommand(folder,
+                      {"--dpi", "600", "--layer", "16", "--value", "0", "-q", "-o", script,
+                       "--preview", preview, "logo.bmp"},
+                      kTight);
+  };
+  const RunResult kept = convert("logo.scr", "kept.png");
+  ASSERT_EQ(kept.exitStatus, 0) << kept.err;
+  const RunResult dropped = convert("/dev/null", "dropped.png");
+  ASSERT_EQ(dropped.exitStatus, 0) << dropped.err;
+  const RunResult view = RunCommand(folder, {"--view", "logo.scr", "--preview", "view.png", "-q"});
+  ASSERT_EQ(view.exitStatus, 0) << view.err;
+  const std::string pixels =
+      "cd '" + folder.path() +
+      "' && convert view.png -depth 8 rgb:view.rgb && convert kept.png "
+      "-depth 8 rgb:kept.rgb && convert dropped.png -depth 8 rgb:dropped.rgb";
+  ASSERT_EQ(std::system(pixels.c_str()), 0);
+  EXPECT_FALSE(folder.Read("view.rgb").empty());
+  EXPECT_EQ(folder.Read("kept.rgb"), folder.Read("view.rgb"));
+  EXPECT_EQ(folder.Read("dropped.rgb"), folder.Read("view.rgb"));
+}
+
+}  // namespace
+}  // namespace pixtrace::testing
