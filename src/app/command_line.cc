@@ -25,6 +25,15 @@ int Preview(Platform& platform, const CommandLine& line, const std::string& scri
   return WritePreview(platform, request) == 0 ? kExitSuccess : kExitFailure;
 }
 
+// The preview's readers take a thread's stack each (commonly 8 MiB of
+// address space): they run where that fits beside the preview's own
+// memory and the conversion's; else the conversion's thread reads the echo.
+bool RoomForReaders(Platform& platform) {
+  constexpr double kStacks = 2.0 * (8 << 20), kConversion = 16 << 20;
+  constexpr double kRoom = static_cast<double>(kPreviewMemoryBudget) + kStacks + kConversion;
+  return platform.FreeMemoryFor(kRoom) >= kRoom;
+}
+
 std::string VersionText() {
   return std::string(kProgramName) + " " + std::string(kVersion) + "\n" +
          std::string(kMakersNotice) + "\n";
@@ -49,7 +58,8 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
   if (line.bitmapPaths.size() > 1) return RunConversions(platform, line);
   if (line.previewPath.empty()) return RunConversion(platform, line);
   // The preview is drawn as the script is written.
-  DrawnScript drawn(kPreviewMemoryBudget, line.previewSize.value_or(kDefaultLongestSide));
+  DrawnScript drawn(kPreviewMemoryBudget, line.previewSize.value_or(kDefaultLongestSide),
+                    RoomForReaders(platform));
   const int status = RunConversion(platform, line, &drawn);
   if (status != kExitSuccess) return status;
   drawn.Finish();

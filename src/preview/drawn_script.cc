@@ -60,6 +60,7 @@ void DrawnScript::Start() {
   if (std::max(grid.width, grid.height) - 2 * grid.spare > longestSide_) grid = CellGrid{};
   planes_.emplace(grid, budget_);
   if (planes_->Usable()) cells_.emplace(*planes_);
+  if (inline_) return;
   try {
     readers_.emplace_back([this] { Run(extent_); });
     if (cells_) readers_.emplace_back([this] { Run(*cells_); });

@@ -31,9 +31,10 @@ class DrawnScript : public ScriptEcho {
  public:
   // `budget` bounds the planes' memory; a picture longer than
   // `longestSide` on a side is reduced in the preview, so its cells are
-  // not drawn.
-  DrawnScript(int64_t budget, int32_t longestSide)
-      : extent_(bounds_), budget_(budget), longestSide_(longestSide) {}
+  // not drawn. Without `readers` (no room for their stacks) the writer's
+  // thread reads each piece itself.
+  DrawnScript(int64_t budget, int32_t longestSide, bool readers = true)
+      : extent_(bounds_), budget_(budget), longestSide_(longestSide), inline_(!readers) {}
   DrawnScript(const DrawnScript&) = delete;
   DrawnScript& operator=(const DrawnScript&) = delete;
   ~DrawnScript() override;
@@ -96,6 +97,7 @@ class DrawnScript : public ScriptEcho {
   alignas(kLine) std::function<CellGrid()> gridOf_;
   int64_t budget_;
   int32_t longestSide_;
+  bool inline_;  // read on the writer's thread, without readers
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -103,7 +105,6 @@ class DrawnScript : public ScriptEcho {
   uint64_t echoed_ = 0;  // blocks given to the readings
   bool ended_ = false;
   bool started_ = false;
-  bool inline_ = false;  // read on the writer's thread, without readers
   std::vector<std::thread> readers_;
 };
 

@@ -75,8 +75,8 @@ void Draw(DrawnScript& drawn, const std::string& script, std::size_t piece) {
   drawn.Finish();
 }
 
-// The echo in pieces of any size is read as the file is: the same tally
-// and extent.
+// The echo in pieces of any size is read as the file is, by the readers'
+// threads or by the writer's own: the same tally and extent.
 TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
   for (const Case& c : Cases()) {
     FakePlatform fake;
@@ -85,19 +85,21 @@ TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
     PictureBounds bounds;
     const ScriptTally read = ReadScript(*fake.OpenInput("T.SCR", error), bounds);
     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, c.script.size()}) {
-      DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide);
-      Draw(drawn, c.script, piece);
-      ASSERT_TRUE(drawn.Read()) << c.name;
-      const ScriptTally tally = drawn.Tally();
-      EXPECT_EQ(tally.lines, read.lines) << c.name;
-      EXPECT_EQ(tally.commands, read.commands) << c.name;
-      EXPECT_EQ(tally.skipped, read.skipped) << c.name;
-      EXPECT_EQ(drawn.Bounds().Left(), bounds.Left()) << c.name;
-      EXPECT_EQ(drawn.Bounds().Top(), bounds.Top()) << c.name;
-      EXPECT_EQ(drawn.Bounds().Width(), bounds.Width()) << c.name;
-      EXPECT_EQ(drawn.Bounds().Pitch(), bounds.Pitch()) << c.name;
-      EXPECT_EQ(drawn.Bounds().Rects(), bounds.Rects()) << c.name;
-      EXPECT_EQ(drawn.Bounds().Circles(), bounds.Circles()) << c.name;
+      for (bool readers : {true, false}) {
+        DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide, readers);
+        Draw(drawn, c.script, piece);
+        ASSERT_TRUE(drawn.Read()) << c.name;
+        const ScriptTally tally = drawn.Tally();
+        EXPECT_EQ(tally.lines, read.lines) << c.name;
+        EXPECT_EQ(tally.commands, read.commands) << c.name;
+        EXPECT_EQ(tally.skipped, read.skipped) << c.name;
+        EXPECT_EQ(drawn.Bounds().Left(), bounds.Left()) << c.name;
+        EXPECT_EQ(drawn.Bounds().Top(), bounds.Top()) << c.name;
+        EXPECT_EQ(drawn.Bounds().Width(), bounds.Width()) << c.name;
+        EXPECT_EQ(drawn.Bounds().Pitch(), bounds.Pitch()) << c.name;
+        EXPECT_EQ(drawn.Bounds().Rects(), bounds.Rects()) << c.name;
+        EXPECT_EQ(drawn.Bounds().Circles(), bounds.Circles()) << c.name;
+      }
     }
   }
 }
@@ -121,12 +123,13 @@ struct Drawing {
 
 // The PNG preview of `script`: read from its file, or from the drawing of
 // its echo (the file is then there only when `onDisk`).
-Drawing Preview(const std::string& script, bool echoed, bool onDisk, int32_t longestSide = 8192) {
+Drawing Preview(const std::string& script, bool echoed, bool onDisk, int32_t longestSide = 8192,
+                bool readers = true) {
   FakePlatform fake;
   if (onDisk) fake.files["T.SCR"] = script;
   int reads = 0;
   fake.onOpenInput = [&](const std::string&) { ++reads; };
-  DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide);
+  DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide, readers);
   Draw(drawn, script, 4096);
   PreviewRequest request;
   request.scriptPath = "T.SCR";
@@ -137,18 +140,21 @@ Drawing Preview(const std::string& script, bool echoed, bool onDisk, int32_t lon
   return {status, fake.files["t.png"], fake.output, fake.diagnostics, reads};
 }
 
-// Drawn from the cells, a PNG is byte for byte the one the script's
-// reading draws, and the script is not read at all.
+// Drawn from the cells, with the readers' threads or without, a PNG is
+// byte for byte the one the script's reading draws, and the script is not
+// read at all.
 TEST(DrawnScript, APngFromTheCellsIsThatOfTheScript) {
   for (const Case& c : Cases()) {
     const Drawing read = Preview(c.script, false, true);
     ASSERT_EQ(read.status, 0) << c.name << read.err;
-    const Drawing cells = Preview(c.script, true, false);
-    ASSERT_EQ(cells.status, 0) << c.name << cells.err;
-    EXPECT_EQ(cells.reads, 0) << c.name;
-    EXPECT_EQ(cells.png, read.png) << c.name;
-    EXPECT_EQ(cells.out, read.out) << c.name;
-    EXPECT_EQ(cells.err, read.err) << c.name;
+    for (bool readers : {true, false}) {
+      const Drawing cells = Preview(c.script, true, false, 8192, readers);
+      ASSERT_EQ(cells.status, 0) << c.name << cells.err;
+      EXPECT_EQ(cells.reads, 0) << c.name;
+      EXPECT_EQ(cells.png, read.png) << c.name;
+      EXPECT_EQ(cells.out, read.out) << c.name;
+      EXPECT_EQ(cells.err, read.err) << c.name;
+    }
   }
 }
 
