@@ -85,7 +85,6 @@ class Previewer {
     throw PreviewFailed{};
   }
 
-  // One reading of the whole script into `sink`.
   // One reading of the whole script into `sink`. A second reading faults
   // only when the script is no longer what the first one read.
   ScriptTally Read(ScriptSink& sink, bool again = false) {
@@ -101,11 +100,15 @@ class Previewer {
     }
   }
   [[noreturn]] void Changed() {
-    if (fromConversion_)
-      Fail(request_.previewPath,
-           "this preview is drawn by reading the script back (it is reduced, or draws wires), "
-           "and " +
-               request_.scriptPath + " cannot be read back: write the script to a file");
+    if (fromConversion_) {
+      // An SVG is always drawn from the file; a PNG only where it is not the cells.
+      const char* why = PreviewFormatOf(request_.previewPath) == PreviewFormat::svg
+                            ? "an SVG preview is drawn by reading the script back"
+                            : "this preview is drawn by reading the script back (it is reduced, "
+                              "or draws wires)";
+      Fail(request_.previewPath, std::string(why) + ", and " + request_.scriptPath +
+                                     " cannot be read back: write the script to a file");
+    }
     Fail(request_.scriptPath,
          "the script changed, or cannot be read twice (a pipe?), while the preview was drawn");
   }

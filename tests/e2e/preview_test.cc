@@ -279,6 +279,14 @@ TEST(PreviewCommand, AConversionToDevNullDrawsItsPreview) {
   ASSERT_EQ(std::system(pixels.c_str()), 0);
   EXPECT_FALSE(folder.Read("kept.rgb").empty());
   EXPECT_EQ(folder.Read("dropped.rgb"), folder.Read("kept.rgb"));
+  // An SVG preview is drawn from the file: without one it fails, saying so.
+  const RunResult svg = convert("/dev/null", "dropped.svg");
+  EXPECT_EQ(svg.exitStatus, 1);
+  EXPECT_NE(svg.err.find("pixtrace: dropped.svg: an SVG preview is drawn by reading the script "
+                         "back, and /dev/null cannot be read back: write the script to a file\n"),
+            std::string::npos)
+      << svg.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "/dropped.svg"));
 }
 
 }  // namespace
