@@ -6,6 +6,7 @@
 #include "base/run_error.h"
 #include "script/circle_lines.h"
 #include "script/packed_circles.h"
+#include "trace/word_blocks.h"
 
 namespace pixtrace {
 
@@ -44,6 +45,11 @@ void ContourCells::AddRow(int32_t row, const uint64_t* contour) {
                               mostSparse_ + rowRoom));
   }
   for (std::size_t w = 0; w < words; ++w) {
+    // A contour row is mostly empty words.
+    if (w % kWordBlock == 0 && w + kWordBlock <= words && BlockIsAll(contour + w, 0)) {
+      w += kWordBlock - 1;
+      continue;
+    }
     for (uint64_t word = contour[w]; word != 0; word &= word - 1) {
       const std::size_t column = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
       // Nothing is set from the width on: every column has its count.
