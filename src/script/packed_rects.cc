@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/word_blocks.h"
+
 namespace pixtrace {
 
 namespace {
@@ -16,6 +18,9 @@ int32_t NextColumn(const uint64_t* marks, int32_t from, int32_t end, bool set) {
   uint64_t word = (marks[w] ^ flip) & (~uint64_t{0} << (from % 64));
   while (word == 0) {
     ++w;
+    // A long run's middle, a block of words at a time.
+    while ((w + kWordBlock) * 64 <= static_cast<std::size_t>(end) && BlockIsAll(marks + w, flip))
+      w += kWordBlock;
     if (w * 64 >= static_cast<std::size_t>(end)) return end;
     word = marks[w] ^ flip;
   }

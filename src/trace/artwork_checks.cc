@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "trace/word_blocks.h"
+#include "base/word_blocks.h"
 
 namespace pixtrace {
 

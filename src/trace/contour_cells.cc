@@ -4,9 +4,9 @@
 #include <bit>
 
 #include "base/run_error.h"
+#include "base/word_blocks.h"
 #include "script/circle_lines.h"
 #include "script/packed_circles.h"
-#include "trace/word_blocks.h"
 
 namespace pixtrace {
 
@@ -44,6 +44,8 @@ void ContourCells::AddRow(int32_t row, const uint64_t* contour) {
     columns_.reserve(std::min(std::max(2 * columns_.capacity(), columns_.size() + rowRoom),
                               mostSparse_ + rowRoom));
   }
+  uint32_t* counts = columnCells_.data();
+  const std::size_t lastCount = columnCells_.size() - 1;
   for (std::size_t w = 0; w < words; ++w) {
     // A contour row is mostly empty words.
     if (w % kWordBlock == 0 && w + kWordBlock <= words && BlockIsAll(contour + w, 0)) {
@@ -53,7 +55,7 @@ void ContourCells::AddRow(int32_t row, const uint64_t* contour) {
     for (uint64_t word = contour[w]; word != 0; word &= word - 1) {
       const std::size_t column = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
       // Nothing is set from the width on: every column has its count.
-      ++columnCells_[std::min(column, columnCells_.size() - 1)];
+      ++counts[std::min(column, lastCount)];
       columns_.push_back(static_cast<uint16_t>(column));
     }
   }
