@@ -23,7 +23,8 @@ void PackedContourRow(const uint64_t* above, const uint64_t* row, const uint64_t
     const std::size_t count = std::min(kBlock, words - first);
     // An undrawn block (most of a logo's row) has no contour cell, and
     // its last column none drawn for the block after.
-    if (count == kBlock && BlockIsAll(row + first, 0) && BlockIsAll(row + first + kWordBlock, 0)) {
+    if (count == kBlock && row[first] == 0 && BlockIsAll(row + first, 0) &&
+        BlockIsAll(row + first + kWordBlock, 0)) {
       std::fill(contour + first, contour + first + kBlock, 0);
       columns[kBlock] = 0;
       continue;
