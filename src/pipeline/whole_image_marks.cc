@@ -89,7 +89,11 @@ void PackedWindowMarks::UnpackRow(RowSource& rows, int32_t row) {
 }
 
 void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below, bool likeTheLast) {
-  if (!likeTheLast) PackedContourRow(Slot(row - 1), Slot(row), below, contour_.data(), words_);
+  if (likeTheLast) {
+    cells_->AddRowAgain(row);
+    return;
+  }
+  PackedContourRow(Slot(row - 1), Slot(row), below, contour_.data(), words_);
   cells_->AddRow(row, contour_.data());
 }
 
