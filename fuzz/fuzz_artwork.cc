@@ -3,7 +3,8 @@
 // every run alone, and aborts when their figures differ. The first byte
 // picks the limits, the next two the width (up to 2048 columns); every
 // following group of a row's bytes is a row, its bits the cells, a row
-// repeated where the group's first byte says so.
+// repeated where the group's first byte says so (with other fill beyond
+// the width).
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++row;
       wordWise.AddPackedRow(row, words.data());
       plain.AddPackedRow(row, words.data());
+      // A repeat's bits beyond the width are other fill: still the same row.
+      if (width % 64 != 0) words.back() ^= ~uint64_t{0} << (width % 64);
     }
   }
   const pixtrace::ArtworkFigures a = wordWise.Finish(), b = plain.Finish();

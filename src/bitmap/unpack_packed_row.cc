@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base/run_error.h"
+#include "bitmap/one_bit_words.h"
 #include "bitmap/pixel_matches.h"
 #include "bitmap/row_pieces.h"
 #include "bitmap/unpack_row_counts.h"
@@ -12,18 +13,6 @@
 namespace pixtrace {
 
 namespace {
-
-// Eight stored bytes as one word, the first byte lowest, each byte's bits
-// reversed: slot 0 (the high bit) of byte k becomes bit 8k, so column c of
-// the eight bytes is bit c.
-uint64_t SlotsOfEightBytes(const unsigned char* bytes) {
-  uint64_t word = 0;
-  for (int k = 7; k >= 0; --k) word = (word << 8) | bytes[k];
-  word = ((word >> 1) & 0x5555555555555555ULL) | ((word & 0x5555555555555555ULL) << 1);
-  word = ((word >> 2) & 0x3333333333333333ULL) | ((word & 0x3333333333333333ULL) << 2);
-  word = ((word >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((word & 0x0F0F0F0F0F0F0F0FULL) << 4);
-  return word;
-}
 
 uint64_t SlotsOfByte(unsigned char byte) {
   uint64_t slots = 0;
@@ -56,12 +45,9 @@ void UnpackOneBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
     std::size_t i = 0;
     while (i < bytes.size()) {
       if (column % 64 == 0 && bytes.size() - i >= 8) {
-        // The whole words of the piece in a loop of their own, which the
-        // compiler turns into vector instructions.
+        // The whole words of the piece at once.
         const std::size_t whole = (bytes.size() - i) / 8;
-        uint64_t* out = words + column / 64;
-        const unsigned char* in = bytes.data() + i;
-        for (std::size_t k = 0; k < whole; ++k) out[k] = SlotsOfEightBytes(in + 8 * k) ^ flip;
+        OneBitWords(bytes.data() + i, whole, flip, words + column / 64);
         i += whole * 8;
         column += whole * 64;
       } else {

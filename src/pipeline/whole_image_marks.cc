@@ -81,10 +81,18 @@ void PackedWindowMarks::UnpackRow(RowSource& rows, int32_t row) {
   uint64_t* words = Slot(row);
   std::fill(words, words + words_, 0);
   UnpackPackedRow(rows, words, words_);
-  if (cells_ && row >= 2) TakeContourRow(row - 1, words);
+  if (!cells_) return;
+  // Four equal rows (row 0, above the picture, among them) give their
+  // middle two the same contour: the one taken last is taken again.
+  sameRows_ = std::equal(words, words + words_, Slot(row - 1)) ? sameRows_ + 1 : 0;
+  if (row >= 2) TakeContourRow(row - 1, words, sameRows_ >= 3);
 }
 
-void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below) {
+void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below, bool likeTheLast) {
+  if (likeTheLast) {
+    cells_->AddRowAgain(row);
+    return;
+  }
   PackedContourRow(Slot(row - 1), Slot(row), below, contour_.data(), words_);
   cells_->AddRow(row, contour_.data());
 }
@@ -106,7 +114,7 @@ void PackedWindowMarks::TraceContour(ScriptFile& out, int32_t width, int32_t hei
   if (width < 1 || height < 1 || width - 1 > grid_.lastColumn() || height > grid_.lastRow()) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
-  TakeContourRow(height, zeros_.data());
+  TakeContourRow(height, zeros_.data(), false);
   cells_->WriteCircles(out, width, height, settings);
 }
 

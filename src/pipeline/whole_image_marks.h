@@ -92,14 +92,16 @@ class PackedWindowMarks final : public WholeImageMarks {
   const uint64_t* Slot(int32_t row) const {
     return window_.data() + static_cast<std::size_t>(row % 3) * words_;
   }
-  // The contour cells of `row`, whose neighbour rows are `above` and `below`.
-  void TakeContourRow(int32_t row, const uint64_t* below);
+  // The contour cells of `row`, whose neighbour rows are `above` and `below`;
+  // `likeTheLast`: those of the row before.
+  void TakeContourRow(int32_t row, const uint64_t* below, bool likeTheLast);
 
   PackedMarks grid_;
   std::size_t words_ = 0;
-  std::vector<uint64_t> window_;  // rows r - 2, r - 1 and r, at r % 3
-  std::vector<uint64_t> contour_;
-  std::vector<uint64_t> zeros_;  // the row after the last
+  std::vector<uint64_t> window_;   // rows r - 2, r - 1 and r, at r % 3
+  std::vector<uint64_t> contour_;  // the contour row taken last
+  int32_t sameRows_ = 0;           // the rows up to the last each like the one before
+  std::vector<uint64_t> zeros_;    // the row after the last
   std::unique_ptr<ContourCells> cells_;
 };
 

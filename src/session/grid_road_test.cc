@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bitmap/unpack_packed_row.h"
 #include "model/pixel_masks.h"
@@ -310,6 +312,40 @@ TEST(GridRoad, ContourCellsEitherSideOfTheGridsSizeGiveTheSameBytes) {
         fake.writeFailsAfter = after;
       });
     }
+  }
+}
+
+// Pictures of long runs in bands of equal rows, as a logo's (the window
+// takes a contour row again where four rows are equal, and passes blocks
+// of empty words): bands of 1 to 6 rows, from the first row and to the
+// last, on rows as wide as several blocks of words.
+TEST(GridRoad, PicturesOfRepeatedRowsGiveTheSameBytes) {
+  std::mt19937 random(20261226);
+  for (int round = 0; round < 24; ++round) {
+    const int width = std::uniform_int_distribution<int>(1, 1400)(random);
+    const int height = std::uniform_int_distribution<int>(1, 40)(random);
+    // Each band's runs: where they change, every 1 to `longest` columns.
+    const int longest = round % 3 == 0 ? 4 : 900;
+    std::vector<std::vector<int>> rows;
+    while (static_cast<int>(rows.size()) < height) {
+      std::vector<int> row(static_cast<std::size_t>(width));
+      int value = static_cast<int>(random() % 2);
+      for (int c = 0; c < width;) {
+        const int end = std::min(width, c + 1 + static_cast<int>(random() % longest));
+        for (; c < end; ++c) row[static_cast<std::size_t>(c)] = value;
+        value ^= 1;
+      }
+      const int band = 1 + static_cast<int>(random() % 6);
+      for (int k = 0; k < band && static_cast<int>(rows.size()) < height; ++k) rows.push_back(row);
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height);
+    const std::string bitmap = testing::MakeBitmap(
+        {width, height, 1, [&rows](int c, int r) {
+           return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+         }});
+    for (Memory memory : {Memory::plenty, Memory::none})
+      ExpectSameBothWays(bitmap, Answers(static_cast<std::size_t>(round), round % 2 ? "1" : "0"),
+                         memory);
   }
 }
 

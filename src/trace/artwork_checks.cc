@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/word_blocks.h"
+
 namespace pixtrace {
 
 namespace {
@@ -165,31 +167,48 @@ void ArtworkChecks::AddRow(int32_t row) {
   lastRow_ = row;
   if (!row_.empty() && width_ % kBits != 0) row_.back() &= (uint64_t{1} << (width_ % kBits)) - 1;
 
+  // A row like the one before (half the rows of a logo) repeats its runs
+  // across a row further down, where none of them is shorter or earlier
+  // than those taken: they only add to the runs below the limit again. It
+  // ends no run up, and its box is the row before's.
+  if (!plain_ && inOrder && row_ == previous_) {
+    strokes_.below += rowStrokesBelow_;
+    gaps_.below += rowGapsBelow_;
+    if (rowDrawn_ > 0) AddToBox(row);
+    upChanges_ = 0;
+    return;
+  }
+
   // Rows are counted word-wise where the row before had many runs: a
   // sparse row costs less one run at a time.
   const int64_t dense = static_cast<int64_t>(4 * row_.size()) + 16;
+  const int64_t strokesBelow = strokes_.below, gapsBelow = gaps_.below;
   if (plain_ || !inOrder || acrossEdges_ < dense || !CountAcross()) TakeAcross(row);
+  rowStrokesBelow_ = strokes_.below - strokesBelow;
+  rowGapsBelow_ = gaps_.below - gapsBelow;
 
-  // The box around the drawn cells.
-  const int64_t drawn = rowDrawn_;
-  const int32_t first = rowFirst_;
-  if (drawn > 0) {
+  if (rowDrawn_ > 0) {
     std::size_t w = row_.size() - 1;
     while (row_[w] == 0) --w;
-    const auto last = static_cast<int32_t>(w * kBits) + kBits - 1 - std::countl_zero(row_[w]);
-    if (figures_.drawnCells == 0) {
-      figures_.firstRow = row;
-      figures_.firstColumn = first;
-      figures_.lastColumn = last;
-    }
-    figures_.lastRow = row;
-    figures_.firstColumn = std::min(figures_.firstColumn, first);
-    figures_.lastColumn = std::max(figures_.lastColumn, last);
-    figures_.drawnCells += drawn;
+    rowLast_ = static_cast<int32_t>(w * kBits) + kBits - 1 - std::countl_zero(row_[w]);
+    AddToBox(row);
   }
 
   if (plain_ || !inOrder || upChanges_ < dense || !CountUp(row)) TakeUp(row);
   previous_.swap(row_);
+}
+
+// The box around the drawn cells grown by the row's, which has some.
+void ArtworkChecks::AddToBox(int32_t row) {
+  if (figures_.drawnCells == 0) {
+    figures_.firstRow = row;
+    figures_.firstColumn = rowFirst_;
+    figures_.lastColumn = rowLast_;
+  }
+  figures_.lastRow = row;
+  figures_.firstColumn = std::min(figures_.firstColumn, rowFirst_);
+  figures_.lastColumn = std::max(figures_.lastColumn, rowLast_);
+  figures_.drawnCells += rowDrawn_;
 }
 
 // The row's runs one at a time: strokes, and the gaps between them, from
@@ -203,6 +222,13 @@ void ArtworkChecks::TakeAcross(int32_t row) {
   int32_t strokeEnd = -1;  // the column after the last stroke, none yet
   uint64_t before = 0;     // the last bit of the word before, shifted in
   for (std::size_t w = 0; w < row_.size(); ++w) {
+    // A block of words all like the cell before it holds no edge (a long
+    // run's middle): skipped in one test but on the plain road.
+    if (!plain_ && w % kWordBlock == 0 && w + kWordBlock <= row_.size() &&
+        BlockIsAll(row_.data() + w, 0 - before)) {
+      w += kWordBlock - 1;
+      continue;
+    }
     const uint64_t bits = row_[w];
     const auto base = static_cast<int32_t>(w * kBits);
     for (uint64_t edges = bits ^ ((bits << 1) | before); edges != 0; edges &= edges - 1) {
@@ -294,6 +320,13 @@ void ArtworkChecks::TakeUp(int32_t row) {
   WriteRecentStarts();
   int64_t changes = 0;
   for (std::size_t w = 0; w < row_.size(); ++w) {
+    // A block of words like the row before's ends no run: skipped in one
+    // test but on the plain road.
+    if (!plain_ && w % kWordBlock == 0 && w + kWordBlock <= row_.size() &&
+        BlockIsSame(row_.data() + w, previous_.data() + w)) {
+      w += kWordBlock - 1;
+      continue;
+    }
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
     changes += std::popcount(change);

@@ -82,6 +82,7 @@ class ArtworkChecks {
     std::optional<CellRun> firstBelow;
   };
   void AddRow(int32_t row);
+  void AddToBox(int32_t row);
   void TakeAcross(int32_t row);
   bool CountAcross();
   void TakeUp(int32_t row);
@@ -103,8 +104,11 @@ class ArtworkChecks {
   std::vector<uint64_t> recent_;
   int32_t recentRow_ = 0;
   bool anyRecent_ = false;
-  int64_t rowDrawn_ = 0;     // the drawn cells of the row being added
-  int32_t rowFirst_ = -1;    // its first drawn column
+  int64_t rowDrawn_ = 0;   // the drawn cells of the row being added
+  int32_t rowFirst_ = -1;  // its first drawn column
+  int32_t rowLast_ = -1;   // its last drawn column
+  // The runs across of the last row that were below the limit.
+  int64_t rowStrokesBelow_ = 0, rowGapsBelow_ = 0;
   int64_t acrossEdges_ = 0;  // the columns where the last row changed
   int64_t upChanges_ = 0;    // the columns that changed from the row before
   // The word-wise count's rows: where strokes and gaps start, the undrawn

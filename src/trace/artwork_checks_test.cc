@@ -283,5 +283,43 @@ TEST(ArtworkChecks, WordWiseCountsAgreeWithThePlainChecks) {
   }
 }
 
+// Rows of long runs, as a logo has, many of them repeating the row before
+// with other fill beyond the width, fed as bits and as cells: the figures
+// are the plain checks'.
+TEST(ArtworkChecks, RowsOfLongRunsAgreeWithThePlainChecks) {
+  std::mt19937 random(22);
+  const ArtworkLimits limits[] = {
+      {0.025, 0.025, 0.15, 0.15}, {0.05, 0.04, 0.15, 0.12}, {1, 1, 0.15, 0.15},
+      {0.01, 0.02, 1.5, 3},       {0.025, 0.025, 0, 0},
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const int32_t width = 1 + static_cast<int32_t>(random() % 3000);
+    const int32_t height = 1 + static_cast<int32_t>(random() % 60);
+    const int32_t longest = 1 + static_cast<int32_t>(random() % 3000);
+    const unsigned density = random() % 11;
+    const ArtworkLimits& limit = limits[static_cast<std::size_t>(trial) % std::size(limits)];
+    ArtworkChecks bits(width, limit), cells(width, limit), plain(width, limit, true);
+    std::vector<uint64_t> words;
+    for (int32_t row = 1; row <= height; ++row) {
+      if (words.empty() || random() % 2 != 0) {
+        words = RandomRow(random, width, longest, density, row);
+      } else {
+        for (int32_t c = width; c < static_cast<int32_t>(words.size() * 64); ++c)
+          words[static_cast<std::size_t>(c) / 64] ^= uint64_t{random() % 2} << (c % 64);
+      }
+      std::vector<uint8_t> bytes(static_cast<std::size_t>(width));
+      for (int32_t c = 0; c < width; ++c)
+        bytes[static_cast<std::size_t>(c)] =
+            (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1 ? 0x80 : 0;
+      bits.AddPackedRow(row, words.data());
+      cells.AddCellRow(row, bytes.data());
+      plain.AddPackedRow(row, words.data());
+    }
+    const std::string expected = Text(plain.Finish());
+    EXPECT_EQ(Text(bits.Finish()), expected) << "trial " << trial;
+    EXPECT_EQ(Text(cells.Finish()), expected) << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/run_error.h"
+#include "base/word_blocks.h"
 #include "script/circle_lines.h"
 #include "script/packed_circles.h"
 
@@ -36,24 +37,55 @@ void ContourCells::AddRow(int32_t row, const uint64_t* contour) {
     std::copy(contour, contour + words, grid_.Row(row));
     return;
   }
-  // Room for a whole row, grown as a vector grows but never far past the
-  // most the cells may take (a row more).
-  const std::size_t rowRoom = words * 64;
-  if (columns_.capacity() < columns_.size() + rowRoom) {
-    columns_.reserve(std::min(std::max(2 * columns_.capacity(), columns_.size() + rowRoom),
-                              mostSparse_ + rowRoom));
-  }
+  MakeRoom(words * 64);  // a whole row's
+  uint32_t* counts = columnCells_.data();
+  const std::size_t lastCount = columnCells_.size() - 1;
   for (std::size_t w = 0; w < words; ++w) {
+    // A contour row is mostly empty words.
+    if (w % kWordBlock == 0 && w + kWordBlock <= words && BlockIsAll(contour + w, 0)) {
+      w += kWordBlock - 1;
+      continue;
+    }
     for (uint64_t word = contour[w]; word != 0; word &= word - 1) {
       const std::size_t column = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
       // Nothing is set from the width on: every column has its count.
-      ++columnCells_[std::min(column, columnCells_.size() - 1)];
+      ++counts[std::min(column, lastCount)];
       columns_.push_back(static_cast<uint16_t>(column));
     }
   }
   rowEnds_.resize(static_cast<std::size_t>(row), rowEnds_.back());
   rowEnds_.push_back(static_cast<uint32_t>(columns_.size()));
   if (columns_.size() > mostSparse_) MoveIntoGrid();
+}
+
+void ContourCells::AddRowAgain(int32_t row) {
+  if (row < 2 || (!inGrid_ && rowEnds_.size() != static_cast<std::size_t>(row))) {
+    RaiseError(ErrorNumber::illegalFunctionCall);
+  }
+  if (inGrid_) {
+    const uint64_t* last = grid_.Row(row - 1);
+    std::copy(last, last + grid_.wordsPerRow(), grid_.Row(row));
+    return;
+  }
+  // The last row's columns once more, counted again.
+  const std::size_t from = rowEnds_[rowEnds_.size() - 2], to = rowEnds_.back();
+  MakeRoom(to - from);
+  const std::size_t lastCount = columnCells_.size() - 1;
+  for (std::size_t i = from; i < to; ++i) {
+    ++columnCells_[std::min<std::size_t>(columns_[i], lastCount)];
+    columns_.push_back(columns_[i]);
+  }
+  rowEnds_.push_back(static_cast<uint32_t>(columns_.size()));
+  if (columns_.size() > mostSparse_) MoveIntoGrid();
+}
+
+// Room for `cells` more, grown as a vector grows but never far past the
+// most the cells may take (a row more).
+void ContourCells::MakeRoom(std::size_t cells) {
+  if (columns_.capacity() < columns_.size() + cells) {
+    columns_.reserve(std::min(std::max(2 * columns_.capacity(), columns_.size() + cells),
+                              mostSparse_ + grid_.wordsPerRow() * 64));
+  }
 }
 
 void ContourCells::MoveIntoGrid() {

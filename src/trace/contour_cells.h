@@ -30,6 +30,9 @@ class ContourCells {
   // The contour cells of `row` (grid.wordsPerRow() words), rows 1, 2, ...
   // in turn.
   void AddRow(int32_t row, const uint64_t* contour);
+  // The contour cells of `row`, the same as those of the row added last,
+  // `row` - 1.
+  void AddRowAgain(int32_t row);
   bool inGrid() const { return inGrid_; }
   // The contour section's opening and one CIRCLE per cell of rows
   // 1..height and columns 0..width-1, column by column and row by row
@@ -37,6 +40,7 @@ class ContourCells {
   void WriteCircles(ScriptFile& out, int32_t width, int32_t height, const RunSettings& settings);
 
  private:
+  void MakeRoom(std::size_t cells);
   void MoveIntoGrid();
   void WriteSparseCircles(ScriptFile& out, int32_t width, int32_t height,
                           const RunSettings& settings) const;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "io/files.h"
 #include "os/platform-fake.h"
@@ -70,6 +72,47 @@ TEST(ContourCells, SameCirclesAsThePackedMarksWhereverTheCellsMove) {
       grid.Create(contour.lastRow(), contour.lastColumn());
       ContourCells taken(grid, width, static_cast<std::size_t>(limit));
       for (int32_t r = 1; r <= height; ++r) taken.AddRow(r, contour.Row(r));
+      EXPECT_EQ(taken.inGrid(), cells > limit);
+      const std::string circles =
+          Circles([&](ScriptFile& out) { taken.WriteCircles(out, width, height, settings); });
+      EXPECT_TRUE(circles == expected) << circles.size() << " and " << expected.size() << " bytes";
+    }
+  }
+}
+
+// A row added again as the row before it gives the circles of that row
+// added anew, sparse, in the grid, and across the move between them.
+TEST(ContourCells, RowsAddedAgainGiveTheSameCircles) {
+  std::mt19937 random(2613);
+  RunSettings settings;
+  for (int round = 0; round < 40; ++round) {
+    const int32_t width = std::uniform_int_distribution<int32_t>(1, 700)(random);
+    const int32_t height = std::uniform_int_distribution<int32_t>(2, 40)(random);
+    PackedMarks contour = RandomContour(random, width, height, 0, round % 2 ? 0.01 : 0.3);
+    std::vector<bool> again(static_cast<std::size_t>(height) + 1, false);
+    for (int32_t r = 2; r <= height; ++r) {
+      if (random() % 2 == 0) continue;
+      again[static_cast<std::size_t>(r)] = true;
+      std::copy(contour.Row(r - 1), contour.Row(r - 1) + contour.wordsPerRow(), contour.Row(r));
+    }
+    const std::string expected = Circles(
+        [&](ScriptFile& out) { WritePackedCircles(out, contour, width, height, settings); });
+    int64_t cells = 0;
+    for (int32_t r = 1; r <= height; ++r) {
+      for (int32_t c = 0; c < width; ++c) cells += contour.Get(r, c) ? 1 : 0;
+    }
+    for (const int64_t limit : {int64_t{0}, cells / 2, cells}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", sparse up to " << limit);
+      PackedMarks grid;
+      grid.Create(contour.lastRow(), contour.lastColumn());
+      ContourCells taken(grid, width, static_cast<std::size_t>(limit));
+      for (int32_t r = 1; r <= height; ++r) {
+        if (again[static_cast<std::size_t>(r)]) {
+          taken.AddRowAgain(r);
+        } else {
+          taken.AddRow(r, contour.Row(r));
+        }
+      }
       EXPECT_EQ(taken.inGrid(), cells > limit);
       const std::string circles =
           Circles([&](ScriptFile& out) { taken.WriteCircles(out, width, height, settings); });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "base/word_blocks.h"
 
 namespace pixtrace {
 
@@ -15,11 +16,19 @@ void PackedContourRow(const uint64_t* above, const uint64_t* row, const uint64_t
   // cell on the picture's edge always has an undrawn neighbour: the edge
   // passes need no case of their own. The three rows' columns are taken a
   // block of words at a time, so that both loops are vector instructions.
-  constexpr std::size_t kBlock = 16;
+  constexpr std::size_t kBlock = 2 * kWordBlock;
   uint64_t columns[kBlock + 2];  // words first - 1 .. first + kBlock
   columns[kBlock] = 0;           // the word before the first block
   for (std::size_t first = 0; first < words; first += kBlock) {
     const std::size_t count = std::min(kBlock, words - first);
+    // An undrawn block (most of a logo's row) has no contour cell, and
+    // its last column none drawn for the block after.
+    if (count == kBlock && row[first] == 0 && BlockIsAll(row + first, 0) &&
+        BlockIsAll(row + first + kWordBlock, 0)) {
+      std::fill(contour + first, contour + first + kBlock, 0);
+      columns[kBlock] = 0;
+      continue;
+    }
     columns[0] = columns[kBlock];
     for (std::size_t k = 0; k < count; ++k) {
       columns[k + 1] = above[first + k] & row[first + k] & below[first + k];
