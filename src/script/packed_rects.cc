@@ -2,38 +2,63 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 namespace pixtrace {
 
 namespace {
 
-// The first column from `from` on, before `end`, whose bit is `set`, or
-// `end`.
-int32_t NextColumn(const uint64_t* marks, int32_t from, int32_t end, bool set) {
-  if (from >= end) return end;
-  const uint64_t flip = set ? 0 : ~uint64_t{0};
-  std::size_t w = static_cast<std::size_t>(from) / 64;
-  uint64_t word = (marks[w] ^ flip) & (~uint64_t{0} << (from % 64));
-  while (word == 0) {
-    ++w;
-    if (w * 64 >= static_cast<std::size_t>(end)) return end;
-    word = marks[w] ^ flip;
+// The columns where a row of packed marks changes, one after another: a
+// run's first column, then the first column after it. Each word's changes
+// are found at once, so finding the next one waits on nothing but the
+// last: no run's end waits on a scan from its start.
+class Changes {
+ public:
+  Changes(const uint64_t* marks, int32_t width) : marks_(marks), width_(width) { Load(); }
+
+  // The next change, or the width where there is none before it.
+  int32_t Next() {
+    while (changes_ == 0) {
+      if ((word_ + 1) * 64 > static_cast<std::size_t>(width_)) return width_;
+      ++word_;
+      Load();
+    }
+    const auto column = static_cast<int32_t>(word_ * 64) + std::countr_zero(changes_);
+    changes_ &= changes_ - 1;
+    return column;
   }
-  const auto column = static_cast<int64_t>(w * 64) + std::countr_zero(word);
-  return static_cast<int32_t>(std::min<int64_t>(column, end));
-}
+
+ private:
+  // The bits of word_ that differ from the column before (before column 0
+  // and from the width on nothing is set).
+  void Load() {
+    uint64_t bits = marks_[word_];
+    const std::size_t outside =
+        word_ * 64 + 64 - std::min<std::size_t>(word_ * 64 + 64, static_cast<std::size_t>(width_));
+    if (outside != 0) bits = outside < 64 ? bits & (~uint64_t{0} >> outside) : 0;
+    changes_ = bits ^ ((bits << 1) | carry_);
+    carry_ = bits >> 63;
+  }
+
+  const uint64_t* marks_;
+  int32_t width_;
+  std::size_t word_ = 0;
+  uint64_t changes_ = 0;
+  uint64_t carry_ = 0;
+};
 
 }  // namespace
 
 void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
                          int32_t rowNumber) {
   lines.StartRow(rowNumber);
-  int32_t x = NextColumn(marks, 0, width, true);
+  if (width <= 0) return;
+  Changes changes(marks, width);
   lines.Runs([&](int32_t& start, int32_t& end) {
-    if (x >= width) return false;
-    start = x;
-    end = NextColumn(marks, x + 1, width, false);  // the first column after the run, or width
-    x = NextColumn(marks, end + 1, width, true);
+    start = changes.Next();
+    if (start >= width) return false;
+    // Nothing is set from the width on: every run ends by the width.
+    end = changes.Next();
     return true;
   });
 }
