@@ -1,6 +1,5 @@
 #include "script/packed_rects.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 
@@ -14,12 +13,20 @@ namespace {
 // last: no run's end waits on a scan from its start.
 class Changes {
  public:
-  Changes(const uint64_t* marks, int32_t width) : marks_(marks), width_(width) { Load(); }
+  // `width` > 0: the words up to the one of column width - 1 are read.
+  Changes(const uint64_t* marks, int32_t width)
+      : marks_(marks),
+        width_(width),
+        lastWord_(static_cast<std::size_t>(width - 1) / 64),
+        lastBits_(width % 64 != 0 ? (uint64_t{1} << (width % 64)) - 1 : ~uint64_t{0}) {
+    Load();
+  }
 
-  // The next change, or the width where there is none before it.
+  // The next change, or the width where there is none before it (where
+  // the last run ends, if it reaches the width).
   int32_t Next() {
     while (changes_ == 0) {
-      if ((word_ + 1) * 64 > static_cast<std::size_t>(width_)) return width_;
+      if (word_ == lastWord_) return width_;
       ++word_;
       Load();
     }
@@ -33,15 +40,15 @@ class Changes {
   // and from the width on nothing is set).
   void Load() {
     uint64_t bits = marks_[word_];
-    const std::size_t outside =
-        word_ * 64 + 64 - std::min<std::size_t>(word_ * 64 + 64, static_cast<std::size_t>(width_));
-    if (outside != 0) bits = outside < 64 ? bits & (~uint64_t{0} >> outside) : 0;
+    if (word_ == lastWord_) bits &= lastBits_;
     changes_ = bits ^ ((bits << 1) | carry_);
     carry_ = bits >> 63;
   }
 
   const uint64_t* marks_;
   int32_t width_;
+  std::size_t lastWord_;
+  uint64_t lastBits_;  // the bits of the last word's columns before the width
   std::size_t word_ = 0;
   uint64_t changes_ = 0;
   uint64_t carry_ = 0;

@@ -90,6 +90,31 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
   }
 }
 
+// A layer's row holds only the words of its columns: a width that ends a
+// word leaves no word after it, and none is read (the sanitizers see one).
+TEST(PackedRowRects, ReadsNoWordPastTheWidth) {
+  for (const int32_t width : {64, 128, 65, 1}) {
+    for (const uint64_t pattern : {~uint64_t{0}, uint64_t{0xA5A5A5A5A5A5A5A5}, uint64_t{1} << 63}) {
+      std::vector<uint64_t> words(static_cast<std::size_t>(width + 63) / 64, pattern);
+      if (width % 64 != 0) words.back() &= (uint64_t{1} << (width % 64)) - 1;
+      std::vector<bool> cells(static_cast<std::size_t>(width));
+      for (int32_t c = 0; c < width; ++c)
+        cells[static_cast<std::size_t>(c)] =
+            (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1;
+      const std::string bytes = WriteBothWays(cells, width, 1, 1, 1, kLineByLineTexts).bytes;
+      FakePlatform fake;
+      BitmapFile noBitmap(fake);
+      ScriptFile out(fake);
+      out.Open("BMP.SCR", noBitmap);
+      RectLines lines(out, kLineByLineTexts, 1, 1);
+      WritePackedRowRects(lines, words.data(), width, 1);
+      out.Close();
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", pattern " << pattern);
+      EXPECT_EQ(fake.files["BMP.SCR"], bytes);
+    }
+  }
+}
+
 // Many rows into one file, over many of its buffers, on a disk that fails
 // at some byte or never: the same file, the same error at the same row,
 // and the same tally both ways.
