@@ -93,7 +93,7 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
 // A layer's row holds only the words of its columns: a width that ends a
 // word leaves no word after it, and none is read (the sanitizers see one).
 TEST(PackedRowRects, ReadsNoWordPastTheWidth) {
-  for (const int32_t width : {64, 128, 65, 1}) {
+  for (const int32_t width : {64, 128, 65, 1, 320}) {
     for (const uint64_t pattern : {~uint64_t{0}, uint64_t{0xA5A5A5A5A5A5A5A5}, uint64_t{1} << 63}) {
       std::vector<uint64_t> words(static_cast<std::size_t>(width + 63) / 64, pattern);
       if (width % 64 != 0) words.back() &= (uint64_t{1} << (width % 64)) - 1;
