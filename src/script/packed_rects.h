@@ -7,8 +7,9 @@
 namespace pixtrace {
 
 // WriteRowRects on a row of packed marks (column c at bit c % 64 of word
-// c / 64, nothing set from column `width` on, and at least width + 1 bits):
-// the same RECT lines, the runs found a word at a time.
+// c / 64; the words of columns 0 .. width - 1 are read, and what they hold
+// from column `width` on is not a run): the same RECT lines, the runs found
+// a word at a time.
 void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber);
 
 }  // namespace pixtrace

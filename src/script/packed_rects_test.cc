@@ -24,7 +24,7 @@ struct BothWays {
 };
 
 BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_t rowNumber,
-                       float scaleX, float scaleY) {
+                       float scaleX, float scaleY, const RectTexts& texts = kWholeImageTexts) {
   const auto width = static_cast<int32_t>(cells.size());
   BothWays result;
   for (bool packedRoad : {true, false}) {
@@ -32,7 +32,7 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
     BitmapFile noBitmap(fake);
     ScriptFile out(fake);
     out.Open("BMP.SCR", noBitmap);
-    RectLines lines(out, kWholeImageTexts, scaleX, scaleY);
+    RectLines lines(out, texts, scaleX, scaleY);
     if (packedRoad) {
       PackedMarks marks;
       marks.Create(rowNumber, rowPixels);
@@ -68,7 +68,9 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
   std::mt19937 random(99);
   const float scales[] = {1.0f, 1.0f / 600, -2.5f, 0.001f, 123456.7f};
   for (int trial = 0; trial < 500; ++trial) {
-    const int32_t width = 1 + static_cast<int32_t>(random() % 300);
+    // Widths that end a word, where the last run ends in the word after.
+    const int32_t width =
+        trial % 11 == 0 ? 64 * (1 + trial % 4) : 1 + static_cast<int32_t>(random() % 300);
     const int32_t rowPixels = (width + 7) / 8 * 8 + (trial % 3 == 0 ? 64 : 0);
     const double density = (trial % 7) / 6.0;
     std::bernoulli_distribution set(density);
@@ -78,9 +80,38 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
       cells[c] = trial % 2 ? set(random) : (c / (1 + trial % 70)) % 2 == 0;
     }
     SCOPED_TRACE(::testing::Message() << "trial " << trial << ", width " << width);
-    const BothWays lines =
-        WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5], scales[(trial / 5) % 5]);
-    EXPECT_EQ(lines.packed, lines.bytes);
+    // Both modes' texts: the line-by-line pieces are short enough to be
+    // held whole.
+    for (const RectTexts* texts : {&kWholeImageTexts, &kLineByLineTexts}) {
+      const BothWays lines = WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5],
+                                           scales[(trial / 5) % 5], *texts);
+      EXPECT_EQ(lines.packed, lines.bytes);
+    }
+  }
+}
+
+// A layer's row holds only the words of its columns: a width that ends a
+// word leaves no word after it, and none is read (the sanitizers see one).
+TEST(PackedRowRects, ReadsNoWordPastTheWidth) {
+  for (const int32_t width : {64, 128, 65, 1, 320}) {
+    for (const uint64_t pattern : {~uint64_t{0}, uint64_t{0xA5A5A5A5A5A5A5A5}, uint64_t{1} << 63}) {
+      std::vector<uint64_t> words(static_cast<std::size_t>(width + 63) / 64, pattern);
+      if (width % 64 != 0) words.back() &= (uint64_t{1} << (width % 64)) - 1;
+      std::vector<bool> cells(static_cast<std::size_t>(width));
+      for (int32_t c = 0; c < width; ++c)
+        cells[static_cast<std::size_t>(c)] =
+            (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1;
+      const std::string bytes = WriteBothWays(cells, width, 1, 1, 1, kLineByLineTexts).bytes;
+      FakePlatform fake;
+      BitmapFile noBitmap(fake);
+      ScriptFile out(fake);
+      out.Open("BMP.SCR", noBitmap);
+      RectLines lines(out, kLineByLineTexts, 1, 1);
+      WritePackedRowRects(lines, words.data(), width, 1);
+      out.Close();
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", pattern " << pattern);
+      EXPECT_EQ(fake.files["BMP.SCR"], bytes);
+    }
   }
 }
 

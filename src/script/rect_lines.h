@@ -36,8 +36,11 @@ inline constexpr std::size_t kFieldRoom = 32;
 inline constexpr std::size_t kPieceRoom = 64;
 
 inline char* CopyPiece(char* out, const char* text, std::size_t size) {
-  // Most pieces take half the room: two moves instead of four.
-  if (size <= kPieceRoom / 2) {
+  // Most pieces take a quarter or half the room: one or two moves instead
+  // of four.
+  if (size <= kPieceRoom / 4) {
+    std::memcpy(out, text, kPieceRoom / 4);
+  } else if (size <= kPieceRoom / 2) {
     std::memcpy(out, text, kPieceRoom / 2);
   } else if (size <= kPieceRoom) {
     std::memcpy(out, text, kPieceRoom);
@@ -98,50 +101,10 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    const Piece head = head_, middle = middle_, tail = tail_;
-    for (;;) {
-      const auto room = lines_.RunRoom();
-      FieldTable::Kept kept = table_->KeptFields();
-      auto field = [&](char* out, int32_t x) -> std::size_t {
-        if (static_cast<std::size_t>(x) < kept.count) {
-          const char* at = kept.fields + static_cast<std::size_t>(x) * kFieldBytes;
-          const auto size = static_cast<unsigned char>(at[kFieldBytes - 1]);
-          if (size != 0) {
-            std::memcpy(out, at, kFieldBytes);
-            return size;
-          }
-        }
-        const auto size = static_cast<std::size_t>(table_->Append(out, x));
-        kept = table_->KeptFields();
-        return size;
-      };
-      char* p = room.next;
-      int64_t lines = 0;
-      bool more = true;
-      try {
-        while (p != nullptr && p <= room.last) {
-          char* q = rectlines::CopyPiece(p, head.text, head.size);
-          q += field(q, start);
-          q = rectlines::CopyPiece(q, middle.text, middle.size);
-          q += field(q, end);
-          q = rectlines::CopyPiece(q, tail.text, tail.size);
-          *q++ = '\r';
-          *q++ = '\n';
-          p = q;
-          ++lines;
-          if (!(more = next(start, end))) break;
-        }
-      } catch (...) {
-        // The lines ended stay, as they would line by line.
-        if (p != nullptr) lines_.EndRun(p, lines, true);
-        throw;
-      }
-      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || table_->marked());
-      if (!more) return;
-      // No room for this one: the road of a single line, which flushes.
-      Start(start);
-      End(end);
-      if (!next(start, end)) return;
+    if (head_.size <= kShortPiece && middle_.size <= kShortPiece && tail_.size <= kShortPiece) {
+      RunLines<true>(next, start, end);
+    } else {
+      RunLines<false>(next, start, end);
     }
   }
 
@@ -161,6 +124,81 @@ class RectLines {
   static Pieces Split(std::string_view text);
   std::size_t Literals() const;
   void PrepareRow();
+  // Sixteen bytes moved as one.
+  struct Block {
+    char bytes[16];
+  };
+  static constexpr std::size_t kShortPiece = sizeof(Block);
+  static Block Load(const char* text) {
+    Block block;
+    std::memcpy(&block, text, sizeof block);
+    return block;
+  }
+  // Runs' lines from the run start..end on, the pieces held whole where
+  // each fits a Block (`shortPieces`), until `next` has no more.
+  template <bool shortPieces, typename NextRun>
+  void RunLines(NextRun& next, int32_t start, int32_t end) {
+    const Piece head = head_, middle = middle_, tail = tail_;
+    const Block headBlock = Load(head.text), middleBlock = Load(middle.text),
+                tailBlock = Load(tail.text);
+    const auto copy = [](char* out, const Piece& piece, const Block& block) {
+      if constexpr (shortPieces) {
+        std::memcpy(out, &block, sizeof block);
+        return out + piece.size;
+      } else {
+        return rectlines::CopyPiece(out, piece.text, piece.size);
+      }
+    };
+    for (;;) {
+      const auto room = lines_.RunRoom();
+      FieldTable::Kept kept = table_->KeptFields();
+      auto field = [&](char* out, int32_t x) -> std::size_t {
+        if (static_cast<std::size_t>(x) < kept.count) {
+          const char* at = kept.fields + static_cast<std::size_t>(x) * kFieldBytes;
+          const auto size = static_cast<unsigned char>(at[kFieldBytes - 1]);
+          if (size != 0) {
+            // Most fields take half their room: one move instead of two.
+            if (size <= kFieldBytes / 2) {
+              std::memcpy(out, at, kFieldBytes / 2);
+            } else {
+              std::memcpy(out, at, kFieldBytes);
+            }
+            return size;
+          }
+        }
+        const auto size = static_cast<std::size_t>(table_->Append(out, x));
+        kept = table_->KeptFields();
+        return size;
+      };
+      char* p = room.next;
+      int64_t lines = 0;
+      bool more = true;
+      try {
+        while (p != nullptr && p <= room.last) {
+          char* q = copy(p, head, headBlock);
+          q += field(q, start);
+          q = copy(q, middle, middleBlock);
+          q += field(q, end);
+          q = copy(q, tail, tailBlock);
+          *q++ = '\r';
+          *q++ = '\n';
+          p = q;
+          ++lines;
+          if (!(more = next(start, end))) break;
+        }
+      } catch (...) {
+        // The lines ended stay, as they would line by line.
+        if (p != nullptr) lines_.EndRun(p, lines, true);
+        throw;
+      }
+      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || table_->marked());
+      if (!more) return;
+      // No room for this one: the road of a single line, which flushes.
+      Start(start);
+      End(end);
+      if (!next(start, end)) return;
+    }
+  }
 
   RectTexts texts_;
   float scaleX_;
