@@ -1,7 +1,8 @@
 // Fuzzes the script reader and what draws its shapes: any bytes as a script,
 // read as a preview does, into the bounds, a small raster in bands and an SVG;
 // read as a conversion's preview reads the echo of its file, which must find
-// what the file's reading finds; and each line the straight road for the
+// what the file's reading finds, with the lines read ahead by threads of
+// their own as on the writer's thread without them; and each line the straight road for the
 // program's own lines takes, which must have the values the general road
 // reads.
 
@@ -113,18 +114,41 @@ void CompareRoads(const std::string& script) {
 
 // The echo of the file in pieces, as a conversion's preview reads it: read
 // where the file is read, with the same tally and extent.
+// The cells drawn, row by row as the PNG holds them; none where they are
+// not usable.
+std::vector<uint8_t> CellRows(const pixtrace::DrawnScript& drawn) {
+  const pixtrace::CellPlanes* planes = drawn.Planes();
+  if (planes == nullptr || !planes->Usable()) return {};
+  const pixtrace::CellGrid& grid = planes->Grid();
+  const std::vector<pixtrace::Rgb> inks = pixtrace::InksOf(drawn.Bounds().Layers());
+  std::vector<uint8_t> rows;
+  std::vector<uint8_t> row(static_cast<std::size_t>(grid.width), 0);
+  for (int32_t y = 0; y < grid.height; ++y) {
+    planes->PackedRow(inks, {}, y, grid.width, row.data());
+    rows.insert(rows.end(), row.begin(), row.end());
+  }
+  return rows;
+}
+
 void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBounds& bounds,
                  const pixtrace::ScriptTally& tally) {
-  pixtrace::DrawnScript drawn(1 << 20, 64);
-  drawn.GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
-  // Pieces that end inside lines, few enough that handing them to the
-  // readings' threads stays a small part of the work.
-  constexpr std::size_t kPiece = 509;
-  for (std::size_t at = 0; at < script.size(); at += kPiece)
-    drawn.Echo(script.data() + at, std::min(kPiece, script.size() - at));
-  drawn.Finish();
-  if (drawn.Read() != read) std::abort();
+  // Blocks of a few pieces, so that lines cross their ends.
+  pixtrace::DrawnScript drawn(1 << 20, 64, true, 1500);
+  pixtrace::DrawnScript inlineDrawn(1 << 20, 64, false);
+  for (pixtrace::DrawnScript* each : {&drawn, &inlineDrawn}) {
+    each->GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
+    // Pieces that end inside lines, few enough that handing them to the
+    // readings' threads stays a small part of the work.
+    constexpr std::size_t kPiece = 509;
+    for (std::size_t at = 0; at < script.size(); at += kPiece)
+      each->Echo(script.data() + at, std::min(kPiece, script.size() - at));
+    each->Finish();
+  }
+  if (drawn.Read() != read || inlineDrawn.Read() != read) std::abort();
   if (!read) return;
+  if ((drawn.Planes() == nullptr) != (inlineDrawn.Planes() == nullptr) ||
+      CellRows(drawn) != CellRows(inlineDrawn))
+    std::abort();
   const pixtrace::ScriptTally echoed = drawn.Tally();
   if (echoed.lines != tally.lines || echoed.commands != tally.commands ||
       echoed.skipped != tally.skipped || drawn.Bounds().Rects() != bounds.Rects() ||
