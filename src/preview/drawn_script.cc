@@ -44,14 +44,19 @@ void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeL
   bool first = true;
   std::size_t ahead = 0;
   while (data < end) {
-    const auto* lf =
-        static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    const std::optional<ProgramShapeLine>* shape = nullptr;
+    const char* lf = nullptr;
+    if (!first && shapes != nullptr && ahead < shapes->size()) {
+      const AheadLine& line = (*shapes)[ahead++];
+      shape = &line.shape;
+      lf = data + line.size;
+    } else {
+      lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    }
     if (lf == nullptr) {
       if (partial.size() <= LineReader::kLongestLine) partial.append(data, end);
       return;
     }
-    const std::optional<ProgramShapeLine>* shape = nullptr;
-    if (!first && shapes != nullptr && ahead < shapes->size()) shape = &(*shapes)[ahead++];
     if (partial.empty()) {
       Line(std::string_view(data, static_cast<std::size_t>(lf - data)), shape);
     } else {
@@ -142,19 +147,19 @@ void DrawnScript::Publish() {
   ahead_.notify_one();
 }
 
-// Reads ahead the block's lines that begin and end inside it.
-void DrawnScript::ReadAhead(Block& block) {
+// Reads ahead the first `mostLines` of the block's lines that begin and end inside it.
+void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
   block.shapes.clear();
   const char* data = block.bytes.data();
   const char* const end = data + block.bytes.size();
   const auto* lf =
       static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
   if (lf == nullptr) return;
-  for (data = lf + 1; data < end; data = lf + 1) {
+  for (data = lf + 1; data < end && block.shapes.size() < mostLines; data = lf + 1) {
     lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
     if (lf == nullptr) return;
-    block.shapes.push_back(
-        ReadProgramShape(WithoutCr(std::string_view(data, static_cast<std::size_t>(lf - data)))));
+    const std::string_view line(data, static_cast<std::size_t>(lf - data));
+    block.shapes.push_back({ReadProgramShape(WithoutCr(line)), static_cast<uint32_t>(line.size())});
   }
 }
 
@@ -168,7 +173,9 @@ void DrawnScript::RunAhead() {
     Block& block = blocks_[aheadTaken_++ % kBlocks];
     lock.unlock();
     try {
-      ReadAhead(block);
+      // As many lines as the program's own shapes fill a block with, at
+      // most: the rest of a block of short lines is read whole.
+      ReadAhead(block, blockBytes_ / 32);
     } catch (...) {
       block.shapes.clear();  // no memory for them: the readings read the lines whole
     }

@@ -60,7 +60,7 @@ class DrawnScript : public ScriptEcho {
   static constexpr int kThreads = kReadersAhead + 2;
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
   static constexpr std::size_t kBlocks = 6;
-  static constexpr double kBlocksMemory = 3.0 * kBlockBytes * kBlocks;
+  static constexpr double kBlocksMemory = 4.0 * kBlockBytes * kBlocks;
 
   // Copies the bytes for the readings' threads, a block at a time.
   void Echo(const char* data, std::size_t size) override;
@@ -78,9 +78,14 @@ class DrawnScript : public ScriptEcho {
   }
 
  private:
-  // What ReadProgramShape read of each line of a block that both begins
-  // and ends inside it (after its first line end), in order.
-  using ShapeLines = std::vector<std::optional<ProgramShapeLine>>;
+  // Each line of a block that both begins and ends inside it (after its
+  // first line end), in order: its length without the line end, and what
+  // ReadProgramShape read of it.
+  struct AheadLine {
+    std::optional<ProgramShapeLine> shape;
+    uint32_t size;
+  };
+  using ShapeLines = std::vector<AheadLine>;
   // One reading of the echo, line by line, into one sink.
   struct Reading {
     explicit Reading(ScriptSink& sink) : parser(sink) {}
@@ -108,7 +113,7 @@ class DrawnScript : public ScriptEcho {
   void Start();
   void StopThreads();
   static void Read(Reading& reading, const char* data, std::size_t size, const ShapeLines* shapes);
-  static void ReadAhead(Block& block);
+  static void ReadAhead(Block& block, std::size_t mostLines);
   void Run(Reading& reading);
   void RunAhead();
   void Publish();
