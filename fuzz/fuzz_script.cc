@@ -2,9 +2,10 @@
 // read as a preview does, into the bounds, a small raster in bands and an SVG;
 // read as a conversion's preview reads the echo of its file, which must find
 // what the file's reading finds, with the lines read ahead by threads of
-// their own as on the writer's thread without them; and each line the straight road for the
-// program's own lines takes, which must have the values the general road
-// reads.
+// their own as on the writer's thread without them; as a PNG preview of the
+// file read ahead so, the same as one read on the preview's own thread; and
+// each line the straight road for the program's own lines takes, which must
+// have the values the general road reads.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "os/platform-fake.h"
 #include "preview/drawn_script.h"
 #include "preview/picture_bounds.h"
+#include "preview/preview.h"
 #include "preview/raster.h"
 #include "preview/script_fault.h"
 #include "preview/script_reader.h"
@@ -159,6 +161,25 @@ void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBo
     std::abort();
 }
 
+// The PNG preview of the script read ahead on threads, as the echo is, and
+// read on the preview's own thread: the same picture, summary and faults.
+void CompareReadAhead(const std::string& script) {
+  std::string results[2];
+  for (bool readAhead : {false, true}) {
+    pixtrace::FakePlatform fake;
+    fake.files["F.SCR"] = script;
+    pixtrace::PreviewRequest request;
+    request.scriptPath = "F.SCR";
+    request.previewPath = "F.PNG";
+    request.longestSide = 64;
+    request.readAhead = readAhead;
+    const int status = pixtrace::WritePreview(fake, request);
+    results[readAhead] = std::to_string(status) + "\n" + fake.output + "\n" + fake.diagnostics +
+                         "\n" + fake.files["F.PNG"];
+  }
+  if (results[0] != results[1]) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -166,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
   fake.files["F.SCR"] = script;
   CompareRoads(script);
+  CompareReadAhead(script);
   pixtrace::PictureBounds bounds;
   pixtrace::ScriptTally tally;
   try {

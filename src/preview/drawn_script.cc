@@ -131,7 +131,11 @@ void DrawnScript::Echo(const char* data, std::size_t size) {
     filling_ = true;
   }
   block.bytes.insert(block.bytes.end(), data, data + size);
-  if (block.bytes.size() >= blockBytes_) Publish();
+  // The first blocks smaller, so that the threads begin early.
+  constexpr std::size_t kFirstBlockBytes = 64 << 10;
+  constexpr uint64_t kDoublings = 4;
+  const std::size_t full = std::min(blockBytes_, kFirstBlockBytes << std::min(echoed_, kDoublings));
+  if (block.bytes.size() >= full) Publish();
 }
 
 // Gives the block being filled to the threads.
@@ -216,6 +220,24 @@ void DrawnScript::Stop() {
   ahead_.notify_all();
   for (std::thread& reader : readers_) reader.join();
   readers_.clear();
+}
+
+bool DrawnScript::EchoFile(InputFile& file) {
+  // A piece as large as the script's writes.
+  std::vector<unsigned char> piece(std::size_t{256} << 10);
+  bool any = false;
+  for (;;) {
+    const ReadResult read = file.Read(piece.data(), piece.size());
+    if (read.error) {
+      Finish();
+      return false;
+    }
+    if (read.count == 0) break;
+    any = true;
+    Echo(reinterpret_cast<const char*>(piece.data()), read.count);
+  }
+  Finish();
+  return any && Read();
 }
 
 void DrawnScript::Finish() {

@@ -62,8 +62,16 @@ class DrawnScript : public ScriptEcho {
   static constexpr std::size_t kBlocks = 6;
   static constexpr double kBlocksMemory = 4.0 * kBlockBytes * kBlocks;
 
+  // The address space the threads' stacks and the blocks take.
+  static constexpr double kThreadsMemory = kThreads * double{8 << 20} + kBlocksMemory;
+
   // Copies the bytes for the readings' threads, a block at a time.
   void Echo(const char* data, std::size_t size) override;
+  // Echoes the whole of `file` and finishes, so that a script on disk is
+  // read as the conversion's echo is; false where the file could not be
+  // read to its end or was empty, or a line was refused (a reading of the
+  // file then says why).
+  bool EchoFile(InputFile& file);
   // Waits until everything echoed is read, and reads the last line should
   // it have no line end; call once the script is complete, before the rest.
   void Finish();
