@@ -1,5 +1,6 @@
 // Fuzzes the script reader and what draws its shapes: any bytes as a script,
-// read as a preview does, into the bounds, a small raster in bands and an SVG;
+// read as a preview does, into the bounds, a small raster in bands (its
+// rectangles by both roads, which must give the same pixels) and an SVG;
 // read as a conversion's preview reads the echo of its file, which must find
 // what the file's reading finds, with the lines read ahead by threads of
 // their own as on the writer's thread without them; as a PNG preview of the
@@ -203,23 +204,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CompareEcho(script, true, bounds, tally);
   // In bands of 5 rows, as a large PNG is drawn: the palette from each
   // band where it is not known beforehand, then each band again for its
-  // rows.
-  pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
-  const int32_t height = raster.Geometry().height;
-  for (int32_t first = 0; first < height && !raster.PaletteKnownBeforehand(); first += 5) {
-    raster.StartBand(first);
-    ReadInto(fake, raster);
-    raster.CollectColors();
-  }
-  raster.ChoosePalette();
-  std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
-  for (int32_t y = 0; y < height; ++y) {
-    if (y == 0 || y >= raster.BandEnd()) {
-      raster.StartBand(y);
+  // rows; the rectangles' parts of pixel rows by their straight road and
+  // by the general one, which must give the same pixels.
+  std::string pixels[2];
+  for (bool plainly : {false, true}) {
+    pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
+    if (plainly) raster.DrawRectsPlainly();
+    const int32_t height = raster.Geometry().height;
+    for (int32_t first = 0; first < height && !raster.PaletteKnownBeforehand(); first += 5) {
+      raster.StartBand(first);
       ReadInto(fake, raster);
+      raster.CollectColors();
     }
-    raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
+    for (const pixtrace::Rgb& color : raster.ChoosePalette())
+      pixels[plainly] +=
+          {static_cast<char>(color.r), static_cast<char>(color.g), static_cast<char>(color.b)};
+    std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
+    for (int32_t y = 0; y < height; ++y) {
+      if (y == 0 || y >= raster.BandEnd()) {
+        raster.StartBand(y);
+        ReadInto(fake, raster);
+      }
+      raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
+      pixels[plainly] += row;
+    }
   }
+  if (pixels[0] != pixels[1]) std::abort();
   pixtrace::ErrorNumber error{};
   auto out = fake.CreateOutput("F.SVG", nullptr, error);
   pixtrace::SvgWriter svg(*out, bounds, 1, "t", "d");
