@@ -128,6 +128,7 @@ void DrawnScript::Echo(const char* data, std::size_t size) {
     changed_.wait(lock, [&] { return block.unread == 0; });
     lock.unlock();
     block.bytes.clear();  // no reading uses it meanwhile
+    block.bytes.reserve(blockBytes_ + size);
     filling_ = true;
   }
   block.bytes.insert(block.bytes.end(), data, data + size);
@@ -243,6 +244,11 @@ bool DrawnScript::EchoFile(InputFile& file) {
 void DrawnScript::Finish() {
   if (filling_) Publish();
   Stop();
+  // The blocks' memory back for the preview's drawing.
+  for (Block& block : blocks_) {
+    block.bytes = {};
+    block.shapes = {};
+  }
   extent_.End();
   if (cells_) cells_->End();
 }

@@ -58,8 +58,8 @@ class DrawnScript : public ScriptEcho {
   // and the most memory their blocks of the script take besides.
   static constexpr int kReadersAhead = 2;
   static constexpr int kThreads = kReadersAhead + 2;
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-  static constexpr std::size_t kBlocks = 6;
+  static constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
+  static constexpr std::size_t kBlocks = 4;
   static constexpr double kBlocksMemory = 4.0 * kBlockBytes * kBlocks;
 
   // The address space the threads' stacks and the blocks take.
