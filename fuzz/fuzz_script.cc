@@ -1,9 +1,12 @@
 // Fuzzes the script reader and what draws its shapes: any bytes as a script,
-// read as a preview does, into the bounds, a small raster in bands and an SVG;
+// read as a preview does, into the bounds, a small raster in bands (its
+// rectangles by both roads, which must give the same pixels) and an SVG;
 // read as a conversion's preview reads the echo of its file, which must find
-// what the file's reading finds; and each line the straight road for the
-// program's own lines takes, which must have the values the general road
-// reads.
+// what the file's reading finds, with the lines read ahead by threads of
+// their own as on the writer's thread without them; as a PNG preview of the
+// file read ahead so, the same as one read on the preview's own thread; and
+// each line the straight road for the program's own lines takes, which must
+// have the values the general road reads.
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include "os/platform-fake.h"
 #include "preview/drawn_script.h"
 #include "preview/picture_bounds.h"
+#include "preview/preview.h"
 #include "preview/raster.h"
 #include "preview/script_fault.h"
 #include "preview/script_reader.h"
@@ -113,18 +117,41 @@ void CompareRoads(const std::string& script) {
 
 // The echo of the file in pieces, as a conversion's preview reads it: read
 // where the file is read, with the same tally and extent.
+// The cells drawn, row by row as the PNG holds them; none where they are
+// not usable.
+std::vector<uint8_t> CellRows(const pixtrace::DrawnScript& drawn) {
+  const pixtrace::CellPlanes* planes = drawn.Planes();
+  if (planes == nullptr || !planes->Usable()) return {};
+  const pixtrace::CellGrid& grid = planes->Grid();
+  const std::vector<pixtrace::Rgb> inks = pixtrace::InksOf(drawn.Bounds().Layers());
+  std::vector<uint8_t> rows;
+  std::vector<uint8_t> row(static_cast<std::size_t>(grid.width), 0);
+  for (int32_t y = 0; y < grid.height; ++y) {
+    planes->PackedRow(inks, {}, y, grid.width, row.data());
+    rows.insert(rows.end(), row.begin(), row.end());
+  }
+  return rows;
+}
+
 void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBounds& bounds,
                  const pixtrace::ScriptTally& tally) {
-  pixtrace::DrawnScript drawn(1 << 20, 64);
-  drawn.GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
-  // Pieces that end inside lines, few enough that handing them to the
-  // readings' threads stays a small part of the work.
-  constexpr std::size_t kPiece = 509;
-  for (std::size_t at = 0; at < script.size(); at += kPiece)
-    drawn.Echo(script.data() + at, std::min(kPiece, script.size() - at));
-  drawn.Finish();
-  if (drawn.Read() != read) std::abort();
+  // Blocks of a few pieces, so that lines cross their ends.
+  pixtrace::DrawnScript drawn(1 << 20, 64, true, 1500);
+  pixtrace::DrawnScript inlineDrawn(1 << 20, 64, false);
+  for (pixtrace::DrawnScript* each : {&drawn, &inlineDrawn}) {
+    each->GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
+    // Pieces that end inside lines, few enough that handing them to the
+    // readings' threads stays a small part of the work.
+    constexpr std::size_t kPiece = 509;
+    for (std::size_t at = 0; at < script.size(); at += kPiece)
+      each->Echo(script.data() + at, std::min(kPiece, script.size() - at));
+    each->Finish();
+  }
+  if (drawn.Read() != read || inlineDrawn.Read() != read) std::abort();
   if (!read) return;
+  if ((drawn.Planes() == nullptr) != (inlineDrawn.Planes() == nullptr) ||
+      CellRows(drawn) != CellRows(inlineDrawn))
+    std::abort();
   const pixtrace::ScriptTally echoed = drawn.Tally();
   if (echoed.lines != tally.lines || echoed.commands != tally.commands ||
       echoed.skipped != tally.skipped || drawn.Bounds().Rects() != bounds.Rects() ||
@@ -135,6 +162,25 @@ void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBo
     std::abort();
 }
 
+// The PNG preview of the script read ahead on threads, as the echo is, and
+// read on the preview's own thread: the same picture, summary and faults.
+void CompareReadAhead(const std::string& script) {
+  std::string results[2];
+  for (bool readAhead : {false, true}) {
+    pixtrace::FakePlatform fake;
+    fake.files["F.SCR"] = script;
+    pixtrace::PreviewRequest request;
+    request.scriptPath = "F.SCR";
+    request.previewPath = "F.PNG";
+    request.longestSide = 64;
+    request.readAhead = readAhead;
+    const int status = pixtrace::WritePreview(fake, request);
+    results[readAhead] = std::to_string(status) + "\n" + fake.output + "\n" + fake.diagnostics +
+                         "\n" + fake.files["F.PNG"];
+  }
+  if (results[0] != results[1]) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -142,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
   fake.files["F.SCR"] = script;
   CompareRoads(script);
+  CompareReadAhead(script);
   pixtrace::PictureBounds bounds;
   pixtrace::ScriptTally tally;
   try {
@@ -157,23 +204,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CompareEcho(script, true, bounds, tally);
   // In bands of 5 rows, as a large PNG is drawn: the palette from each
   // band where it is not known beforehand, then each band again for its
-  // rows.
-  pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
-  const int32_t height = raster.Geometry().height;
-  for (int32_t first = 0; first < height && !raster.PaletteKnownBeforehand(); first += 5) {
-    raster.StartBand(first);
-    ReadInto(fake, raster);
-    raster.CollectColors();
-  }
-  raster.ChoosePalette();
-  std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
-  for (int32_t y = 0; y < height; ++y) {
-    if (y == 0 || y >= raster.BandEnd()) {
-      raster.StartBand(y);
+  // rows; the rectangles' parts of pixel rows by their straight road and
+  // by the general one, which must give the same pixels.
+  std::string pixels[2];
+  for (bool plainly : {false, true}) {
+    pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
+    if (plainly) raster.DrawRectsPlainly();
+    const int32_t height = raster.Geometry().height;
+    for (int32_t first = 0; first < height && !raster.PaletteKnownBeforehand(); first += 5) {
+      raster.StartBand(first);
       ReadInto(fake, raster);
+      raster.CollectColors();
     }
-    raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
+    for (const pixtrace::Rgb& color : raster.ChoosePalette())
+      pixels[plainly] +=
+          {static_cast<char>(color.r), static_cast<char>(color.g), static_cast<char>(color.b)};
+    std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
+    for (int32_t y = 0; y < height; ++y) {
+      if (y == 0 || y >= raster.BandEnd()) {
+        raster.StartBand(y);
+        ReadInto(fake, raster);
+      }
+      raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
+      pixels[plainly] += row;
+    }
   }
+  if (pixels[0] != pixels[1]) std::abort();
   pixtrace::ErrorNumber error{};
   auto out = fake.CreateOutput("F.SVG", nullptr, error);
   pixtrace::SvgWriter svg(*out, bounds, 1, "t", "d");

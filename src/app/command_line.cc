@@ -29,8 +29,9 @@ int Preview(Platform& platform, const CommandLine& line, const std::string& scri
 // address space): they run where that fits beside the preview's own
 // memory and the conversion's; else the conversion's thread reads the echo.
 bool RoomForReaders(Platform& platform) {
-  constexpr double kStacks = 2.0 * (8 << 20), kConversion = 16 << 20;
-  constexpr double kRoom = static_cast<double>(kPreviewMemoryBudget) + kStacks + kConversion;
+  constexpr double kConversion = 16 << 20;
+  constexpr double kRoom =
+      static_cast<double>(kPreviewMemoryBudget) + DrawnScript::kThreadsMemory + kConversion;
   return platform.FreeMemoryFor(kRoom) >= kRoom;
 }
 

@@ -94,6 +94,8 @@ int64_t PlaneBytes(const CellGrid& grid, std::size_t inks) {
 CellPlanes::CellPlanes(const CellGrid& grid, int64_t budget)
     : grid_(grid),
       budget_(budget),
+      perUnitX_(1 / grid.cellWidth),
+      perUnitY_(1 / grid.cellHeight),
       wordsPerRow_(static_cast<std::size_t>((std::max(grid.width, 0) + kWordBits - 1) / kWordBits)),
       planeOfLayer_(kLastLayer + 1, -1) {
   usable_ = grid.width > 0 && grid.height > 0 && grid.cellWidth > 0 && grid.cellHeight > 0;
@@ -141,7 +143,7 @@ void CellPlanes::Fill(uint64_t* row, int64_t first, int64_t end) {
 
 void CellPlanes::Rect(const ScriptRect& rect) {
   if (!usable_) return;
-  const double perUnitX = 1 / grid_.cellWidth, perUnitY = 1 / grid_.cellHeight;
+  const double perUnitX = perUnitX_, perUnitY = perUnitY_;
   const int64_t x1 = CellIndex((rect.x1 - grid_.left) * perUnitX, grid_.width);
   const int64_t x2 = CellIndex((rect.x2 - grid_.left) * perUnitX, grid_.width);
   const int64_t y1 = CellIndex((grid_.top - rect.y2) * perUnitY, grid_.height);
@@ -159,7 +161,7 @@ void CellPlanes::Circle(const ScriptCircle& circle) {
   const double outer = OuterRadius(circle);
   if (PlaneRow(circle.layer, 0) == nullptr || !(outer > 0)) return;
   const double inner = circle.width > 0 ? std::max(0.0, circle.radius - circle.width / 2) : 0.0;
-  const double perUnitX = 1 / grid_.cellWidth, perUnitY = 1 / grid_.cellHeight;
+  const double perUnitX = perUnitX_, perUnitY = perUnitY_;
   const int64_t first = CellIndex((grid_.top - (circle.y + outer)) * perUnitY, grid_.height);
   const int64_t end = CellIndex((grid_.top - (circle.y - outer)) * perUnitY, grid_.height);
   auto column = [&](double x) { return CellIndex((x - grid_.left) * perUnitX, grid_.width); };

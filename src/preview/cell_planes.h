@@ -72,6 +72,7 @@ class CellPlanes : public ScriptSink {
 
   CellGrid grid_;
   int64_t budget_;
+  double perUnitX_, perUnitY_;  // cells per unit of drawing
   std::size_t wordsPerRow_;
   bool usable_ = true;
   std::vector<Plane> planes_;

@@ -10,13 +10,27 @@
 
 namespace pixtrace {
 
-void DrawnScript::Reading::Line(std::string_view line) {
+namespace {
+
+std::string_view WithoutCr(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+void DrawnScript::Reading::Line(std::string_view line,
+                                const std::optional<ProgramShapeLine>* shape) {
+  line = WithoutCr(line);
   ++lines;
   if (line.size() > LineReader::kLongestLine) broken = true;
   if (broken) return;
   try {
-    parser.Line(line, lines);
+    if (shape != nullptr) {
+      parser.Line(line, lines, *shape);
+    } else {
+      parser.Line(line, lines);
+    }
   } catch (const ScriptFault&) {
     broken = true;
   } catch (const std::bad_alloc&) {
@@ -24,29 +38,40 @@ void DrawnScript::Reading::Line(std::string_view line) {
   }
 }
 
-void DrawnScript::Reading::Take(const char* data, std::size_t size) {
+void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeLines* shapes) {
   const char* const end = data + size;
+  // The lines after the block's first line end were read ahead.
+  bool first = true;
+  std::size_t ahead = 0;
   while (data < end) {
-    const auto* lf =
-        static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    const std::optional<ProgramShapeLine>* shape = nullptr;
+    const char* lf = nullptr;
+    if (!first && shapes != nullptr && ahead < shapes->size()) {
+      const AheadLine& line = (*shapes)[ahead++];
+      shape = &line.shape;
+      lf = data + line.size;
+    } else {
+      lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    }
     if (lf == nullptr) {
       if (partial.size() <= LineReader::kLongestLine) partial.append(data, end);
       return;
     }
     if (partial.empty()) {
-      Line(std::string_view(data, static_cast<std::size_t>(lf - data)));
+      Line(std::string_view(data, static_cast<std::size_t>(lf - data)), shape);
     } else {
       partial.append(data, lf);
-      Line(partial);
+      Line(partial, nullptr);
       partial.clear();
     }
+    first = false;
     data = lf + 1;
   }
 }
 
 void DrawnScript::Reading::End() {
   if (partial.empty()) return;
-  Line(partial);
+  Line(partial, nullptr);
   partial.clear();
 }
 
@@ -62,6 +87,7 @@ void DrawnScript::Start() {
   if (planes_->Usable()) cells_.emplace(*planes_);
   if (inline_) return;
   try {
+    for (int k = 0; k < kReadersAhead; ++k) readers_.emplace_back([this] { RunAhead(); });
     readers_.emplace_back([this] { Run(extent_); });
     if (cells_) readers_.emplace_back([this] { Run(*cells_); });
   } catch (const std::system_error&) {
@@ -79,9 +105,10 @@ void DrawnScript::StopThreads() {
   inline_ = true;
 }
 
-void DrawnScript::Read(Reading& reading, const char* data, std::size_t size) {
+void DrawnScript::Read(Reading& reading, const char* data, std::size_t size,
+                       const ShapeLines* shapes) {
   try {
-    reading.Take(data, size);
+    reading.Take(data, size, shapes);
   } catch (...) {
     reading.broken = true;  // no memory for a line: the preview reads the file instead
   }
@@ -91,31 +118,92 @@ void DrawnScript::Echo(const char* data, std::size_t size) {
   if (size == 0) return;
   if (!started_) Start();
   if (inline_) {
-    Read(extent_, data, size);
-    if (cells_) Read(*cells_, data, size);
+    Read(extent_, data, size, nullptr);
+    if (cells_) Read(*cells_, data, size, nullptr);
     return;
   }
-  std::unique_lock lock(mutex_);
   Block& block = blocks_[echoed_ % kBlocks];
-  changed_.wait(lock, [&] { return block.unread == 0; });
-  lock.unlock();
-  block.bytes.assign(data, data + size);  // no reading uses it meanwhile
-  lock.lock();
-  block.unread = static_cast<int>(readers_.size());
-  ++echoed_;
-  lock.unlock();
-  changed_.notify_all();
+  if (!filling_) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return block.unread == 0; });
+    lock.unlock();
+    block.bytes.clear();  // no reading uses it meanwhile
+    block.bytes.reserve(blockBytes_ + size);
+    filling_ = true;
+  }
+  block.bytes.insert(block.bytes.end(), data, data + size);
+  // The first blocks smaller, so that the threads begin early.
+  constexpr std::size_t kFirstBlockBytes = 64 << 10;
+  constexpr uint64_t kDoublings = 4;
+  const std::size_t full = std::min(blockBytes_, kFirstBlockBytes << std::min(echoed_, kDoublings));
+  if (block.bytes.size() >= full) Publish();
 }
 
-// A reading's thread: each block in turn, until the script is complete.
+// Gives the block being filled to the threads.
+void DrawnScript::Publish() {
+  {
+    const std::lock_guard lock(mutex_);
+    Block& block = blocks_[echoed_ % kBlocks];
+    block.readAhead = false;
+    block.unread = static_cast<int>(readers_.size()) - kReadersAhead;
+    ++echoed_;
+  }
+  filling_ = false;
+  ahead_.notify_one();
+}
+
+// Reads ahead the first `mostLines` of the block's lines that begin and end inside it.
+void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
+  block.shapes.clear();
+  const char* data = block.bytes.data();
+  const char* const end = data + block.bytes.size();
+  const auto* lf =
+      static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+  if (lf == nullptr) return;
+  for (data = lf + 1; data < end && block.shapes.size() < mostLines; data = lf + 1) {
+    lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    if (lf == nullptr) return;
+    const std::string_view line(data, static_cast<std::size_t>(lf - data));
+    block.shapes.push_back({ReadProgramShape(WithoutCr(line)), static_cast<uint32_t>(line.size())});
+  }
+}
+
+// A thread that reads ahead: the next block not taken, until the script is
+// complete.
+void DrawnScript::RunAhead() {
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    ahead_.wait(lock, [&] { return aheadTaken_ < echoed_ || ended_; });
+    if (aheadTaken_ == echoed_) return;
+    Block& block = blocks_[aheadTaken_++ % kBlocks];
+    lock.unlock();
+    try {
+      // As many lines as the program's own shapes fill a block with, at
+      // most: the rest of a block of short lines is read whole.
+      ReadAhead(block, blockBytes_ / 32);
+    } catch (...) {
+      block.shapes.clear();  // no memory for them: the readings read the lines whole
+    }
+    lock.lock();
+    block.readAhead = true;
+    lock.unlock();
+    changed_.notify_all();
+  }
+}
+
+// A reading's thread: each block in turn once it is read ahead, until the
+// script is complete.
 void DrawnScript::Run(Reading& reading) {
   for (;;) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return reading.taken < echoed_ || ended_; });
+    changed_.wait(lock, [&] {
+      return (reading.taken < echoed_ && blocks_[reading.taken % kBlocks].readAhead) ||
+             (ended_ && reading.taken == echoed_);
+    });
     if (reading.taken == echoed_) return;
     Block& block = blocks_[reading.taken % kBlocks];
     lock.unlock();
-    Read(reading, block.bytes.data(), block.bytes.size());
+    Read(reading, block.bytes.data(), block.bytes.size(), &block.shapes);
     lock.lock();
     --block.unread;
     ++reading.taken;
@@ -130,12 +218,37 @@ void DrawnScript::Stop() {
     ended_ = true;
   }
   changed_.notify_all();
+  ahead_.notify_all();
   for (std::thread& reader : readers_) reader.join();
   readers_.clear();
 }
 
+bool DrawnScript::EchoFile(InputFile& file) {
+  // A piece as large as the script's writes.
+  std::vector<unsigned char> piece(std::size_t{256} << 10);
+  bool any = false;
+  for (;;) {
+    const ReadResult read = file.Read(piece.data(), piece.size());
+    if (read.error) {
+      Finish();
+      return false;
+    }
+    if (read.count == 0) break;
+    any = true;
+    Echo(reinterpret_cast<const char*>(piece.data()), read.count);
+  }
+  Finish();
+  return any && Read();
+}
+
 void DrawnScript::Finish() {
+  if (filling_) Publish();
   Stop();
+  // The blocks' memory back for the preview's drawing.
+  for (Block& block : blocks_) {
+    block.bytes = {};
+    block.shapes = {};
+  }
   extent_.End();
   if (cells_) cells_->End();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -24,7 +25,9 @@ namespace pixtrace {
 // the picture it is made from, the drawing itself, so that the script need
 // not be read back. The two readings run on threads of their own while the
 // conversion goes on (or on the writer's own thread where no thread can
-// be started). Whatever the lines hold, nothing is thrown into the
+// be started). The program's own RECT and CIRCLE lines, most of any
+// script, are read ahead for both readings by threads of their own, a
+// block each in turn. Whatever the lines hold, nothing is thrown into the
 // writer: a line the reader refuses leaves the drawing unread, and the
 // preview then reads the file as it would any script.
 class DrawnScript : public ScriptEcho {
@@ -33,8 +36,15 @@ class DrawnScript : public ScriptEcho {
   // `longestSide` on a side is reduced in the preview, so its cells are
   // not drawn. Without `readers` (no room for their stacks) the writer's
   // thread reads each piece itself.
-  DrawnScript(int64_t budget, int32_t longestSide, bool readers = true)
-      : extent_(bounds_), budget_(budget), longestSide_(longestSide), inline_(!readers) {}
+  // `blockBytes` (at most kBlockBytes) is how much of the script the
+  // threads are given at a time.
+  DrawnScript(int64_t budget, int32_t longestSide, bool readers = true,
+              std::size_t blockBytes = kBlockBytes)
+      : extent_(bounds_),
+        budget_(budget),
+        longestSide_(longestSide),
+        blockBytes_(std::min(blockBytes, kBlockBytes)),
+        inline_(!readers) {}
   DrawnScript(const DrawnScript&) = delete;
   DrawnScript& operator=(const DrawnScript&) = delete;
   ~DrawnScript() override;
@@ -44,8 +54,24 @@ class DrawnScript : public ScriptEcho {
   // (the extent and tally are still read).
   void GridFrom(std::function<CellGrid()> gridOf) { gridOf_ = std::move(gridOf); }
 
-  // Copies the bytes for the readings' threads.
+  // The threads a drawing starts (two read ahead, one for each reading),
+  // and the most memory their blocks of the script take besides.
+  static constexpr int kReadersAhead = 2;
+  static constexpr int kThreads = kReadersAhead + 2;
+  static constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
+  static constexpr std::size_t kBlocks = 4;
+  static constexpr double kBlocksMemory = 4.0 * kBlockBytes * kBlocks;
+
+  // The address space the threads' stacks and the blocks take.
+  static constexpr double kThreadsMemory = kThreads * double{8 << 20} + kBlocksMemory;
+
+  // Copies the bytes for the readings' threads, a block at a time.
   void Echo(const char* data, std::size_t size) override;
+  // Echoes the whole of `file` and finishes, so that a script on disk is
+  // read as the conversion's echo is; false where the file could not be
+  // read to its end or was empty, or a line was refused (a reading of the
+  // file then says why).
+  bool EchoFile(InputFile& file);
   // Waits until everything echoed is read, and reads the last line should
   // it have no line end; call once the script is complete, before the rest.
   void Finish();
@@ -60,11 +86,20 @@ class DrawnScript : public ScriptEcho {
   }
 
  private:
+  // Each line of a block that both begins and ends inside it (after its
+  // first line end), in order: its length without the line end, and what
+  // ReadProgramShape read of it.
+  struct AheadLine {
+    std::optional<ProgramShapeLine> shape;
+    uint32_t size;
+  };
+  using ShapeLines = std::vector<AheadLine>;
   // One reading of the echo, line by line, into one sink.
   struct Reading {
     explicit Reading(ScriptSink& sink) : parser(sink) {}
-    void Take(const char* data, std::size_t size);
-    void Line(std::string_view line);
+    // `shapes`, where not null, are the block's lines read ahead.
+    void Take(const char* data, std::size_t size, const ShapeLines* shapes);
+    void Line(std::string_view line, const std::optional<ProgramShapeLine>* shape);
     void End();
 
     ScriptLineParser parser;
@@ -73,18 +108,23 @@ class DrawnScript : public ScriptEcho {
     bool broken = false;
     uint64_t taken = 0;  // blocks read
   };
-  // A block of the script's writes, read by each reading before it is
-  // used again; a few of them, so memory stays bounded.
+  // A block of the script's writes (blockBytes_ or more, some writes
+  // together, so that the threads wait for each other seldom), read by
+  // each reading before it is used again; a few of them, so memory stays
+  // bounded.
   struct Block {
     std::vector<char> bytes;
+    ShapeLines shapes;
+    bool readAhead = false;  // `shapes` is complete
     int unread = 0;
   };
-  static constexpr std::size_t kBlocks = 4;
-
   void Start();
   void StopThreads();
-  static void Read(Reading& reading, const char* data, std::size_t size);
+  static void Read(Reading& reading, const char* data, std::size_t size, const ShapeLines* shapes);
+  static void ReadAhead(Block& block, std::size_t mostLines);
   void Run(Reading& reading);
+  void RunAhead();
+  void Publish();
   void Stop();
 
   // Each reading's own on cache lines of their own: the threads write
@@ -97,12 +137,16 @@ class DrawnScript : public ScriptEcho {
   alignas(kLine) std::function<CellGrid()> gridOf_;
   int64_t budget_;
   int32_t longestSide_;
+  std::size_t blockBytes_;
   bool inline_;  // read on the writer's thread, without readers
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable changed_;  // for the readings and the writer
+  std::condition_variable ahead_;    // for the threads that read ahead
   std::array<Block, kBlocks> blocks_;
-  uint64_t echoed_ = 0;  // blocks given to the readings
+  uint64_t echoed_ = 0;      // blocks given to the readings
+  uint64_t aheadTaken_ = 0;  // blocks taken by the threads that read ahead
+  bool filling_ = false;     // the writer fills blocks_[echoed_ % kBlocks]
   bool ended_ = false;
   bool started_ = false;
   std::vector<std::thread> readers_;

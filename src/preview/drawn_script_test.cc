@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/platform-fake.h"
@@ -76,7 +77,9 @@ void Draw(DrawnScript& drawn, const std::string& script, std::size_t piece) {
 }
 
 // The echo in pieces of any size is read as the file is, by the readers'
-// threads or by the writer's own: the same tally and extent.
+// threads (given blocks of any size: lines across their ends are read
+// whole, the others ahead) or by the writer's own: the same tally and
+// extent.
 TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
   for (const Case& c : Cases()) {
     FakePlatform fake;
@@ -85,8 +88,10 @@ TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
     PictureBounds bounds;
     const ScriptTally read = ReadScript(*fake.OpenInput("T.SCR", error), bounds);
     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, c.script.size()}) {
-      for (bool readers : {true, false}) {
-        DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide, readers);
+      for (const auto& [readers, block] :
+           {std::pair{true, DrawnScript::kBlockBytes}, std::pair{true, std::size_t{1}},
+            std::pair{true, std::size_t{100}}, std::pair{false, DrawnScript::kBlockBytes}}) {
+        DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide, readers, block);
         Draw(drawn, c.script, piece);
         ASSERT_TRUE(drawn.Read()) << c.name;
         const ScriptTally tally = drawn.Tally();
@@ -124,12 +129,12 @@ struct Drawing {
 // The PNG preview of `script`: read from its file, or from the drawing of
 // its echo (the file is then there only when `onDisk`).
 Drawing Preview(const std::string& script, bool echoed, bool onDisk, int32_t longestSide = 8192,
-                bool readers = true) {
+                bool readers = true, std::size_t block = DrawnScript::kBlockBytes) {
   FakePlatform fake;
   if (onDisk) fake.files["T.SCR"] = script;
   int reads = 0;
   fake.onOpenInput = [&](const std::string&) { ++reads; };
-  DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide, readers);
+  DrawnScript drawn(kPreviewMemoryBudget, kDefaultLongestSide, readers, block);
   Draw(drawn, script, 4096);
   PreviewRequest request;
   request.scriptPath = "T.SCR";
@@ -147,8 +152,10 @@ TEST(DrawnScript, APngFromTheCellsIsThatOfTheScript) {
   for (const Case& c : Cases()) {
     const Drawing read = Preview(c.script, false, true);
     ASSERT_EQ(read.status, 0) << c.name << read.err;
-    for (bool readers : {true, false}) {
-      const Drawing cells = Preview(c.script, true, false, 8192, readers);
+    for (const auto& [readers, block] :
+         {std::pair{true, DrawnScript::kBlockBytes}, std::pair{true, std::size_t{100}},
+          std::pair{false, DrawnScript::kBlockBytes}}) {
+      const Drawing cells = Preview(c.script, true, false, 8192, readers, block);
       ASSERT_EQ(cells.status, 0) << c.name << cells.err;
       EXPECT_EQ(cells.reads, 0) << c.name;
       EXPECT_EQ(cells.png, read.png) << c.name;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -30,7 +31,6 @@ struct PngWriteApi {
   decltype(&::png_set_filter) set_filter;
   decltype(&::png_set_compression_level) set_compression_level;
   decltype(&::png_write_info) write_info;
-  decltype(&::png_set_packing) set_packing;
   decltype(&::png_write_row) write_row;
   decltype(&::png_write_end) write_end;
 };
@@ -53,7 +53,6 @@ PngWriteApi LoadPngWriteApi(Platform& platform) {
   PIXTRACE_LOAD(library, api, png_, set_filter);
   PIXTRACE_LOAD(library, api, png_, set_compression_level);
   PIXTRACE_LOAD(library, api, png_, write_info);
-  PIXTRACE_LOAD(library, api, png_, set_packing);
   PIXTRACE_LOAD(library, api, png_, write_row);
   PIXTRACE_LOAD(library, api, png_, write_end);
   return api;
@@ -92,6 +91,32 @@ bool RowOf(const PalettePicture& picture, int32_t y, png_bytep row, PngSink& sin
   }
 }
 
+// Packs a row of `width` indices of `Depth` bits in place, the first in
+// the high bits, as libpng's packing would (the last byte's unused bits
+// clear), at less cost. Each byte is written after its pixels were read.
+template <int Depth>
+void PackRowOf(png_bytep row, int32_t width) {
+  constexpr int kPerByte = 8 / Depth;
+  const int32_t whole = width / kPerByte, rest = width % kPerByte;
+  for (int32_t out = 0; out < whole; ++out) {
+    const png_bytep in = row + static_cast<std::ptrdiff_t>(out) * kPerByte;
+    unsigned byte = 0;
+    for (int k = 0; k < kPerByte; ++k) byte = (byte << Depth) | in[k];
+    row[out] = static_cast<png_byte>(byte);
+  }
+  if (rest == 0) return;
+  const png_bytep in = row + static_cast<std::ptrdiff_t>(whole) * kPerByte;
+  unsigned byte = 0;
+  for (int k = 0; k < rest; ++k) byte = (byte << Depth) | in[k];
+  row[whole] = static_cast<png_byte>(byte << (Depth * (kPerByte - rest)));
+}
+
+void PackRow(png_bytep row, int32_t width, int depth) {
+  if (depth == 1) return PackRowOf<1>(row, width);
+  if (depth == 2) return PackRowOf<2>(row, width);
+  PackRowOf<4>(row, width);
+}
+
 void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
   PngSink& sink = *tSink;
   if (!sink.error) sink.error = sink.out->Write(reinterpret_cast<const char*>(data), size);
@@ -125,9 +150,10 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
   api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   api.set_compression_level(png, 1);
   api.write_info(png, info);
-  if (!picture.packed) api.set_packing(png);
+  const int depth = PngBitDepth(static_cast<std::size_t>(colors));
   for (int32_t y = 0; y < picture.height; ++y) {
     if (!RowOf(picture, y, row, sink)) return false;
+    if (!picture.packed && depth < 8) PackRow(row, picture.width, depth);
     api.write_row(png, row);
   }
   api.write_end(png, info);

@@ -68,6 +68,41 @@ TEST(WritePng, WritesAPaletteImageWithTextAndPixelSize) {
   }
 }
 
+// Rows of one index a pixel are packed into the palette's bits, for
+// every depth and any width: the PNG decodes to the pixels given.
+TEST(WritePng, PacksRowsOfIndicesIntoThePalettesBits) {
+  for (const int colors : {2, 3, 16, 200}) {
+    for (const int32_t width : {1, 3, 7, 9, 17}) {
+      PalettePicture picture;
+      picture.width = width;
+      picture.height = 3;
+      for (int c = 0; c < colors; ++c)
+        picture.palette.push_back({static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c), 7});
+      auto index = [&](int32_t x, int32_t y) {
+        return static_cast<uint8_t>((x * 5 + y * 3) % colors);
+      };
+      picture.row = [&](int32_t y, uint8_t* indices) {
+        for (int32_t x = 0; x < width; ++x) indices[x] = index(x, y);
+      };
+      FakePlatform fake;
+      ErrorNumber error{};
+      auto out = fake.CreateOutput("P.PNG", nullptr, error);
+      ASSERT_EQ(WritePng(fake, *out, picture, 0, {}), std::nullopt);
+      out->Close();
+      const test::DecodedPng png = test::DecodePng(fake.files["P.PNG"]);
+      ASSERT_TRUE(png.ok);
+      EXPECT_EQ(png.bitDepth, PngBitDepth(static_cast<std::size_t>(colors)));
+      for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          const uint8_t* p = png.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+          EXPECT_EQ(p[0], index(x, y))
+              << colors << " colours, " << width << " wide, " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(WritePng, ReportsTheFailedWrite) {
   Picture picture;
   FakePlatform fake;

@@ -120,8 +120,20 @@ class Previewer {
     const DrawnScript* drawn =
         request_.drawn != nullptr && request_.drawn->Read() ? request_.drawn : nullptr;
     fromConversion_ = drawn != nullptr;
+    // The extent from the conversion's drawing, or read ahead (its blocks
+    // given back before the drawing), or read.
     PictureBounds readBounds;
-    const ScriptTally tally = drawn != nullptr ? drawn->Tally() : Read(readBounds);
+    std::optional<ScriptTally> readAhead;
+    if (drawn == nullptr && ThreadsFit()) {
+      DrawnScript extent(0, 0);
+      if (ReadAhead(extent)) {
+        readBounds = extent.Bounds();
+        readAhead = extent.Tally();
+      }
+    }
+    const ScriptTally tally = drawn != nullptr ? drawn->Tally()
+                              : readAhead      ? *readAhead
+                                               : Read(readBounds);
     const PictureBounds& bounds = drawn != nullptr ? drawn->Bounds() : readBounds;
     const std::string skipped = SkippedCommandsLine(tally);
     if (!skipped.empty())
@@ -164,6 +176,17 @@ class Previewer {
       }
       if (fromCells)
         return DrawPngFromCells(out, geometry, *cells, offset, bounds.Layers(), millimetres, text);
+      if (onPlanes && ThreadsFit()) {
+        DrawnScript ahead(PlaneBytes(GridOf(geometry), inks),
+                          std::max(geometry.width, geometry.height));
+        ahead.GridFrom([&] { return GridOf(geometry); });
+        if (ReadAhead(ahead) && ahead.Planes() != nullptr) {
+          const ScriptTally second = ahead.Tally();
+          if (second.lines != tally.lines || second.commands != tally.commands) Changed();
+          return DrawPngFromCells(out, geometry, *ahead.Planes(), CellOffset{}, bounds.Layers(),
+                                  millimetres, text);
+        }
+      }
       if (onPlanes) {
         CellPlanes planes(GridOf(geometry), PlaneBytes(GridOf(geometry), inks));
         Reread(planes, tally);
@@ -255,6 +278,22 @@ class Previewer {
       }
     };
     return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
+  }
+
+  // Whether the script may be read ahead: the threads' stacks and blocks
+  // fit beside the preview's memory.
+  bool ThreadsFit() {
+    constexpr double kRoom = static_cast<double>(kPreviewMemoryBudget + kPreviewTemporaries) +
+                             DrawnScript::kThreadsMemory;
+    return request_.readAhead && platform_.FreeMemoryFor(kRoom) >= kRoom;
+  }
+
+  // One reading of the whole script into `drawn`, its lines read ahead;
+  // false where a reading of the file is to say what is wrong.
+  bool ReadAhead(DrawnScript& drawn) {
+    ErrorNumber error{};
+    std::unique_ptr<InputFile> file = platform_.OpenInput(request_.scriptPath, error);
+    return file != nullptr && drawn.EchoFile(*file);
   }
 
   // The second reading must find the script the first one read.

@@ -32,6 +32,10 @@ struct PreviewRequest {
   // extent and tally are taken from there, and a PNG of its cells is
   // drawn from there, without reading the script back.
   const DrawnScript* drawn = nullptr;
+  // Whether a script is read as a conversion's echo is (its lines read
+  // ahead on threads of their own) where the threads fit; the same
+  // picture either way.
+  bool readAhead = true;
 };
 
 // Draws the script at `scriptPath` into the picture file `previewPath`,

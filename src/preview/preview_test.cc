@@ -224,6 +224,48 @@ TEST(WritePreview, AScriptThatChangesBetweenTheReadingsIsRefused) {
   }
 }
 
+// A script read ahead on threads, as a conversion's echo is, gives the
+// same picture, summary and faults as one read on the preview's own
+// thread: drawn on planes, reduced, with wires, as an SVG, or refused.
+TEST(WritePreview, AScriptReadAheadIsDrawnAsOneReadPlainly) {
+  const std::string program =
+      std::string(kScript) + "LAYER 1;\r\n" +
+      "RECT (     0.500000      0.500000) (     2.500000       1.500000);\r\n";
+  const std::string scripts[] = {
+      kScript,
+      program,
+      program + "WIRE 0 (0 0) (3 2);\r\n",
+      program + "CIRCLE 0.5 (20 10) (28 14);\n" + "MOVE (1 1);\n",
+      program + "RECT (1 1) (2 2)\r\n",
+      program + std::string(70000, 'A'),
+      "",
+  };
+  for (const std::string& script : scripts) {
+    for (const char* preview : {"t.png", "t.svg"}) {
+      for (int32_t longestSide : {8192, 3}) {
+        std::string files[2];
+        Outcome runs[2];
+        for (bool readAhead : {false, true}) {
+          FakePlatform fake;
+          fake.files["T.SCR"] = script;
+          PreviewRequest request;
+          request.scriptPath = "T.SCR";
+          request.previewPath = preview;
+          request.longestSide = longestSide;
+          request.readAhead = readAhead;
+          runs[readAhead] = {WritePreview(fake, request), fake.output, fake.diagnostics};
+          files[readAhead] = fake.files[preview];
+        }
+        const std::string name = script.substr(0, 300) + " " + preview;
+        EXPECT_EQ(runs[1].status, runs[0].status) << name;
+        EXPECT_EQ(runs[1].out, runs[0].out) << name;
+        EXPECT_EQ(runs[1].err, runs[0].err) << name;
+        EXPECT_EQ(files[1], files[0]) << name;
+      }
+    }
+  }
+}
+
 TEST(WritePreview, AMissingScriptIsNamed) {
   FakePlatform fake;
   const Outcome run = Preview(fake, "t.svg");

@@ -265,8 +265,34 @@ void Raster::Rect(const ScriptRect& rect) {
   std::fill(ends, ends + s, x2);
   for (int64_t row = y1 / s; row <= (y2 - 1) / s; ++row) {
     const int64_t rows = std::min(y2, (row + 1) * s) - std::max(y1, row * s);
-    AddPieces(plane, static_cast<int32_t>(row), firsts, ends, static_cast<int>(rows));
+    if (rows < s && straightRects_) {
+      AddPartRow(plane, static_cast<int32_t>(row), x1, x2, rows);
+    } else {
+      AddPieces(plane, static_cast<int32_t>(row), firsts, ends, static_cast<int>(rows));
+    }
   }
+}
+
+// What AddPieces adds for `rows` sample rows (fewer than a pixel has) of
+// the samples [x1, x2): no pixel is full, and each pixel between the two
+// at the ends has all its samples of those rows, so those get one count.
+void Raster::AddPartRow(int plane, int32_t row, int64_t x1, int64_t x2, int64_t rows) {
+  const int64_t s = geometry_.samples;
+  const int64_t first = FloorDiv(x1, s), last = CeilDiv(x2, s) - 1;
+  auto edge = [&](int64_t column) {
+    const int64_t left = column * s;
+    AddCount(plane, row, column, rows * (std::min(x2, left + s) - std::max(x1, left)));
+  };
+  edge(first);
+  if (last == first) return;
+  const auto count = static_cast<int>(rows * s);
+  const int most = full_ - count;
+  uint8_t* cells = Cells(plane, row);
+  for (int64_t column = first + 1; column < last; ++column) {
+    const int cell = cells[column];
+    cells[column] = static_cast<uint8_t>(cell > most ? full_ : cell + count);
+  }
+  edge(last);
 }
 
 void Raster::Circle(const ScriptCircle& circle) {

@@ -59,6 +59,9 @@ class Raster : public ScriptSink {
   void Circle(const ScriptCircle& circle) override;
   // Each segment as a line of full pixels, a hairline one pixel wide.
   void Wire(const ScriptWire& wire) override;
+  // Rectangles are drawn by the general road only, even where a part of
+  // a pixel row has a straighter one: for the tests that compare them.
+  void DrawRectsPlainly() { straightRects_ = false; }
 
   const RasterGeometry& Geometry() const { return geometry_; }
   int32_t BandFirst() const { return bandFirst_; }
@@ -108,6 +111,7 @@ class Raster : public ScriptSink {
   void MergeSpans(SpanList& list);
   void Settle();
   void AddPieces(int plane, int32_t row, const int64_t* firsts, const int64_t* ends, int count);
+  void AddPartRow(int plane, int32_t row, int64_t x1, int64_t x2, int64_t rows);
   void Segment(int plane, ScriptPoint from, ScriptPoint to, double halfX, double halfY);
   template <typename Run>
   void ForEachRun(int32_t row, Run run);
@@ -126,6 +130,7 @@ class Raster : public ScriptSink {
   std::unique_ptr<uint8_t[]> cells_;  // the band's rows, each row its planes in turn
   std::vector<SpanList> spans_;       // per row of the band and plane
   bool settled_ = true;
+  bool straightRects_ = true;
   const uint8_t* rowCells_ = nullptr;  // the row being read back
   std::vector<uint8_t> changes_;       // where its pixels differ from the one before
   std::vector<Levels> candidates_;     // the finest first

@@ -121,6 +121,53 @@ TEST(Raster, ReducesByAreaAveraging) {
 // Wires are thin lines of their layer: a hairline one pixel wide (along the
 // picture's border on its outermost pixels, its corners closed), a wider
 // one as wide as it is.
+// A rectangle's part of a pixel row, fewer sample rows than a pixel has,
+// has a straighter road than the general one: the same pixels, for rows
+// of the program's cells reduced by any factor, rectangles off the cells
+// and over each other, on two layers, in one band or several.
+TEST(Raster, RectanglesInPartsOfPixelRowsAreDrawnAsByTheGeneralRoad) {
+  std::vector<std::string> rows;
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+  for (int r = 0; r < 37; ++r) {
+    std::string row;
+    for (int c = 0; c < 53; ++c) row += next() % 3 == 0 ? '.' : '#';
+    rows.push_back(row);
+  }
+  std::vector<ScriptRect> others;
+  for (int k = 0; k < 40; ++k)
+    others.push_back({next() % 500 / 10.0 - 1, next() % 350 / 10.0 - 1, next() % 500 / 10.0 + 4,
+                      next() % 350 / 10.0 + 0.3, k % 2 == 0 ? 16 : 1});
+  for (int32_t longestSide : {53, 26, 17, 9, 3}) {
+    for (int32_t bandRows : {INT32_MAX, 2}) {
+      PictureBounds bounds;
+      DrawRows(bounds, rows, 16);
+      for (const ScriptRect& rect : others) bounds.Rect(rect);
+      std::vector<std::string> drawn[2];
+      for (bool plainly : {false, true}) {
+        const RasterGeometry geometry = PlanRaster(bounds, longestSide);
+        Raster raster(geometry, bounds.Layers(), bandRows);
+        if (plainly) raster.DrawRectsPlainly();
+        for (const ScriptRect& rect : others) raster.Rect(rect);  // the palette, in one band
+        DrawRows(raster, rows, 16);
+        raster.CollectColors();
+        raster.ChoosePalette();
+        std::vector<uint8_t> row(static_cast<std::size_t>(geometry.width));
+        for (int32_t y = 0; y < geometry.height; ++y) {
+          if (y >= raster.BandEnd() || y == 0) {
+            raster.StartBand(y);
+            for (const ScriptRect& rect : others) raster.Rect(rect);
+            DrawRows(raster, rows, 16);
+          }
+          raster.IndexRow(y, row.data());
+          drawn[plainly].emplace_back(row.begin(), row.end());
+        }
+      }
+      EXPECT_EQ(drawn[0], drawn[1]) << longestSide << " " << bandRows;
+    }
+  }
+}
+
 TEST(Raster, DrawsWiresAsThinLines) {
   struct Case {
     const char* name;

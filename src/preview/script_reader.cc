@@ -239,7 +239,7 @@ inline double ExactDouble(uint64_t whole) {
   return std::bit_cast<double>(whole | kExponent) - 4503599627370496.0;
 }
 
-inline bool FieldValue(const char* field, double& value) {
+[[gnu::always_inline]] inline bool FieldValue(const char* field, double& value) {
   // Places 5 to 12: the last whole place, the point, the six decimals.
   const uint64_t tail = EightPlaces(field + 5);
   if ((NotDigits(tail) & ~uint64_t{0xFFFF}) != 0 || ((tail >> 8) & 0xFF) != '.') return false;
@@ -345,8 +345,9 @@ class ScriptParser {
  public:
   explicit ScriptParser(ScriptSink& sink) : sink_(sink) {}
 
-  void Line(std::string_view text, int64_t number) {
-    if (ProgramShape(text)) return;
+  void Line(std::string_view text, int64_t number) { Line(text, number, ReadProgramShape(text)); }
+  void Line(std::string_view text, int64_t number, const std::optional<ProgramShapeLine>& shape) {
+    if (shape && ProgramShape(*shape)) return;
     Cursor cursor(text, number);
     for (;;) {
       if (!cursor.More()) return;
@@ -368,11 +369,9 @@ class ScriptParser {
   // The program's own RECT and CIRCLE lines, read straight, since a script
   // holds millions of them; a value out of range goes the general way too,
   // which finds its fault.
-  bool ProgramShape(std::string_view line) {
-    std::optional<ProgramShapeLine> shape = ReadProgramShape(line);
-    if (!shape) return false;
-    const bool rect = shape->rect;
-    double(&values)[4] = shape->values;
+  bool ProgramShape(ProgramShapeLine shape) {
+    const bool rect = shape.rect;
+    double(&values)[4] = shape.values;
     for (double& value : values) {
       if (!(std::fabs(value) <= rangeInUnit_)) return false;
       value = ToDrawing(value);
@@ -668,6 +667,10 @@ ScriptLineParser::ScriptLineParser(ScriptSink& sink) : parser_(std::make_unique<
 ScriptLineParser::~ScriptLineParser() = default;
 
 void ScriptLineParser::Line(std::string_view line, int64_t number) { parser_->Line(line, number); }
+void ScriptLineParser::Line(std::string_view line, int64_t number,
+                            const std::optional<ProgramShapeLine>& shape) {
+  parser_->Line(line, number, shape);
+}
 
 ScriptTally ScriptLineParser::Tally(int64_t lines) const {
   ScriptTally tally = parser_->tally;

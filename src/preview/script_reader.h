@@ -91,6 +91,9 @@ class ScriptLineParser {
   // Line `number` (the first is 1) without its line end. Throws
   // ScriptFault as ReadScript does.
   void Line(std::string_view line, int64_t number);
+  // The same, for a line that ReadProgramShape has read already as
+  // `shape` (ahead of it, on another thread).
+  void Line(std::string_view line, int64_t number, const std::optional<ProgramShapeLine>& shape);
   // What the lines given so far held besides their shapes, `lines` of them.
   ScriptTally Tally(int64_t lines) const;
 
