@@ -23,6 +23,8 @@ void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMa
   const int32_t width = range.width;
   RectLines lines(run.scriptFile, kWholeImageTexts, run.settings.scaleX, run.settings.scaleY,
                   run.settings.shift);
+  // A run ends at most at the width.
+  lines.ReserveColumns(width);
   for (int32_t row = 1; row <= range.height; ++row) {
     marks.UnpackRow(rows, row);
     if (run.checks != nullptr) marks.CheckRow(*run.checks, row);

@@ -40,7 +40,7 @@ void CircleLines::StartColumn(int32_t column) {
   std::memcpy(head_ + 8, x_, static_cast<std::size_t>(xSize_));
   head_[8 + xSize_] = ' ';
   headSize_ = 9 + xSize_;
-  columnMarked_ = std::memchr(x_, '%', static_cast<std::size_t>(xSize_)) != nullptr;
+  columnMarked_ = CoordFieldMarked(x_, xSize_);
 }
 
 }  // namespace pixtrace

@@ -23,6 +23,11 @@ class CircleLines {
   // Every X moved by shift.x and every Y by shift.y.
   CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift = {});
 
+  // Room for the Y fields of rows 0..lastRow (FieldTable::Reserve).
+  void ReserveRows(int32_t lastRow) {
+    rowY_.Reserve(lastRow);
+    rowY2_.Reserve(lastRow);
+  }
   void StartColumn(int32_t column);
   // The circle of the current column in `row`.
   void Write(int32_t row) {

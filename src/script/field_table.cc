@@ -20,18 +20,25 @@ void FieldTable::Use(float scale, double shift) {
   used_ = true;
 }
 
+void FieldTable::Reserve(int32_t lastIndex) {
+  if (lastIndex < 0) return;
+  entries_.reserve(static_cast<std::size_t>(std::min(lastIndex, kLastIndex)) + 1);
+}
+
 int FieldTable::Fill(char* out, int32_t index) {
   const double value = value_(index, scale_);
   const int size = AppendCoordField(out, Shifted(value, shift_));
-  if (std::memchr(out, '%', static_cast<std::size_t>(size)) != nullptr) marked_ = true;
+  if (CoordFieldMarked(out, size)) marked_ = true;
   if (index < 0 || index > kLastIndex || size >= static_cast<int>(sizeof(Entry::text))) {
     return size;  // not kept
   }
   const auto at = static_cast<std::size_t>(index);
   if (at >= entries_.size()) {
     // Grows with the largest index seen, so a small picture keeps a small table.
-    const std::size_t grown =
+    std::size_t grown =
         std::max(at + 1, std::min<std::size_t>(2 * entries_.size(), kLastIndex + 1));
+    // Within the room reserved it grows in place.
+    if (at < entries_.capacity()) grown = std::min(grown, entries_.capacity());
     entries_.resize(grown, Entry{});
   }
   Entry& entry = entries_[at];

@@ -23,6 +23,10 @@ class FieldTable {
   // Makes the table that of `scale`, every value plus `shift` (none: the
   // values exactly as `value` gives them).
   void Use(float scale, double shift = 0);
+  // Room for the fields of the indices 0..lastIndex (at most kLastIndex),
+  // so that the table grows up to them in place: no field is copied to a
+  // larger table, and no page is touched twice.
+  void Reserve(int32_t lastIndex);
   // Writes the field of value(index, scale) at `out`, which has room for 32
   // characters, and returns its length: exactly what AppendCoordField gives.
   int Append(char* out, int32_t index) {

@@ -119,5 +119,31 @@ TEST_F(TableLines, TableStartsOverForAnotherScale) {
   }
 }
 
+// Room reserved ahead, for fewer indices than asked for, for more, or
+// beyond the table: the same fields and marks as a table grown as asked.
+TEST_F(TableLines, ReservedTableGivesTheFieldsOfAGrownOne) {
+  const FieldTable::Value value = [](int32_t index, float scale) {
+    return (static_cast<double>(index) - 0.5) * static_cast<double>(scale);
+  };
+  std::mt19937 random(23);
+  for (const int32_t lastIndex : {-1, 0, 1, 100, 16000, 32768, 40000}) {
+    FieldTable grown(value), reserved(value);
+    for (float scale : kScales) {
+      SCOPED_TRACE(testing::Message() << lastIndex << " " << scale);
+      grown.Use(scale, 0.25);
+      reserved.Use(scale, 0.25);
+      reserved.Reserve(lastIndex);
+      for (const int32_t index : Indices(random)) {
+        char expected[32], out[32];
+        const int size = grown.Append(expected, index);
+        ASSERT_EQ(reserved.Append(out, index), size);
+        EXPECT_EQ(std::string(out, static_cast<std::size_t>(size)),
+                  std::string(expected, static_cast<std::size_t>(size)));
+        EXPECT_EQ(reserved.marked(), grown.marked());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace

@@ -71,6 +71,9 @@ class RectLines {
   // Formats the X fields of columns 0 .. lastX ahead, so that lines sharing
   // the table only read it.
   void PrepareColumns(int32_t lastX);
+  // Room for the X fields of columns 0..lastX in the lines' own table
+  // (FieldTable::Reserve).
+  void ReserveColumns(int32_t lastX) { columns_.Reserve(lastX); }
 
   // The row of the runs that follow, `rowNumber` in their Y coordinates.
   void StartRow(int32_t rowNumber) {

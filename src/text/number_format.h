@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,13 @@ std::string FormatText(std::string_view formatText, std::string_view text);
 // number of characters appended (13, or more on overflow). `out` must have
 // room for 32 characters.
 int AppendCoordField(char* out, double value);
+
+// Whether the `size` characters of a CoordField at `field` hold the
+// overflow mark "%": only a field wider than CoordField can (a number that
+// does not fit, or no number).
+inline bool CoordFieldMarked(const char* field, int size) {
+  return size > static_cast<int>(kCoordField.size()) &&
+         std::memchr(field, '%', static_cast<std::size_t>(size)) != nullptr;
+}
 
 }  // namespace pixtrace

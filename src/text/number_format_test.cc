@@ -214,6 +214,10 @@ std::string Fast(double value) {
   int count = AppendCoordField(buffer, value);
   EXPECT_GE(count, 13);
   EXPECT_LE(count, 32);
+  // The shortcut of the mark's search sees every mark.
+  EXPECT_EQ(CoordFieldMarked(buffer, count),
+            std::memchr(buffer, '%', static_cast<size_t>(count)) != nullptr)
+      << value;
   return std::string(buffer, static_cast<size_t>(count));
 }
 

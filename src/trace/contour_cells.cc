@@ -131,6 +131,7 @@ void ContourCells::WriteSparseCircles(ScriptFile& out, int32_t width, int32_t he
     }
   }
   CircleLines lines(out, settings.scaleX, settings.scaleY, settings.shift);
+  lines.ReserveRows(static_cast<int32_t>(lastRow));
   for (std::size_t c = 0; c < columns; ++c) {
     if (starts[c] == starts[c + 1]) continue;
     lines.StartColumn(static_cast<int32_t>(c));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -58,6 +60,40 @@ TEST(PackedContour, SetExactlyWhereThePassesLeaveContourCells) {
         const bool contour = r >= 1 && r <= height && c < width && grid.Get(r, c) != 0;
         ASSERT_EQ(marks.Get(r, c), contour) << r << ", " << c;
       }
+    }
+  }
+}
+
+// Drawn rectangles (a logo's shapes) whose sides lie on, beside and between
+// the edges of the blocks of words the rows are taken in, one column apart
+// or overlapping, so that a drawn block meets every kind of neighbour.
+TEST(PackedContour, RectanglesAcrossTheBlocksOfWords) {
+  std::mt19937 random(20261226);
+  const int32_t width = 3 * 1024 + 40, height = 12;
+  const int32_t edges[] = {0, 1, 63, 64, 1023, 1024, 1025, 2047, 2048, 2049, 3071, 3072, width};
+  for (int round = 0; round < 300; ++round) {
+    MarkGrid grid;
+    grid.Create(height, width + 8);
+    for (int shape = 0; shape < 3; ++shape) {
+      std::uniform_int_distribution<std::size_t> edge(0, std::size(edges) - 1);
+      int32_t left = edges[edge(random)] + std::uniform_int_distribution<int32_t>(-1, 1)(random);
+      int32_t right = edges[edge(random)] + std::uniform_int_distribution<int32_t>(-1, 1)(random);
+      if (left > right) std::swap(left, right);
+      left = std::max(left, 0);
+      right = std::min(right, width);
+      const int32_t bottom = std::uniform_int_distribution<int32_t>(1, height)(random);
+      const int32_t top = std::uniform_int_distribution<int32_t>(bottom, height)(random);
+      for (int32_t r = bottom; r <= top; ++r) {
+        for (int32_t c = left; c < right; ++c) grid.Set(r, c, 1);
+      }
+    }
+    PackedMarks marks = PackedOf(grid, width, height);
+    MarkContourCellsFast(grid, width, height);
+    MarkPackedContour(marks, width, height);
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    for (int32_t r = 1; r <= height; ++r) {
+      for (int32_t c = 0; c < width; ++c)
+        ASSERT_EQ(marks.Get(r, c), grid.Get(r, c) != 0) << r << ", " << c;
     }
   }
 }
