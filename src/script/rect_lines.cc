@@ -1,6 +1,5 @@
 #include "script/rect_lines.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "text/number_format.h"
@@ -48,33 +47,19 @@ std::size_t RectLines::Literals() const {
 // room for their copy.
 RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
                      DrawingShift shift)
-    : texts_(texts),
-      scaleX_(scaleX),
-      shift_(shift),
+    : shift_(shift),
       startX_(Split(texts.startX)),
       startY_(Split(texts.startY)),
       endX_(Split(texts.endX)),
       endY_(Split(texts.endY)),
       lines_(out, Literals() + 4 * kFieldRoom + kPieceRoom, LineKind::rect),
       columns_(HalfBelow),
-      table_(&columns_),
       scaleY_(scaleY),
       pieceRoom_(Literals() + kFieldRoom + kPieceRoom),
       storage_(3 * pieceRoom_, ' ') {
   columns_.Use(scaleX, shift.x);
   char* head = storage_.data();
   head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
-}
-
-RectLines::RectLines(ScriptFile& out, const RectLines& shared)
-    : RectLines(out, shared.texts_, shared.scaleX_, static_cast<float>(shared.scaleY_),
-                shared.shift_) {
-  table_ = shared.table_;
-}
-
-void RectLines::PrepareColumns(int32_t lastX) {
-  char field[kFieldRoom];
-  for (int32_t x = 0; x <= std::min(lastX, FieldTable::kLastIndex); ++x) table_->Append(field, x);
 }
 
 void RectLines::PrepareRow() {

@@ -61,16 +61,9 @@ class RectLines {
   // Every X moved by shift.x and every Y by shift.y.
   RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
             DrawingShift shift = {});
-  // The lines of `shared` for another file (a thread's), with its column
-  // table, which this one only reads: `shared` must have prepared every
-  // column these lines use, and live as long as they do.
-  RectLines(ScriptFile& out, const RectLines& shared);
   RectLines(const RectLines&) = delete;
   RectLines& operator=(const RectLines&) = delete;
 
-  // Formats the X fields of columns 0 .. lastX ahead, so that lines sharing
-  // the table only read it.
-  void PrepareColumns(int32_t lastX);
   // Room for the X fields of columns 0..lastX in the lines' own table
   // (FieldTable::Reserve).
   void ReserveColumns(int32_t lastX) { columns_.Reserve(lastX); }
@@ -85,15 +78,15 @@ class RectLines {
     if (!rowReady_) PrepareRow();
     char* p = lines_.Begin();
     p = rectlines::CopyPiece(p, head_.text, head_.size);
-    p += table_->Append(p, x);
+    p += columns_.Append(p, x);
     open_ = rectlines::CopyPiece(p, middle_.text, middle_.size);
   }
   // The run end for column x, the first column after the run.
   void End(int32_t x) {
     char* p = open_;
-    p += table_->Append(p, x);
+    p += columns_.Append(p, x);
     p = rectlines::CopyPiece(p, tail_.text, tail_.size);
-    lines_.End(p, rowMarked_ || table_->marked());
+    lines_.End(p, rowMarked_ || columns_.marked());
   }
   // The lines of the row's runs that `next(start, end)` gives one after
   // another until it returns false: the same bytes as Start and End for
@@ -154,7 +147,7 @@ class RectLines {
     };
     for (;;) {
       const auto room = lines_.RunRoom();
-      FieldTable::Kept kept = table_->KeptFields();
+      FieldTable::Kept kept = columns_.KeptFields();
       auto field = [&](char* out, int32_t x) -> std::size_t {
         if (static_cast<std::size_t>(x) < kept.count) {
           const char* at = kept.fields + static_cast<std::size_t>(x) * kFieldBytes;
@@ -169,8 +162,8 @@ class RectLines {
             return size;
           }
         }
-        const auto size = static_cast<std::size_t>(table_->Append(out, x));
-        kept = table_->KeptFields();
+        const auto size = static_cast<std::size_t>(columns_.Append(out, x));
+        kept = columns_.KeptFields();
         return size;
       };
       char* p = room.next;
@@ -194,7 +187,7 @@ class RectLines {
         if (p != nullptr) lines_.EndRun(p, lines, true);
         throw;
       }
-      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || table_->marked());
+      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || columns_.marked());
       if (!more) return;
       // No room for this one: the road of a single line, which flushes.
       Start(start);
@@ -203,13 +196,10 @@ class RectLines {
     }
   }
 
-  RectTexts texts_;
-  float scaleX_;
   DrawingShift shift_;
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
-  FieldTable* table_;          // columns_, or the shared lines' table
   double scaleY_;              // the single scale widened
   std::size_t pieceRoom_;      // the room of each piece, its copy included
   std::vector<char> storage_;  // the head, the middle and the tail
