@@ -30,6 +30,7 @@ struct PngWriteApi {
   decltype(&::png_set_text) set_text;
   decltype(&::png_set_filter) set_filter;
   decltype(&::png_set_compression_level) set_compression_level;
+  decltype(&::png_set_check_for_invalid_index) set_check_for_invalid_index;
   decltype(&::png_write_info) write_info;
   decltype(&::png_write_row) write_row;
   decltype(&::png_write_end) write_end;
@@ -52,6 +53,7 @@ PngWriteApi LoadPngWriteApi(Platform& platform) {
   PIXTRACE_LOAD(library, api, png_, set_text);
   PIXTRACE_LOAD(library, api, png_, set_filter);
   PIXTRACE_LOAD(library, api, png_, set_compression_level);
+  PIXTRACE_LOAD(library, api, png_, set_check_for_invalid_index);
   PIXTRACE_LOAD(library, api, png_, write_info);
   PIXTRACE_LOAD(library, api, png_, write_row);
   PIXTRACE_LOAD(library, api, png_, write_end);
@@ -149,6 +151,9 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
   // fastest level, a large preview takes a fraction of its reading time.
   api.set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   api.set_compression_level(png, 1);
+  // Every index is one of the palette's by construction; libpng's check
+  // of each pixel against it costs as much as the packing.
+  api.set_check_for_invalid_index(png, 0);
   api.write_info(png, info);
   const int depth = PngBitDepth(static_cast<std::size_t>(colors));
   for (int32_t y = 0; y < picture.height; ++y) {
