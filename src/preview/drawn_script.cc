@@ -155,6 +155,9 @@ void DrawnScript::Publish() {
 // Reads ahead the first `mostLines` of the block's lines that begin and end inside it.
 void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
   block.shapes.clear();
+  // Room for them all at once: growing would copy them and touch their
+  // pages twice; the pages not written are never touched.
+  block.shapes.reserve(std::min(mostLines, block.bytes.size() / 2 + 1));
   const char* data = block.bytes.data();
   const char* const end = data + block.bytes.size();
   const auto* lf =
