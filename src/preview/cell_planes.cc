@@ -197,12 +197,69 @@ std::vector<Rgb> CellPlanes::PaletteOf(const std::vector<Rgb>& inks) {
   return palette;
 }
 
-uint64_t CellPlanes::BitsFrom(const uint64_t* row, int64_t first) const {
+namespace {
+
+// The 64 bits of a plane's row of `words` words from cell `first` on.
+uint64_t BitsOfRowFrom(const uint64_t* row, std::size_t words, int64_t first) {
   const auto word = static_cast<std::size_t>(first / kWordBits);
   const int shift = static_cast<int>(first % kWordBits);
   uint64_t bits = row[word] >> shift;
-  if (shift > 0 && word + 1 < wordsPerRow_) bits |= row[word + 1] << (kWordBits - shift);
+  if (shift > 0 && word + 1 < words) bits |= row[word + 1] << (kWordBits - shift);
   return bits;
+}
+
+// A plane's row and its colour's index.
+struct InkRow {
+  const uint64_t* bits;
+  unsigned index;
+};
+
+// Packs `width` pixels from cell `column` on of the `inks`' rows (of
+// `words` words) at `Depth` bits a pixel into `packed`, already cleared:
+// the depth fixed, so that each pixel's index bits stay in registers.
+template <int Depth>
+void PackInks(const std::vector<InkRow>& inks, std::size_t words, int64_t column, int32_t width,
+              uint8_t* packed) {
+  const int64_t rowBytes = (int64_t{width} * Depth + 7) / 8;
+  for (int64_t x = 0; x < width; x += kWordBits) {
+    // The indices of 64 pixels as `Depth` planes of bits, bit k of each.
+    uint64_t value[Depth] = {};
+    const uint64_t inside =
+        width - x >= kWordBits ? ~uint64_t{0} : (uint64_t{1} << (width - x)) - 1;
+    bool any = false;
+    for (const InkRow& ink : inks) {
+      const uint64_t covered = BitsOfRowFrom(ink.bits, words, column + x) & inside;
+      if (covered == 0) continue;
+      any = true;
+      for (int k = 0; k < Depth; ++k)
+        value[k] = (value[k] & ~covered) | (((ink.index >> k) & 1) != 0 ? covered : 0);
+    }
+    if (!any) continue;
+    uint8_t* out = packed + x * Depth / 8;
+    const int64_t room = rowBytes - x * Depth / 8;
+    if constexpr (Depth == 1) {
+      for (int64_t j = 0; j < 8 && j < room; ++j) out[j] = kReversed[(value[0] >> (8 * j)) & 0xFF];
+    } else if constexpr (Depth == 2) {
+      for (int64_t j = 0; j < 16 && j < room; ++j)
+        out[j] = kTwoBits[(((value[1] >> (4 * j)) & 0xF) << 4) | ((value[0] >> (4 * j)) & 0xF)];
+    } else {
+      for (int p = 0; p < kWordBits && x + p < width; ++p) {
+        unsigned index = 0;
+        for (int k = 0; k < Depth; ++k) index |= static_cast<unsigned>((value[k] >> p) & 1) << k;
+        if constexpr (Depth == 8) {
+          out[p] = static_cast<uint8_t>(index);
+        } else {
+          out[p / 2] |= static_cast<uint8_t>(p % 2 == 0 ? index << 4 : index);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint64_t CellPlanes::BitsFrom(const uint64_t* row, int64_t first) const {
+  return BitsOfRowFrom(row, wordsPerRow_, first);
 }
 
 void CellPlanes::PackedRow(const std::vector<Rgb>& inks, CellOffset offset, int32_t row,
@@ -210,11 +267,7 @@ void CellPlanes::PackedRow(const std::vector<Rgb>& inks, CellOffset offset, int3
   const std::vector<Rgb> palette = PaletteOf(inks);
   const int depth = PngBitDepth(palette.size());
   // The planes in the inks' order, each with its colour's index.
-  struct Layer {
-    const uint64_t* bits;
-    unsigned index;
-  };
-  std::vector<Layer> layers;
+  std::vector<InkRow> layers;
   for (const Rgb& ink : inks) {
     auto plane = std::find_if(planes_.begin(), planes_.end(),
                               [&](const Plane& drawn) { return drawn.ink == ink; });
@@ -225,39 +278,10 @@ void CellPlanes::PackedRow(const std::vector<Rgb>& inks, CellOffset offset, int3
   }
   const int64_t rowBytes = (int64_t{width} * depth + 7) / 8;
   std::fill(packed, packed + rowBytes, uint8_t{0});
-  for (int64_t x = 0; x < width; x += kWordBits) {
-    // The indices of 64 pixels as `depth` planes of bits, bit k of each.
-    uint64_t value[8] = {};
-    const uint64_t inside =
-        width - x >= kWordBits ? ~uint64_t{0} : (uint64_t{1} << (width - x)) - 1;
-    bool any = false;
-    for (const Layer& layer : layers) {
-      const uint64_t covered = BitsFrom(layer.bits, offset.column + x) & inside;
-      if (covered == 0) continue;
-      any = true;
-      for (int k = 0; k < depth; ++k)
-        value[k] = (value[k] & ~covered) | (((layer.index >> k) & 1) != 0 ? covered : 0);
-    }
-    if (!any) continue;
-    uint8_t* out = packed + x * depth / 8;
-    const int64_t room = rowBytes - x * depth / 8;
-    if (depth == 1) {
-      for (int64_t j = 0; j < 8 && j < room; ++j) out[j] = kReversed[(value[0] >> (8 * j)) & 0xFF];
-    } else if (depth == 2) {
-      for (int64_t j = 0; j < 16 && j < room; ++j)
-        out[j] = kTwoBits[(((value[1] >> (4 * j)) & 0xF) << 4) | ((value[0] >> (4 * j)) & 0xF)];
-    } else {
-      for (int p = 0; p < kWordBits && x + p < width; ++p) {
-        unsigned index = 0;
-        for (int k = 0; k < depth; ++k) index |= static_cast<unsigned>((value[k] >> p) & 1) << k;
-        if (depth == 8) {
-          out[p] = static_cast<uint8_t>(index);
-        } else {
-          out[p / 2] |= static_cast<uint8_t>(p % 2 == 0 ? index << 4 : index);
-        }
-      }
-    }
-  }
+  if (depth == 1) return PackInks<1>(layers, wordsPerRow_, offset.column, width, packed);
+  if (depth == 2) return PackInks<2>(layers, wordsPerRow_, offset.column, width, packed);
+  if (depth == 4) return PackInks<4>(layers, wordsPerRow_, offset.column, width, packed);
+  PackInks<8>(layers, wordsPerRow_, offset.column, width, packed);
 }
 
 }  // namespace pixtrace
