@@ -63,20 +63,6 @@ class CircleLines {
     for (;;) {
       const auto room = lines_.RunRoom();
       FieldTable::Kept keptY = rowY_.KeptFields(), keptY2 = rowY2_.KeptFields();
-      auto field = [](char* out, FieldTable& table, FieldTable::Kept& kept,
-                      int32_t index) -> std::size_t {
-        if (static_cast<std::size_t>(index) < kept.count) {
-          const char* at = kept.fields + static_cast<std::size_t>(index) * 32;
-          const auto size = static_cast<unsigned char>(at[31]);
-          if (size != 0) {
-            std::memcpy(out, at, 32);
-            return size;
-          }
-        }
-        const auto size = static_cast<std::size_t>(table.Append(out, index));
-        kept = table.KeptFields();
-        return size;
-      };
       char* p = room.next;
       int64_t lines = 0;
       bool more = true;
@@ -85,13 +71,13 @@ class CircleLines {
           char* q = p;
           std::memcpy(q, head, sizeof head);
           q += headSize;
-          q += field(q, rowY_, keptY, row);
+          q += rowY_.AppendKept(q, row, keptY);
           std::memcpy(q, ") (", 3);
           q += 3;
           std::memcpy(q, x, sizeof x);
           q += xSize;
           *q++ = ' ';
-          q += field(q, rowY2_, keptY2, row);
+          q += rowY2_.AppendKept(q, row, keptY2);
           std::memcpy(q, ");\r\n", 4);
           p = q + 4;
           ++lines;

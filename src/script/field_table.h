@@ -50,6 +50,27 @@ class FieldTable {
   Kept KeptFields() const {
     return {reinterpret_cast<const char*>(entries_.data()), entries_.size()};
   }
+  // Append for a writer that holds `kept`: the field of `index` copied from
+  // the kept fields where it is formatted, else formatted by Append and
+  // `kept` taken again (the fields may have moved). `out` has room for 32.
+  std::size_t AppendKept(char* out, int32_t index, Kept& kept) {
+    if (static_cast<std::size_t>(index) < kept.count) {
+      const char* at = kept.fields + static_cast<std::size_t>(index) * sizeof(Entry);
+      const auto size = static_cast<unsigned char>(at[sizeof(Entry) - 1]);
+      if (size != 0) {
+        // Most fields take half their room: one move instead of two.
+        if (size <= sizeof(Entry) / 2) {
+          std::memcpy(out, at, sizeof(Entry) / 2);
+        } else {
+          std::memcpy(out, at, sizeof(Entry));
+        }
+        return size;
+      }
+    }
+    const auto size = static_cast<std::size_t>(Append(out, index));
+    kept = KeptFields();
+    return size;
+  }
   // Whether a field it gave held the overflow mark "%".
   bool marked() const { return marked_; }
 

@@ -116,7 +116,6 @@ class RectLines {
     const char* text = nullptr;
     std::size_t size = 0;
   };
-  static constexpr std::size_t kFieldBytes = 32;  // a kept field and its length
   static Pieces Split(std::string_view text);
   std::size_t Literals() const;
   void PrepareRow();
@@ -148,33 +147,15 @@ class RectLines {
     for (;;) {
       const auto room = lines_.RunRoom();
       FieldTable::Kept kept = columns_.KeptFields();
-      auto field = [&](char* out, int32_t x) -> std::size_t {
-        if (static_cast<std::size_t>(x) < kept.count) {
-          const char* at = kept.fields + static_cast<std::size_t>(x) * kFieldBytes;
-          const auto size = static_cast<unsigned char>(at[kFieldBytes - 1]);
-          if (size != 0) {
-            // Most fields take half their room: one move instead of two.
-            if (size <= kFieldBytes / 2) {
-              std::memcpy(out, at, kFieldBytes / 2);
-            } else {
-              std::memcpy(out, at, kFieldBytes);
-            }
-            return size;
-          }
-        }
-        const auto size = static_cast<std::size_t>(columns_.Append(out, x));
-        kept = columns_.KeptFields();
-        return size;
-      };
       char* p = room.next;
       int64_t lines = 0;
       bool more = true;
       try {
         while (p != nullptr && p <= room.last) {
           char* q = copy(p, head, headBlock);
-          q += field(q, start);
+          q += columns_.AppendKept(q, start, kept);
           q = copy(q, middle, middleBlock);
-          q += field(q, end);
+          q += columns_.AppendKept(q, end, kept);
           q = copy(q, tail, tailBlock);
           *q++ = '\r';
           *q++ = '\n';
