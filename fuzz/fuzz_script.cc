@@ -205,31 +205,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // In bands of 5 rows, as a large PNG is drawn: the palette from each
   // band where it is not known beforehand, then each band again for its
   // rows; the rectangles' parts of pixel rows by their straight road and
-  // by the general one, which must give the same pixels.
-  std::string pixels[2];
-  for (bool plainly : {false, true}) {
+  // by the general one, and the rows kept while the palette is collected
+  // (in room for all of them, and in room for a thousand runs), which must
+  // all give the same pixels.
+  enum Road { straight, plainly, kept, keptPartly, roads };
+  std::string pixels[roads];
+  for (int road = straight; road < roads; ++road) {
     pixtrace::Raster raster(pixtrace::PlanRaster(bounds, 64), bounds.Layers(), 5);
-    if (plainly) raster.DrawRectsPlainly();
+    if (road == plainly) raster.DrawRectsPlainly();
+    if (road == kept) raster.KeepRows(int64_t{1} << 30);
+    if (road == keptPartly) raster.KeepRows(5000);
     const int32_t height = raster.Geometry().height;
     for (int32_t first = 0; first < height && !raster.PaletteKnownBeforehand(); first += 5) {
       raster.StartBand(first);
       ReadInto(fake, raster);
       raster.CollectColors();
     }
+    if (road == kept && !raster.PaletteKnownBeforehand() && !raster.RowsKept()) std::abort();
     for (const pixtrace::Rgb& color : raster.ChoosePalette())
-      pixels[plainly] +=
+      pixels[road] +=
           {static_cast<char>(color.r), static_cast<char>(color.g), static_cast<char>(color.b)};
     std::string row(static_cast<std::size_t>(raster.Geometry().width), '\0');
     for (int32_t y = 0; y < height; ++y) {
-      if (y == 0 || y >= raster.BandEnd()) {
+      if (!raster.RowsKept() && (y == 0 || y >= raster.BandEnd())) {
         raster.StartBand(y);
         ReadInto(fake, raster);
       }
       raster.IndexRow(y, reinterpret_cast<uint8_t*>(row.data()));
-      pixels[plainly] += row;
+      pixels[road] += row;
     }
   }
-  if (pixels[0] != pixels[1]) std::abort();
+  for (int road = plainly; road < roads; ++road)
+    if (pixels[road] != pixels[straight]) std::abort();
   pixtrace::ErrorNumber error{};
   auto out = fake.CreateOutput("F.SVG", nullptr, error);
   pixtrace::SvgWriter svg(*out, bounds, 1, "t", "d");

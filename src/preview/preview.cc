@@ -194,7 +194,7 @@ class Previewer {
           return DrawPngFromCells(out, geometry, planes, CellOffset{}, bounds.Layers(), millimetres,
                                   text);
       }
-      return DrawPng(out, geometry, bandRows, bounds.Layers(), tally, millimetres, text);
+      return DrawPng(out, geometry, bandRows, bounds, tally, millimetres, text);
     });
     if (format == PreviewFormat::png) {
       pixels = std::to_string(geometry.width) + " x " + std::to_string(geometry.height) + " pixels";
@@ -221,15 +221,26 @@ class Previewer {
     return rows;
   }
 
+  // What the rows kept by the raster may take: what is free besides its
+  // bands and the other buffers, at most kPreviewKeptRows.
+  int64_t KeptRowsBudget(const RasterGeometry& geometry, const PictureBounds& bounds,
+                         int32_t bandRows) {
+    const double room =
+        platform_.FreeMemory() - static_cast<double>(kPreviewTemporaries) -
+        2.0 * static_cast<double>(geometry.width) -
+        static_cast<double>(BandBytes(geometry, InksOf(bounds.Layers()).size(), bandRows));
+    return static_cast<int64_t>(std::clamp(room, 0.0, static_cast<double>(kPreviewKeptRows)));
+  }
+
   // Draws the picture band by band, reading the script once for each band;
   // where it has more than one band and the palette depends on the pixels,
-  // once more for each to choose the palette first, since the PNG begins
-  // with it.
+  // the palette is chosen from all the bands first, since the PNG begins
+  // with it: the rows are kept as runs meanwhile, or where they do not fit,
+  // each band is read once more for its rows.
   FileError DrawPng(OutputFile& out, const RasterGeometry& geometry, int32_t bandRows,
-                    const std::vector<LayerShapes>& layers, const ScriptTally& tally,
-                    double millimetres,
+                    const PictureBounds& bounds, const ScriptTally& tally, double millimetres,
                     const std::vector<std::pair<std::string, std::string>>& text) {
-    Raster raster(geometry, layers, bandRows);
+    Raster raster(geometry, bounds.Layers(), bandRows);
     auto drawBand = [&](int32_t first) {
       raster.StartBand(first);
       Reread(raster, tally);
@@ -244,6 +255,9 @@ class Previewer {
       picture.palette = raster.ChoosePalette();
       drawBand(0);
     } else {
+      // The rows kept as they are collected, where they fit beside the
+      // band, are not drawn again.
+      if (request_.keepRows) raster.KeepRows(KeptRowsBudget(geometry, bounds, bandRows));
       for (int32_t first = 0; first < geometry.height; first += bandRows) {
         drawBand(first);
         raster.CollectColors();
@@ -251,7 +265,7 @@ class Previewer {
       picture.palette = raster.ChoosePalette();
     }
     picture.row = [&](int32_t y, uint8_t* indices) {
-      if (y < raster.BandFirst() || y >= raster.BandEnd()) drawBand(y);
+      if (!raster.RowsKept() && (y < raster.BandFirst() || y >= raster.BandEnd())) drawBand(y);
       raster.IndexRow(y, indices);
     };
     return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);

@@ -20,6 +20,9 @@ PreviewFormat PreviewFormatOf(const std::string& path);
 // preview of any size stays within 64 MiB.
 inline constexpr int64_t kPreviewMemoryBudget = int64_t{40} << 20;
 inline constexpr int64_t kPreviewTemporaries = int64_t{4} << 20;
+// The most the rows of a PNG in bands may take, kept as runs of alike
+// pixels while the palette is chosen, so that no band is drawn twice.
+inline constexpr int64_t kPreviewKeptRows = int64_t{8} << 20;
 
 struct PreviewRequest {
   std::string scriptPath;
@@ -36,6 +39,10 @@ struct PreviewRequest {
   // ahead on threads of their own) where the threads fit; the same
   // picture either way.
   bool readAhead = true;
+  // Whether the rows of a PNG in bands are kept while its palette is
+  // chosen (where they fit), rather than each band drawn again for them;
+  // the same picture either way.
+  bool keepRows = true;
 };
 
 // Draws the script at `scriptPath` into the picture file `previewPath`,

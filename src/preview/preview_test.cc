@@ -169,24 +169,27 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
 
 // A picture larger than its memory is drawn in bands, each from another
 // reading of the script: the same file as in one band, also where its
-// pixels are averages of several picture pixels (the palette chosen by
-// one more reading of each band first).
+// pixels are averages of several picture pixels (the palette chosen from
+// every band first, their rows kept meanwhile, or where they are not kept
+// (no memory for them, or not asked to), each band read once more for its
+// rows).
 TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
   const std::string script =
       std::string(kScript) + "LAYER 1;\nRECT (0.1 0.2) (3.3 1.7);\nCIRCLE 0.5 (20 10) (28 14);\n";
   struct Case {
     int32_t longestSide;
     int32_t width, height;
-    int bandedReads;
+    int keptReads, bandedReads;
     std::string size;
   };
-  const Case cases[] = {{15, 15, 10, 1 + 2 * 10, "15 x 10 pixels (reduced 2:1), "},
-                        {100, 30, 19, 1 + 19, "30 x 19 pixels, "}};
+  const Case cases[] = {{15, 15, 10, 1 + 10, 1 + 2 * 10, "15 x 10 pixels (reduced 2:1), "},
+                        {100, 30, 19, 1 + 19, 1 + 19, "30 x 19 pixels, "}};
+  enum Road { oneBand, kept, noRoomToKeep, notKept, roads };
   for (const Case& c : cases) {
     RasterGeometry geometry;
     geometry.width = c.width;
-    std::string files[2];
-    for (int banded = 0; banded < 2; ++banded) {
+    std::string files[roads];
+    for (int road = oneBand; road < roads; ++road) {
       FakePlatform fake;
       fake.files["T.SCR"] = script;
       int reads = 0;
@@ -195,13 +198,21 @@ TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
       request.scriptPath = "T.SCR";
       request.previewPath = "t.png";
       request.longestSide = c.longestSide;
-      if (banded == 1) request.memoryBudget = BandBytes(geometry, 3, 1);  // one row a band
+      if (road != oneBand) request.memoryBudget = BandBytes(geometry, 3, 1);  // one row a band
+      // Free memory for one band and the other buffers, none for the rows.
+      if (road == noRoomToKeep)
+        fake.freeMemory =
+            static_cast<double>(request.memoryBudget + kPreviewTemporaries) + 2.0 * c.width + 1;
+      request.keepRows = road != notKept;
       ASSERT_EQ(WritePreview(fake, request), 0) << fake.diagnostics;
       EXPECT_EQ(fake.output.substr(0, 7 + c.size.size()), "t.png: " + c.size);
-      EXPECT_EQ(reads, banded == 1 ? c.bandedReads : 2) << c.size;
-      files[banded] = fake.files["t.png"];
+      EXPECT_EQ(reads, road == oneBand ? 2
+                       : road == kept  ? c.keptReads
+                                       : c.bandedReads)
+          << c.size << " " << road;
+      files[road] = fake.files["t.png"];
     }
-    EXPECT_EQ(files[0], files[1]) << c.size;
+    for (int road = kept; road < roads; ++road) EXPECT_EQ(files[road], files[oneBand]) << c.size;
   }
 }
 

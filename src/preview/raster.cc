@@ -428,13 +428,16 @@ void Raster::ForEachRun(int32_t row, Run run) {
   }
 }
 
-uint64_t Raster::Key(const Levels& way, int32_t column) const {
+// The key of the pixel whose plane counts are counts[0], counts[stride], ...
+uint64_t Raster::Key(const Levels& way, const uint8_t* counts, std::size_t stride) const {
   uint64_t key = 0;
-  const auto width = static_cast<std::size_t>(geometry_.width);
   for (std::size_t plane = 0; plane < inks_.size(); ++plane)
-    key = (key << way.bitsPerPlane) |
-          way.levelOf[rowCells_[plane * width + static_cast<std::size_t>(column)]];
+    key = (key << way.bitsPerPlane) | way.levelOf[counts[plane * stride]];
   return key;
+}
+
+uint64_t Raster::Key(const Levels& way, int32_t column) const {
+  return Key(way, rowCells_ + column, static_cast<std::size_t>(geometry_.width));
 }
 
 Rgb Raster::Compose(const Levels& way, uint64_t key) const {
@@ -453,8 +456,7 @@ Rgb Raster::Compose(const Levels& way, uint64_t key) const {
 
 // Gives the pixel's colour an index in `way`'s palette; a palette past
 // 256 colours rules that way out.
-void Raster::Collect(Levels& way, int32_t column) {
-  const uint64_t key = Key(way, column);
+void Raster::Collect(Levels& way, uint64_t key) {
   if (way.indexOfKey.count(key) != 0) return;
   const Rgb color = Compose(way, key);
   auto found = std::find(way.palette.begin(), way.palette.end(), color);
@@ -472,11 +474,51 @@ void Raster::Collect(Levels& way, int32_t column) {
 
 void Raster::CollectColors() {
   for (int32_t row = bandFirst_; row < bandEnd_; ++row) {
+    if (keeping_ && static_cast<std::size_t>(row) + 1 != keptRowStarts_.size()) keeping_ = false;
     ForEachRun(row, [&](int32_t first, int32_t) {
       for (Levels& way : candidates_)
-        if (way.fits) Collect(way, first);
+        if (way.fits) Collect(way, Key(way, first));
+      if (keeping_) Keep(first);
     });
+    if (keeping_) keptRowStarts_.push_back(keptFirsts_.size());
   }
+  if (!keeping_) {
+    keptFirsts_ = {};
+    keptCounts_ = {};
+    keptRowStarts_ = {};
+  }
+}
+
+void Raster::KeepRows(int64_t budget) {
+  keeping_ = bandFirst_ == 0 && keptRowStarts_.empty();
+  keptBudget_ = budget;
+  if (keeping_) keptRowStarts_.push_back(0);
+}
+
+bool Raster::RowsKept() const {
+  return keeping_ && keptRowStarts_.size() == static_cast<std::size_t>(geometry_.height) + 1;
+}
+
+// Keeps the run of the row being read from `first` on; once the kept runs
+// would grow beyond their budget, none is kept.
+void Raster::Keep(int32_t first) {
+  const std::size_t planes = inks_.size();
+  if (keptFirsts_.size() == keptFirsts_.capacity()) {
+    const std::size_t runs = std::max<std::size_t>(1024, 2 * keptFirsts_.size());
+    if (static_cast<double>(runs) * static_cast<double>(sizeof(int32_t) + planes) +
+            static_cast<double>(geometry_.height + 1) * sizeof(std::size_t) >
+        static_cast<double>(keptBudget_)) {
+      keeping_ = false;  // freed at the band's end
+      return;
+    }
+    keptFirsts_.reserve(runs);
+    keptCounts_.reserve(runs * planes);
+    keptRowStarts_.reserve(static_cast<std::size_t>(geometry_.height) + 1);
+  }
+  keptFirsts_.push_back(first);
+  const auto width = static_cast<std::size_t>(geometry_.width);
+  for (std::size_t plane = 0; plane < planes; ++plane)
+    keptCounts_.push_back(rowCells_[plane * width + static_cast<std::size_t>(first)]);
 }
 
 bool Raster::PaletteKnownBeforehand() const { return candidates_.front().levels == 2; }
@@ -498,18 +540,35 @@ const std::vector<Rgb>& Raster::MakePalette() {
   return chosen_->palette;
 }
 
+// The chosen palette's index of the colour `key` gives.
+uint8_t Raster::IndexOf(uint64_t key) {
+  auto found = chosen_->indexOfKey.find(key);
+  if (found == chosen_->indexOfKey.end() && chosen_->fits) {
+    // A palette chosen without collecting: its colour is there already.
+    Collect(*chosen_, key);
+    found = chosen_->indexOfKey.find(key);
+  }
+  return found != chosen_->indexOfKey.end() ? found->second : 0;
+}
+
 void Raster::IndexRow(int32_t row, uint8_t* indices) {
+  if (RowsKept()) return KeptRow(row, indices);
   ForEachRun(row, [&](int32_t first, int32_t end) {
-    const uint64_t key = Key(*chosen_, first);
-    auto found = chosen_->indexOfKey.find(key);
-    if (found == chosen_->indexOfKey.end() && chosen_->fits) {
-      // A palette chosen without collecting: its colour is there already.
-      Collect(*chosen_, first);
-      found = chosen_->indexOfKey.find(key);
-    }
-    const uint8_t index = found != chosen_->indexOfKey.end() ? found->second : 0;
-    std::memset(indices + first, index, static_cast<std::size_t>(end - first));
+    std::memset(indices + first, IndexOf(Key(*chosen_, first)),
+                static_cast<std::size_t>(end - first));
   });
+}
+
+void Raster::KeptRow(int32_t row, uint8_t* indices) {
+  const std::size_t planes = inks_.size();
+  const std::size_t begin = keptRowStarts_[static_cast<std::size_t>(row)];
+  const std::size_t end = keptRowStarts_[static_cast<std::size_t>(row) + 1];
+  for (std::size_t run = begin; run < end; ++run) {
+    const int32_t first = keptFirsts_[run];
+    const int32_t last = run + 1 < end ? keptFirsts_[run + 1] : geometry_.width;
+    std::memset(indices + first, IndexOf(Key(*chosen_, keptCounts_.data() + run * planes, 1)),
+                static_cast<std::size_t>(last - first));
+  }
 }
 
 }  // namespace pixtrace

@@ -72,6 +72,14 @@ class Raster : public ScriptSink {
   // Counts the colours of the band drawn (for each number of coverage
   // levels that may serve), for ChoosePalette. Call once per band.
   void CollectColors();
+  // From now on CollectColors also keeps each row of the band as its runs
+  // of pixels alike in every plane, with their coverage, as long as all
+  // of them take at most `budget` bytes (beyond that none is kept): so
+  // that IndexRow gives the rows once the palette is chosen, without the
+  // bands being drawn again.
+  void KeepRows(int64_t budget);
+  // Whether every row of the picture was kept.
+  bool RowsKept() const;
   // Whether the palette is known without collecting: where no pixel is
   // shared by several picture pixels, a pixel has the colour of its topmost
   // ink, so the palette is the background and the inks.
@@ -82,8 +90,8 @@ class Raster : public ScriptSink {
   const std::vector<Rgb>& ChoosePalette();
   // The palette of a picture drawn in one band: collects and chooses once.
   const std::vector<Rgb>& MakePalette();
-  // Row `row` (0 at the top, inside the band) as palette indices, after
-  // the palette was chosen.
+  // Row `row` (0 at the top, inside the band, or any where RowsKept()) as
+  // palette indices, after the palette was chosen.
   void IndexRow(int32_t row, uint8_t* indices);
 
  private:
@@ -115,9 +123,13 @@ class Raster : public ScriptSink {
   void Segment(int plane, ScriptPoint from, ScriptPoint to, double halfX, double halfY);
   template <typename Run>
   void ForEachRun(int32_t row, Run run);
+  uint64_t Key(const Levels& levels, const uint8_t* counts, std::size_t stride) const;
   uint64_t Key(const Levels& levels, int32_t column) const;
   Rgb Compose(const Levels& levels, uint64_t key) const;
-  void Collect(Levels& levels, int32_t column);
+  void Collect(Levels& levels, uint64_t key);
+  void Keep(int32_t first);
+  uint8_t IndexOf(uint64_t key);
+  void KeptRow(int32_t row, uint8_t* indices);
 
   RasterGeometry geometry_;
   int full_;               // samples per pixel
@@ -135,6 +147,13 @@ class Raster : public ScriptSink {
   std::vector<uint8_t> changes_;       // where its pixels differ from the one before
   std::vector<Levels> candidates_;     // the finest first
   Levels* chosen_ = nullptr;
+  // The rows kept: each run's first pixel, and its coverage count in
+  // each plane in turn; where each row's runs begin.
+  bool keeping_ = false;
+  int64_t keptBudget_ = 0;
+  std::vector<int32_t> keptFirsts_;
+  std::vector<uint8_t> keptCounts_;
+  std::vector<std::size_t> keptRowStarts_;  // row r's runs from keptRowStarts_[r]
 };
 
 }  // namespace pixtrace

@@ -118,9 +118,6 @@ TEST(Raster, ReducesByAreaAveraging) {
   EXPECT_EQ(color(1, 1), kBackground);
 }
 
-// Wires are thin lines of their layer: a hairline one pixel wide (along the
-// picture's border on its outermost pixels, its corners closed), a wider
-// one as wide as it is.
 // A rectangle's part of a pixel row, fewer sample rows than a pixel has,
 // has a straighter road than the general one: the same pixels, for rows
 // of the program's cells reduced by any factor, rectangles off the cells
@@ -168,6 +165,74 @@ TEST(Raster, RectanglesInPartsOfPixelRowsAreDrawnAsByTheGeneralRoad) {
   }
 }
 
+// Rows kept as they are collected, band by band, are the rows each band
+// drawn again gives: the palette and every index, for pictures reduced by
+// several factors with enough colours that a coarser palette is chosen,
+// and where the kept rows outgrow their budget part way (none kept then).
+TEST(Raster, RowsKeptWhileCollectingAreTheRowsOfEachBandDrawnAgain) {
+  uint32_t seed = 11;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+  std::vector<ScriptRect> rects;
+  std::vector<ScriptCircle> circles;
+  const int layers[] = {16, 1, 199, 21};
+  for (int k = 0; k < 60; ++k)
+    rects.push_back({next() % 600 / 10.0 - 1, next() % 400 / 10.0 - 1, next() % 600 / 10.0 + 2,
+                     next() % 400 / 10.0 + 0.4, layers[k % 4]});
+  for (int k = 0; k < 30; ++k)
+    circles.push_back({next() % 600 / 10.0, next() % 400 / 10.0, next() % 80 / 10.0 + 0.2,
+                       k % 3 == 0 ? next() % 20 / 10.0 : 0.0, layers[(k + 1) % 4]});
+  rects.push_back({0, 0, 0.3, 0.1, 16});  // a pitch of 0.1: 600 x 400 picture pixels
+  auto draw = [&](ScriptSink& sink) {
+    for (const ScriptRect& rect : rects) sink.Rect(rect);
+    for (const ScriptCircle& circle : circles) sink.Circle(circle);
+  };
+  PictureBounds bounds;
+  draw(bounds);
+  // Room for a thousand runs: the larger pictures outgrow it part way.
+  constexpr int64_t kPartWay = 9000, kEnough = int64_t{1} << 20;
+  int partWay = 0;
+  for (int32_t longestSide : {300, 70, 31, 12, 5}) {
+    const RasterGeometry geometry = PlanRaster(bounds, longestSide);
+    for (int32_t bandRows : {1, 3, 7}) {
+      for (int64_t budget : {int64_t{0}, kPartWay, kEnough}) {
+        std::vector<std::vector<uint8_t>> drawn[2];
+        std::vector<Rgb> palettes[2];
+        for (bool keep : {false, true}) {
+          Raster raster(geometry, bounds.Layers(), bandRows);
+          if (keep) raster.KeepRows(budget);
+          for (int32_t first = 0; first < geometry.height; first += bandRows) {
+            raster.StartBand(first);
+            draw(raster);
+            raster.CollectColors();
+          }
+          palettes[keep] = raster.ChoosePalette();
+          if (budget != kPartWay) {
+            EXPECT_EQ(raster.RowsKept(), keep && budget == kEnough) << budget;
+          }
+          partWay += keep && budget == kPartWay && !raster.RowsKept();
+          std::vector<uint8_t> row(static_cast<std::size_t>(geometry.width));
+          for (int32_t y = 0; y < geometry.height; ++y) {
+            if (!raster.RowsKept() && (y < raster.BandFirst() || y >= raster.BandEnd())) {
+              raster.StartBand(y);
+              draw(raster);
+            }
+            raster.IndexRow(y, row.data());
+            drawn[keep].push_back(row);
+          }
+        }
+        const std::string name = std::to_string(longestSide) + " " + std::to_string(bandRows) +
+                                 " " + std::to_string(budget);
+        EXPECT_EQ(palettes[0], palettes[1]) << name;
+        EXPECT_EQ(drawn[0], drawn[1]) << name;
+      }
+    }
+  }
+  EXPECT_GT(partWay, 0);
+}
+
+// Wires are thin lines of their layer: a hairline one pixel wide (along the
+// picture's border on its outermost pixels, its corners closed), a wider
+// one as wide as it is.
 TEST(Raster, DrawsWiresAsThinLines) {
   struct Case {
     const char* name;
