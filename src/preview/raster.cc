@@ -285,13 +285,13 @@ void Raster::AddPartRow(int plane, int32_t row, int64_t x1, int64_t x2, int64_t 
   };
   edge(first);
   if (last == first) return;
-  const auto count = static_cast<int>(rows * s);
-  const int most = full_ - count;
-  uint8_t* cells = Cells(plane, row);
-  for (int64_t column = first + 1; column < last; ++column) {
-    const int cell = cells[column];
-    cells[column] = static_cast<uint8_t>(cell > most ? full_ : cell + count);
-  }
+  // A cell holds at most full_, so min(cell, full_ - count) + count is the
+  // saturated sum without leaving a byte: a loop the compiler vectorizes.
+  const auto count = static_cast<uint8_t>(rows * s);
+  const auto most = static_cast<uint8_t>(full_ - count);
+  uint8_t* const cells = Cells(plane, row);
+  for (int64_t column = first + 1; column < last; ++column)
+    cells[column] = static_cast<uint8_t>(std::min(cells[column], most) + count);
   edge(last);
 }
 
