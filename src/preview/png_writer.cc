@@ -2,14 +2,19 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "picture/format_library.h"
 #include "picture/picture_fault.h"
+#include "preview/png_deflate.h"
 
 namespace pixtrace {
 namespace {
@@ -34,6 +39,7 @@ struct PngWriteApi {
   decltype(&::png_write_info) write_info;
   decltype(&::png_write_row) write_row;
   decltype(&::png_write_end) write_end;
+  decltype(&::png_write_chunk) write_chunk;
 };
 
 PngWriteApi LoadPngWriteApi(Platform& platform) {
@@ -57,6 +63,20 @@ PngWriteApi LoadPngWriteApi(Platform& platform) {
   PIXTRACE_LOAD(library, api, png_, write_info);
   PIXTRACE_LOAD(library, api, png_, write_row);
   PIXTRACE_LOAD(library, api, png_, write_end);
+  PIXTRACE_LOAD(library, api, png_, write_chunk);
+  return api;
+}
+
+// zlib, which libpng itself loads, for the pieces of a large picture.
+ZlibApi LoadZlibApi(Platform& platform) {
+  const FormatLibrary library(platform, "libz.so.1", "PNG", "zlib1g", "previews are written");
+  ZlibApi api{};
+  PIXTRACE_LOAD(library, api, , deflateInit2_);
+  PIXTRACE_LOAD(library, api, , deflate);
+  PIXTRACE_LOAD(library, api, , deflateEnd);
+  PIXTRACE_LOAD(library, api, , deflateBound);
+  PIXTRACE_LOAD(library, api, , adler32);
+  PIXTRACE_LOAD(library, api, , adler32_combine);
   return api;
 }
 
@@ -119,6 +139,39 @@ void PackRow(png_bytep row, int32_t width, int depth) {
   PackRowOf<4>(row, width);
 }
 
+// Fills the next piece with rows [first, end) as the image data holds
+// them (each behind its filter byte) and gives it; false when a row threw
+// or there was no memory (kept in `sink`).
+bool GivePiece(const PalettePicture& picture, PngDeflate& pieces, int32_t first, int32_t end,
+               int depth, png_bytep row, std::size_t rowBytes, PngSink& sink) {
+  try {
+    std::vector<uint8_t>& raw = pieces.Fill(static_cast<std::size_t>(end - first) * (rowBytes + 1));
+    for (int32_t y = first; y < end; ++y) {
+      if (!RowOf(picture, y, row, sink)) return false;
+      if (!picture.packed && depth < 8) PackRow(row, picture.width, depth);
+      raw.push_back(PNG_FILTER_VALUE_NONE);
+      raw.insert(raw.end(), row, row + rowBytes);
+    }
+    pieces.Give(end == picture.height);
+    return true;
+  } catch (...) {
+    sink.failure = std::current_exception();
+    return false;
+  }
+}
+
+// The next piece deflated, or null where none is (yet); false when there
+// was no memory for it (kept in `sink`).
+bool NextPiece(PngDeflate& pieces, bool wait, const PngDeflate::Piece*& piece, PngSink& sink) {
+  try {
+    piece = pieces.Next(wait);
+    return true;
+  } catch (...) {
+    sink.failure = std::current_exception();
+    return false;
+  }
+}
+
 void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
   PngSink& sink = *tSink;
   if (!sink.error) sink.error = sink.out->Write(reinterpret_cast<const char*>(data), size);
@@ -137,7 +190,7 @@ void Abandon(png_structp png, png_const_charp) { tSink->api->longjmp(png, 1); }
 bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
                 const PalettePicture& picture, const png_color* palette, int colors,
                 png_uint_32 pixelsPerMetre, png_text* texts, int textCount, png_bytep row,
-                PngSink& sink) {
+                PngDeflate* pieces, std::size_t pieceBytes, PngSink& sink) {
   if (setjmp(*api.set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) return false;
   api.set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height),
@@ -156,12 +209,39 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
   api.set_check_for_invalid_index(png, 0);
   api.write_info(png, info);
   const int depth = PngBitDepth(static_cast<std::size_t>(colors));
-  for (int32_t y = 0; y < picture.height; ++y) {
-    if (!RowOf(picture, y, row, sink)) return false;
-    if (!picture.packed && depth < 8) PackRow(row, picture.width, depth);
-    api.write_row(png, row);
+  if (pieces == nullptr) {
+    for (int32_t y = 0; y < picture.height; ++y) {
+      if (!RowOf(picture, y, row, sink)) return false;
+      if (!picture.packed && depth < 8) PackRow(row, picture.width, depth);
+      api.write_row(png, row);
+    }
+    api.write_end(png, info);
+    return true;
   }
-  api.write_end(png, info);
+  // The image data deflated in pieces, each written as an IDAT chunk of
+  // its own once it is deflated, in order.
+  const std::size_t rowBytes = (static_cast<std::size_t>(picture.width) * depth + 7) / 8;
+  const auto rowsPerPiece =
+      static_cast<int32_t>(std::clamp<std::size_t>(pieceBytes / (rowBytes + 1), 1, INT32_MAX));
+  const png_byte idat[5] = "IDAT";
+  const PngDeflate::Piece* piece = nullptr;
+  for (int32_t y = 0; y < picture.height;) {
+    while (pieces->Full()) {
+      if (!NextPiece(*pieces, true, piece, sink)) return false;
+      api.write_chunk(png, idat, piece->out.get(), piece->outSize);
+    }
+    const int32_t end = picture.height - y > rowsPerPiece ? y + rowsPerPiece : picture.height;
+    if (!GivePiece(picture, *pieces, y, end, depth, row, rowBytes, sink)) return false;
+    y = end;
+    for (;;) {
+      if (!NextPiece(*pieces, y == picture.height, piece, sink)) return false;
+      if (piece == nullptr) break;
+      api.write_chunk(png, idat, piece->out.get(), piece->outSize);
+    }
+  }
+  // libpng's own end would find none of its own rows written.
+  const png_byte iend[5] = "IEND";
+  api.write_chunk(png, iend, nullptr, 0);
   return true;
 }
 
@@ -176,7 +256,8 @@ int PngBitDepth(std::size_t colors) {
 
 FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& picture,
                    double millimetresPerPixel,
-                   const std::vector<std::pair<std::string, std::string>>& text) {
+                   const std::vector<std::pair<std::string, std::string>>& text,
+                   const PngPieces& pieceRule) {
   std::vector<png_color> palette;
   for (const Rgb& color : picture.palette) palette.push_back({color.r, color.g, color.b});
   std::vector<png_text> texts;
@@ -194,6 +275,18 @@ FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& pi
       perMetre >= 1 && perMetre < 2e9 ? static_cast<png_uint_32>(std::lround(perMetre)) : 0;
 
   const PngWriteApi api = LoadPngWriteApi(platform);
+  const std::size_t rowBytes = (static_cast<std::size_t>(picture.width) *
+                                    static_cast<std::size_t>(PngBitDepth(picture.palette.size())) +
+                                7) /
+                               8;
+  const bool inPieces = static_cast<double>(rowBytes + 1) * picture.height >=
+                        static_cast<double>(pieceRule.leastBytes);
+  std::optional<ZlibApi> zlib;
+  std::optional<PngDeflate> pieces;
+  if (inPieces) {
+    zlib = LoadZlibApi(platform);
+    pieces.emplace(*zlib, pieceRule.threads);
+  }
   PngSink sink{&api, &out, std::nullopt, nullptr};
   const SinkScope scope(sink);
   png_structp png = api.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Abandon, Warn);
@@ -206,7 +299,8 @@ FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& pi
   api.set_write_fn(png, &sink, WriteBytes, Flush);
   const bool written =
       WriteImage(api, png, info, picture, palette.data(), static_cast<int>(palette.size()),
-                 pixelsPerMetre, texts.data(), static_cast<int>(texts.size()), row.data(), sink);
+                 pixelsPerMetre, texts.data(), static_cast<int>(texts.size()), row.data(),
+                 pieces ? &*pieces : nullptr, pieceRule.pieceBytes, sink);
   api.destroy_write_struct(&png, &info);
   if (sink.failure) std::rethrow_exception(sink.failure);
   if (!written) return sink.error ? sink.error : FileError(ErrorNumber::deviceIoError);

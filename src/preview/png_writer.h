@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,16 @@ struct PalettePicture {
 // The bits a pixel of a palette of `colors` takes: 1, 2, 4 or 8.
 int PngBitDepth(std::size_t colors);
 
+// How a large PNG's image data is deflated: where it has at least
+// `leastBytes`, in pieces of about `pieceBytes` on `threads` threads of
+// its own beside the rows' drawing; a smaller one row by row through
+// libpng. The same pixels either way.
+struct PngPieces {
+  std::size_t leastBytes = std::size_t{1} << 20;
+  std::size_t pieceBytes = std::size_t{256} << 10;
+  int threads = 3;
+};
+
 // Writes the picture as a palette PNG through libpng, loaded through
 // `platform` for this write (a missing libpng is a PictureFault naming its
 // package): the fewest bits per
@@ -34,6 +45,7 @@ int PngBitDepth(std::size_t colors);
 // libpng has let go.
 FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& picture,
                    double millimetresPerPixel,
-                   const std::vector<std::pair<std::string, std::string>>& text);
+                   const std::vector<std::pair<std::string, std::string>>& text,
+                   const PngPieces& pieces = {});
 
 }  // namespace pixtrace
