@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace pixtrace {
@@ -109,8 +110,9 @@ Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& l
         std::find(inks_.begin(), inks_.end(), LayerColor(shapes.layer)) - inks_.begin());
   }
   const std::size_t planeRows = static_cast<std::size_t>(bandRows_) * inks_.size();
-  cells_ = std::make_unique_for_overwrite<uint8_t[]>(planeRows *
-                                                     static_cast<std::size_t>(geometry.width));
+  cellPages_ = ZeroedPages::Allocate(planeRows * static_cast<std::size_t>(geometry.width));
+  if (!cellPages_) throw std::bad_alloc();
+  cells_ = static_cast<uint8_t*>(cellPages_.data());
   spans_.resize(planeRows);
   StartBand(0);
   // Each way of quantising, the finest first; with two levels each pixel
@@ -136,17 +138,20 @@ Raster::Raster(const RasterGeometry& geometry, const std::vector<LayerShapes>& l
 }
 
 uint8_t* Raster::Cells(int plane, int32_t row) {
+  cleared_ = false;
   const auto planeRow =
       static_cast<std::size_t>(row - bandFirst_) * inks_.size() + static_cast<std::size_t>(plane);
-  return cells_.get() + planeRow * static_cast<std::size_t>(geometry_.width);
+  return cells_ + planeRow * static_cast<std::size_t>(geometry_.width);
 }
 
 void Raster::StartBand(int32_t first) {
   bandFirst_ = first;
   bandEnd_ = static_cast<int32_t>(std::min<int64_t>(geometry_.height, int64_t{first} + bandRows_));
-  std::memset(cells_.get(), 0,
-              static_cast<std::size_t>(bandRows_) * inks_.size() *
-                  static_cast<std::size_t>(geometry_.width));
+  if (!cleared_)
+    std::memset(cells_, 0,
+                static_cast<std::size_t>(bandRows_) * inks_.size() *
+                    static_cast<std::size_t>(geometry_.width));
+  cleared_ = true;
   for (SpanList& list : spans_) {
     list.spans.clear();
     list.merged = 0;
@@ -195,7 +200,8 @@ void Raster::Settle() {
     SpanList& list = spans_[planeRow];
     if (list.spans.empty()) continue;
     MergeSpans(list);
-    uint8_t* cells = cells_.get() + planeRow * static_cast<std::size_t>(geometry_.width);
+    cleared_ = false;
+    uint8_t* cells = cells_ + planeRow * static_cast<std::size_t>(geometry_.width);
     for (const Span& span : list.spans)
       std::memset(cells + span.first, full_, static_cast<std::size_t>(span.end - span.first));
     list.spans.clear();
@@ -405,7 +411,7 @@ template <typename Run>
 void Raster::ForEachRun(int32_t row, Run run) {
   Settle();
   const auto width = static_cast<std::size_t>(geometry_.width);
-  rowCells_ = cells_.get() + static_cast<std::size_t>(row - bandFirst_) * inks_.size() * width;
+  rowCells_ = cells_ + static_cast<std::size_t>(row - bandFirst_) * inks_.size() * width;
   uint8_t* changes = changes_.data();
   std::memset(changes, 0, width);
   for (std::size_t plane = 0; plane < inks_.size(); ++plane) {

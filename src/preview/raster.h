@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/zeroed_pages.h"
 #include "preview/layer_colors.h"
 #include "preview/picture_bounds.h"
 #include "preview/script_reader.h"
@@ -139,8 +140,13 @@ class Raster : public ScriptSink {
   std::array<int8_t, kLastLayer + 1> planeOfLayer_{};
   int32_t bandRows_ = 1;
   int32_t bandFirst_ = 0, bandEnd_ = 0;
-  std::unique_ptr<uint8_t[]> cells_;  // the band's rows, each row its planes in turn
-  std::vector<SpanList> spans_;       // per row of the band and plane
+  // The band's rows, each row its planes in turn: zeroed pages, which
+  // cost a fault per huge page where the band is large; until the first
+  // shape is drawn they need no clearing.
+  ZeroedPages cellPages_;
+  uint8_t* cells_ = nullptr;
+  bool cleared_ = true;
+  std::vector<SpanList> spans_;  // per row of the band and plane
   bool settled_ = true;
   bool straightRects_ = true;
   const uint8_t* rowCells_ = nullptr;  // the row being read back
