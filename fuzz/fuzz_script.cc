@@ -181,6 +181,27 @@ void CompareReadAhead(const std::string& script) {
   if (results[0] != results[1]) std::abort();
 }
 
+// The PNG preview in bands of a few rows, its shapes and rows kept in memory
+// and read again for each band: the same picture, summary and faults.
+void CompareKept(const std::string& script) {
+  std::string results[2];
+  for (bool keep : {false, true}) {
+    pixtrace::FakePlatform fake;
+    fake.files["F.SCR"] = script;
+    pixtrace::PreviewRequest request;
+    request.scriptPath = "F.SCR";
+    request.previewPath = "F.PNG";
+    request.longestSide = 24;
+    request.memoryBudget = 4000;  // a few rows a band
+    request.readAhead = false;
+    request.keepRows = request.keepShapes = keep;
+    const int status = pixtrace::WritePreview(fake, request);
+    results[keep] = std::to_string(status) + "\n" + fake.output + "\n" + fake.diagnostics + "\n" +
+                    fake.files["F.PNG"];
+  }
+  if (results[0] != results[1]) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -189,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files["F.SCR"] = script;
   CompareRoads(script);
   CompareReadAhead(script);
+  CompareKept(script);
   pixtrace::PictureBounds bounds;
   pixtrace::ScriptTally tally;
   try {

@@ -12,6 +12,7 @@
 #include "base/ascii_case.h"
 #include "base/message_table.h"
 #include "picture/picture_fault.h"
+#include "preview/kept_shapes.h"
 #include "preview/keyword_match.h"
 #include "preview/own_preview.h"
 #include "preview/picture_bounds.h"
@@ -221,14 +222,32 @@ class Previewer {
     return rows;
   }
 
-  // What the rows kept by the raster may take: what is free besides its
-  // bands and the other buffers, at most kPreviewKeptRows.
+  // What is free besides the raster's bands and the other buffers, for
+  // what a PNG in bands keeps.
+  double RoomToKeep(const RasterGeometry& geometry, const PictureBounds& bounds, int32_t bandRows) {
+    return platform_.FreeMemory() - static_cast<double>(kPreviewTemporaries) -
+           2.0 * static_cast<double>(geometry.width) -
+           static_cast<double>(BandBytes(geometry, InksOf(bounds.Layers()).size(), bandRows));
+  }
+
+  // How many shapes a PNG in bands keeps: all of them where they fit
+  // kPreviewKept and the room, none where any is a wire.
+  int64_t ShapesToKeep(const RasterGeometry& geometry, const PictureBounds& bounds,
+                       int32_t bandRows) {
+    const int64_t shapes = bounds.Rects() + bounds.Circles();
+    const double bytes = static_cast<double>(shapes) * KeptShapes::kShapeBytes;
+    const bool fit = bytes <= static_cast<double>(kPreviewKept) &&
+                     bytes <= RoomToKeep(geometry, bounds, bandRows);
+    return request_.keepShapes && bounds.Wires() == 0 && fit ? shapes : 0;
+  }
+
+  // What the rows kept by the raster may take: what the shapes kept leave
+  // of kPreviewKept and the room, at most kPreviewKeptRows.
   int64_t KeptRowsBudget(const RasterGeometry& geometry, const PictureBounds& bounds,
-                         int32_t bandRows) {
-    const double room =
-        platform_.FreeMemory() - static_cast<double>(kPreviewTemporaries) -
-        2.0 * static_cast<double>(geometry.width) -
-        static_cast<double>(BandBytes(geometry, InksOf(bounds.Layers()).size(), bandRows));
+                         int32_t bandRows, int64_t keptShapes) {
+    const double shapes = static_cast<double>(keptShapes) * KeptShapes::kShapeBytes;
+    const double room = std::min(RoomToKeep(geometry, bounds, bandRows) - shapes,
+                                 static_cast<double>(kPreviewKept) - shapes);
     return static_cast<int64_t>(std::clamp(room, 0.0, static_cast<double>(kPreviewKeptRows)));
   }
 
@@ -241,9 +260,16 @@ class Previewer {
                     const PictureBounds& bounds, const ScriptTally& tally, double millimetres,
                     const std::vector<std::pair<std::string, std::string>>& text) {
     Raster raster(geometry, bounds.Layers(), bandRows);
+    // The first band's reading keeps the shapes for the others, where they fit.
+    const int64_t keptShapes =
+        bandRows < geometry.height ? ShapesToKeep(geometry, bounds, bandRows) : 0;
+    KeptShapes shapes(raster, keptShapes);
+    bool read = false;
     auto drawBand = [&](int32_t first) {
       raster.StartBand(first);
-      Reread(raster, tally);
+      if (read && shapes.Complete()) return shapes.Draw();
+      Reread(shapes, tally);
+      read = keptShapes > 0;
     };
     PalettePicture picture;
     picture.width = geometry.width;
@@ -257,7 +283,8 @@ class Previewer {
     } else {
       // The rows kept as they are collected, where they fit beside the
       // band, are not drawn again.
-      if (request_.keepRows) raster.KeepRows(KeptRowsBudget(geometry, bounds, bandRows));
+      if (request_.keepRows)
+        raster.KeepRows(KeptRowsBudget(geometry, bounds, bandRows, keptShapes));
       for (int32_t first = 0; first < geometry.height; first += bandRows) {
         drawBand(first);
         raster.CollectColors();

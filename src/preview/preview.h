@@ -20,8 +20,11 @@ PreviewFormat PreviewFormatOf(const std::string& path);
 // preview of any size stays within 64 MiB.
 inline constexpr int64_t kPreviewMemoryBudget = int64_t{40} << 20;
 inline constexpr int64_t kPreviewTemporaries = int64_t{4} << 20;
-// The most the rows of a PNG in bands may take, kept as runs of alike
-// pixels while the palette is chosen, so that no band is drawn twice.
+// What a PNG in bands may keep besides its bands: its shapes, from the
+// first band's reading of the script, so that the other bands are drawn
+// from them; and its rows, as runs of alike pixels while the palette is
+// chosen, so that no band is drawn twice (at most kPreviewKeptRows).
+inline constexpr int64_t kPreviewKept = int64_t{10} << 20;
 inline constexpr int64_t kPreviewKeptRows = int64_t{8} << 20;
 
 struct PreviewRequest {
@@ -43,6 +46,10 @@ struct PreviewRequest {
   // chosen (where they fit), rather than each band drawn again for them;
   // the same picture either way.
   bool keepRows = true;
+  // Whether the shapes of a PNG in bands are kept from the first band's
+  // reading (where they fit) to draw the others, rather than the script
+  // read again for each; the same picture either way.
+  bool keepShapes = true;
 };
 
 // Draws the script at `scriptPath` into the picture file `previewPath`,

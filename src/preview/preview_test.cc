@@ -167,31 +167,34 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
   EXPECT_EQ(Preview(fake, "t.png").status, 0) << fake.diagnostics;
 }
 
-// A picture larger than its memory is drawn in bands, each from another
-// reading of the script: the same file as in one band, also where its
-// pixels are averages of several picture pixels (the palette chosen from
-// every band first, their rows kept meanwhile, or where they are not kept
-// (no memory for them, or not asked to), each band read once more for its
-// rows).
+// A picture larger than its memory is drawn in bands: the same file as in
+// one band, also where its pixels are averages of several picture pixels
+// (the palette chosen from every band first). The first band's reading
+// keeps the shapes for the other bands, and the rows are kept while the
+// palette is chosen; where either is not kept (no memory for it, not
+// asked to, or wires), each band is read again, and where the rows are
+// not kept, each band is drawn once more for them.
 TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
   const std::string script =
       std::string(kScript) + "LAYER 1;\nRECT (0.1 0.2) (3.3 1.7);\nCIRCLE 0.5 (20 10) (28 14);\n";
+  enum Road { oneBand, kept, rowsKept, shapesKept, noRoomToKeep, notKept, withWires, roads };
   struct Case {
     int32_t longestSide;
-    int32_t width, height;
-    int keptReads, bandedReads;
+    int32_t width;
+    int reads[roads];
     std::string size;
   };
-  const Case cases[] = {{15, 15, 10, 1 + 10, 1 + 2 * 10, "15 x 10 pixels (reduced 2:1), "},
-                        {100, 30, 19, 1 + 19, 1 + 19, "30 x 19 pixels, "}};
-  enum Road { oneBand, kept, noRoomToKeep, notKept, roads };
+  const Case cases[] = {
+      {15, 15, {2, 2, 1 + 10, 2, 1 + 2 * 10, 1 + 2 * 10, 1 + 10}, "15 x 10 pixels (reduced 2:1), "},
+      {100, 30, {2, 2, 1 + 19, 2, 1 + 19, 1 + 19, 1 + 19}, "30 x 19 pixels, "}};
   for (const Case& c : cases) {
     RasterGeometry geometry;
     geometry.width = c.width;
     std::string files[roads];
     for (int road = oneBand; road < roads; ++road) {
       FakePlatform fake;
-      fake.files["T.SCR"] = script;
+      // A wire of no length draws one pixel, under the circle's.
+      fake.files["T.SCR"] = road == withWires ? script + "WIRE 0 (24 12) (24 12);\n" : script;
       int reads = 0;
       fake.onOpenInput = [&](const std::string&) { ++reads; };
       PreviewRequest request;
@@ -199,20 +202,19 @@ TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
       request.previewPath = "t.png";
       request.longestSide = c.longestSide;
       if (road != oneBand) request.memoryBudget = BandBytes(geometry, 3, 1);  // one row a band
-      // Free memory for one band and the other buffers, none for the rows.
+      // Free memory for one band and the other buffers, none to keep.
       if (road == noRoomToKeep)
         fake.freeMemory =
             static_cast<double>(request.memoryBudget + kPreviewTemporaries) + 2.0 * c.width + 1;
-      request.keepRows = road != notKept;
+      request.keepRows = road != shapesKept && road != notKept;
+      request.keepShapes = road != rowsKept && road != notKept;
       ASSERT_EQ(WritePreview(fake, request), 0) << fake.diagnostics;
       EXPECT_EQ(fake.output.substr(0, 7 + c.size.size()), "t.png: " + c.size);
-      EXPECT_EQ(reads, road == oneBand ? 2
-                       : road == kept  ? c.keptReads
-                                       : c.bandedReads)
-          << c.size << " " << road;
+      EXPECT_EQ(reads, c.reads[road]) << c.size << " " << road;
       files[road] = fake.files["t.png"];
     }
-    for (int road = kept; road < roads; ++road) EXPECT_EQ(files[road], files[oneBand]) << c.size;
+    for (int road = kept; road < withWires; ++road)
+      EXPECT_EQ(files[road], files[oneBand]) << c.size << " " << road;
   }
 }
 
