@@ -292,9 +292,15 @@ class Previewer {
       picture.palette = raster.ChoosePalette();
     }
     picture.row = [&](int32_t y, uint8_t* indices) {
-      if (!raster.RowsKept() && (y < raster.BandFirst() || y >= raster.BandEnd())) drawBand(y);
+      if (y < raster.BandFirst() || y >= raster.BandEnd()) drawBand(y);
       raster.IndexRow(y, indices);
     };
+    if (raster.RowsKept()) {
+      // Packed straight from the runs kept.
+      const int depth = PngBitDepth(picture.palette.size());
+      picture.packed = true;
+      picture.row = [&](int32_t y, uint8_t* packed) { raster.PackedKeptRow(y, depth, packed); };
+    }
     return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
   }
 

@@ -565,6 +565,38 @@ void Raster::IndexRow(int32_t row, uint8_t* indices) {
   });
 }
 
+void Raster::PackedKeptRow(int32_t row, int depth, uint8_t* packed) {
+  const int perByte = 8 / depth;
+  const auto width = static_cast<std::size_t>(geometry_.width);
+  const std::size_t rowBytes = (width * static_cast<std::size_t>(depth) + 7) / 8;
+  packed[rowBytes - 1] = 0;
+  const std::size_t planes = inks_.size();
+  const std::size_t begin = keptRowStarts_[static_cast<std::size_t>(row)];
+  const std::size_t end = keptRowStarts_[static_cast<std::size_t>(row) + 1];
+  const unsigned mask = (1u << depth) - 1;
+  for (std::size_t run = begin; run < end; ++run) {
+    auto x = static_cast<std::size_t>(keptFirsts_[run]);
+    const std::size_t last = run + 1 < end ? static_cast<std::size_t>(keptFirsts_[run + 1]) : width;
+    const unsigned index = IndexOf(Key(*chosen_, keptCounts_.data() + run * planes, 1));
+    // The pixels before the first whole byte and after the last one by
+    // one, the whole bytes between as the index repeated.
+    auto pixel = [&](std::size_t at) {
+      const int shift =
+          (perByte - 1 - static_cast<int>(at % static_cast<std::size_t>(perByte))) * depth;
+      uint8_t& byte = packed[at / static_cast<std::size_t>(perByte)];
+      byte = static_cast<uint8_t>((byte & ~(mask << shift)) | (index << shift));
+    };
+    const auto per = static_cast<std::size_t>(perByte);
+    for (; x < last && x % per != 0; ++x) pixel(x);
+    const std::size_t wholeEnd = last / per * per;
+    if (x < wholeEnd) {
+      std::memset(packed + x / per, static_cast<int>(index * (0xFFu / mask)), (wholeEnd - x) / per);
+      x = wholeEnd;
+    }
+    for (; x < last; ++x) pixel(x);
+  }
+}
+
 void Raster::KeptRow(int32_t row, uint8_t* indices) {
   const std::size_t planes = inks_.size();
   const std::size_t begin = keptRowStarts_[static_cast<std::size_t>(row)];

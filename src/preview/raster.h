@@ -94,6 +94,11 @@ class Raster : public ScriptSink {
   // Row `row` (0 at the top, inside the band, or any where RowsKept()) as
   // palette indices, after the palette was chosen.
   void IndexRow(int32_t row, uint8_t* indices);
+  // Row `row` of a picture whose rows were kept, after the palette was
+  // chosen from all of them: its indices packed as a PNG holds them at
+  // `depth` bits (1, 2, 4 or 8; the first pixel in the high bits, the
+  // last byte's unused bits clear), a run's whole bytes at once.
+  void PackedKeptRow(int32_t row, int depth, uint8_t* packed);
 
  private:
   struct Span {

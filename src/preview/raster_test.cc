@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,21 @@ TEST(Raster, RowsKeptWhileCollectingAreTheRowsOfEachBandDrawnAgain) {
             }
             raster.IndexRow(y, row.data());
             drawn[keep].push_back(row);
+            if (raster.RowsKept()) {
+              // Packed at each depth the indices fit, as a PNG holds them.
+              const uint8_t most = *std::max_element(row.begin(), row.end());
+              for (const int depth : {1, 2, 4, 8}) {
+                if (most >= 1 << depth) continue;
+                const std::size_t bytes = (row.size() * static_cast<std::size_t>(depth) + 7) / 8;
+                std::vector<uint8_t> expected(bytes, 0), packed(bytes, 0xA5);
+                for (std::size_t x = 0; x < row.size(); ++x)
+                  expected[x * static_cast<std::size_t>(depth) / 8] |= static_cast<uint8_t>(
+                      row[x] << (8 - depth -
+                                 static_cast<int>(x * static_cast<std::size_t>(depth) % 8)));
+                raster.PackedKeptRow(y, depth, packed.data());
+                EXPECT_EQ(packed, expected) << y << " at " << depth << " bits";
+              }
+            }
           }
         }
         const std::string name = std::to_string(longestSide) + " " + std::to_string(bandRows) +
