@@ -1,25 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include "preview/script_reader.h"
+#include "preview/raster.h"
 
 namespace pixtrace {
 
 // A script's rectangles and circles kept as one reading passes them on to
-// `sink`, so that the picture's other bands are drawn from memory rather
-// than by reading the script again: at most `most` of them (room for all is
-// taken at once); a script with more, or with any wire, is not kept.
+// a raster, with the rows each may draw on, so that the raster's other
+// bands are drawn from memory, each from the shapes that meet it, rather
+// than by reading the script again: at most `most` of them (room for all
+// is taken at once); a script with more, or with any wire, is not kept.
 class KeptShapes : public ScriptSink {
   struct Shape {
     double a, b, c, d;  // x1 y1 x2 y2, or x y radius width
     int32_t layer;
     bool circle;
+    int32_t firstRow, endRow;
   };
 
  public:
-  KeptShapes(ScriptSink& sink, int64_t most);
+  KeptShapes(Raster& raster, int64_t most);
 
   void Rect(const ScriptRect& rect) override;
   void Circle(const ScriptCircle& circle) override;
@@ -27,7 +30,7 @@ class KeptShapes : public ScriptSink {
 
   // Whether every shape read was kept.
   bool Complete() const { return complete_; }
-  // Draws the shapes kept into the sink, in the script's order.
+  // Draws the shapes kept that meet the raster's band, in the script's order.
   void Draw() const;
 
   // The memory one shape takes.
@@ -35,8 +38,9 @@ class KeptShapes : public ScriptSink {
 
  private:
   void Drop();
+  void Keep(const Shape& shape);
 
-  ScriptSink& sink_;
+  Raster& raster_;
   std::size_t most_;
   bool complete_ = true;
   std::vector<Shape> shapes_;

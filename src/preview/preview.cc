@@ -259,10 +259,16 @@ class Previewer {
   FileError DrawPng(OutputFile& out, const RasterGeometry& geometry, int32_t bandRows,
                     const PictureBounds& bounds, const ScriptTally& tally, double millimetres,
                     const std::vector<std::pair<std::string, std::string>>& text) {
-    Raster raster(geometry, bounds.Layers(), bandRows);
-    // The first band's reading keeps the shapes for the others, where they fit.
+    // The first band's reading keeps the shapes for the others, where they
+    // fit; the bands are then smaller, each drawn from the shapes that meet
+    // it, so that little memory is taken and it stays in the caches.
+    const int32_t keptBandRows = std::min(
+        bandRows,
+        std::max(1, RowsPerBand(geometry, InksOf(bounds.Layers()).size(), kPreviewKeptBand)));
     const int64_t keptShapes =
-        bandRows < geometry.height ? ShapesToKeep(geometry, bounds, bandRows) : 0;
+        bandRows < geometry.height ? ShapesToKeep(geometry, bounds, keptBandRows) : 0;
+    if (keptShapes > 0) bandRows = keptBandRows;
+    Raster raster(geometry, bounds.Layers(), bandRows);
     KeptShapes shapes(raster, keptShapes);
     bool read = false;
     auto drawBand = [&](int32_t first) {

@@ -24,8 +24,10 @@ inline constexpr int64_t kPreviewTemporaries = int64_t{4} << 20;
 // first band's reading of the script, so that the other bands are drawn
 // from them; and its rows, as runs of alike pixels while the palette is
 // chosen, so that no band is drawn twice (at most kPreviewKeptRows).
-inline constexpr int64_t kPreviewKept = int64_t{10} << 20;
+inline constexpr int64_t kPreviewKept = int64_t{16} << 20;
 inline constexpr int64_t kPreviewKeptRows = int64_t{8} << 20;
+// The memory a band of a PNG whose shapes are kept takes, at most.
+inline constexpr int64_t kPreviewKeptBand = int64_t{4} << 20;
 
 struct PreviewRequest {
   std::string scriptPath;

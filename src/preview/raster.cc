@@ -254,6 +254,28 @@ void Raster::AddPieces(int plane, int32_t row, const int64_t* firsts, const int6
   partial(fullEnd, coveredEnd);
 }
 
+// The pixel rows of the sample rows [first, end), a row more on each side.
+static std::pair<int32_t, int32_t> PixelRows(int64_t first, int64_t end, int64_t samples,
+                                             int32_t height) {
+  if (first >= end) return {0, 0};
+  return {static_cast<int32_t>(std::max<int64_t>(0, first / samples - 1)),
+          static_cast<int32_t>(std::min<int64_t>(height, (end - 1) / samples + 2))};
+}
+
+std::pair<int32_t, int32_t> Raster::RowsOf(const ScriptRect& rect) const {
+  return PixelRows(SampleIndex((geometry_.top - rect.y2) * samplesPerUnitY_, down_),
+                   SampleIndex((geometry_.top - rect.y1) * samplesPerUnitY_, down_),
+                   geometry_.samples, geometry_.height);
+}
+
+std::pair<int32_t, int32_t> Raster::RowsOf(const ScriptCircle& circle) const {
+  const double outer = OuterRadius(circle);
+  if (!(outer > 0)) return {0, 0};
+  return PixelRows(SampleIndex((geometry_.top - (circle.y + outer)) * samplesPerUnitY_, down_),
+                   SampleIndex((geometry_.top - (circle.y - outer)) * samplesPerUnitY_, down_),
+                   geometry_.samples, geometry_.height);
+}
+
 void Raster::Rect(const ScriptRect& rect) {
   if (rect.layer < 0 || rect.layer > kLastLayer) return;
   const int plane = planeOfLayer_[static_cast<std::size_t>(rect.layer)];

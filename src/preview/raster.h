@@ -64,6 +64,11 @@ class Raster : public ScriptSink {
   // a pixel row has a straighter one: for the tests that compare them.
   void DrawRectsPlainly() { straightRects_ = false; }
 
+  // The pixel rows [first, end) a rectangle or circle may draw on, in
+  // any band.
+  std::pair<int32_t, int32_t> RowsOf(const ScriptRect& rect) const;
+  std::pair<int32_t, int32_t> RowsOf(const ScriptCircle& circle) const;
+
   const RasterGeometry& Geometry() const { return geometry_; }
   int32_t BandFirst() const { return bandFirst_; }
   int32_t BandEnd() const { return bandEnd_; }

@@ -246,6 +246,43 @@ TEST(Raster, RowsKeptWhileCollectingAreTheRowsOfEachBandDrawnAgain) {
   EXPECT_GT(partWay, 0);
 }
 
+// A shape draws on no pixel row outside the rows it is said to meet: for
+// rectangles and circles, filled and rings, on and off the pixels, reduced
+// or not, and beyond the picture's edges.
+TEST(Raster, AShapeDrawsOnlyOnTheRowsItMeets) {
+  uint32_t seed = 5;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+  PictureBounds bounds;
+  bounds.Rect({0, 0, 40, 30, 16});
+  bounds.Rect({0, 0, 0.5, 0.25, 16});  // a pitch of 0.25: 160 x 120 picture pixels
+  for (int32_t longestSide : {200, 37, 9}) {
+    const RasterGeometry geometry = PlanRaster(bounds, longestSide);
+    for (int k = 0; k < 200; ++k) {
+      Raster raster(geometry, bounds.Layers());
+      std::pair<int32_t, int32_t> rows;
+      const double x = next() % 500 / 10.0 - 5, y = next() % 400 / 10.0 - 5;
+      if (k % 2 == 0) {
+        const ScriptRect rect = {x, y, x + next() % 100 / 10.0, y + next() % 60 / 100.0, 16};
+        raster.Rect(rect);
+        rows = raster.RowsOf(rect);
+      } else {
+        const ScriptCircle circle = {x, y, next() % 50 / 10.0, k % 3 == 0 ? next() % 10 / 10.0 : 0,
+                                     16};
+        raster.Circle(circle);
+        rows = raster.RowsOf(circle);
+      }
+      raster.MakePalette();
+      std::vector<uint8_t> row(static_cast<std::size_t>(geometry.width));
+      for (int32_t r = 0; r < geometry.height; ++r) {
+        if (r >= rows.first && r < rows.second) continue;
+        raster.IndexRow(r, row.data());
+        EXPECT_EQ(*std::max_element(row.begin(), row.end()), 0)
+            << longestSide << " shape " << k << " row " << r;
+      }
+    }
+  }
+}
+
 // Wires are thin lines of their layer: a hairline one pixel wide (along the
 // picture's border on its outermost pixels, its corners closed), a wider
 // one as wide as it is.
