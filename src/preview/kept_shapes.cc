@@ -4,34 +4,38 @@
 
 namespace pixtrace {
 
-KeptShapes::KeptShapes(Raster& raster, int64_t most)
-    : raster_(raster), most_(static_cast<std::size_t>(std::max<int64_t>(most, 0))) {
+KeptShapes::KeptShapes(Raster& raster, int64_t most, int32_t bandRows)
+    : raster_(raster),
+      most_(static_cast<std::size_t>(std::max<int64_t>(most, 0))),
+      bandRows_(std::max(1, bandRows)) {
   shapes_.reserve(most_);
+  rows_.reserve(most_);
 }
 
 void KeptShapes::Drop() {
   complete_ = false;
   shapes_ = {};
+  rows_ = {};
 }
 
-void KeptShapes::Keep(const Shape& shape) {
+void KeptShapes::Keep(const Shape& shape, std::pair<int32_t, int32_t> rows) {
   if (!complete_) return;
   if (shapes_.size() == most_) return Drop();
   shapes_.push_back(shape);
+  rows_.push_back({rows.first, rows.second});
 }
 
 void KeptShapes::Rect(const ScriptRect& rect) {
   raster_.Rect(rect);
   if (!complete_) return;
-  const auto [first, end] = raster_.RowsOf(rect);
-  Keep({rect.x1, rect.y1, rect.x2, rect.y2, rect.layer, false, first, end});
+  Keep({rect.x1, rect.y1, rect.x2, rect.y2, rect.layer, false}, raster_.RowsOf(rect));
 }
 
 void KeptShapes::Circle(const ScriptCircle& circle) {
   raster_.Circle(circle);
   if (!complete_) return;
-  const auto [first, end] = raster_.RowsOf(circle);
-  Keep({circle.x, circle.y, circle.radius, circle.width, circle.layer, true, first, end});
+  Keep({circle.x, circle.y, circle.radius, circle.width, circle.layer, true},
+       raster_.RowsOf(circle));
 }
 
 void KeptShapes::Wire(const ScriptWire& wire) {
@@ -39,10 +43,48 @@ void KeptShapes::Wire(const ScriptWire& wire) {
   Drop();
 }
 
-void KeptShapes::Draw() const {
+// Sorts the shapes by the band of their first row, a counting sort, so
+// that the script's order stays within each band.
+void KeptShapes::Order() {
+  ordered_ = true;
+  const int32_t bandRows = bandRows_;
+  const int32_t height = raster_.Geometry().height;
+  std::vector<uint32_t> starts(static_cast<std::size_t>(height / bandRows + 2), 0);
+  for (const Rows& rows : rows_) ++starts[static_cast<std::size_t>(rows.first / bandRows) + 1];
+  for (std::size_t band = 1; band < starts.size(); ++band) starts[band] += starts[band - 1];
+  byBand_.resize(shapes_.size());
+  for (std::size_t k = 0; k < shapes_.size(); ++k)
+    byBand_[starts[static_cast<std::size_t>(rows_[k].first / bandRows)]++] =
+        static_cast<uint32_t>(k);
+}
+
+void KeptShapes::Draw() {
   const int32_t first = raster_.BandFirst(), end = raster_.BandEnd();
-  for (const Shape& shape : shapes_) {
-    if (shape.endRow <= first || shape.firstRow >= end) continue;
+  if (first == end) return;
+  if (!ordered_) Order();
+  // The band of the band's last row: a band off the bands' rows takes in
+  // more shapes than meet it, which draw nothing on it.
+  const int32_t band = (end - 1) / bandRows_;
+  if (first < lastEnd_) {  // from the top again
+    nextByBand_ = 0;
+    reaching_.clear();
+  }
+  lastEnd_ = end;
+  // The shapes reaching here from above, and those beginning in this band
+  // or above it, each in the script's order: merged, and drawn in it.
+  const std::size_t from = nextByBand_;
+  while (nextByBand_ < byBand_.size() && rows_[byBand_[nextByBand_]].first / bandRows_ <= band)
+    ++nextByBand_;
+  std::vector<uint32_t> met(reaching_.size() + (nextByBand_ - from));
+  std::merge(reaching_.begin(), reaching_.end(),
+             byBand_.begin() + static_cast<std::ptrdiff_t>(from),
+             byBand_.begin() + static_cast<std::ptrdiff_t>(nextByBand_), met.begin());
+  reaching_.clear();
+  for (const uint32_t k : met) {
+    const Rows rows = rows_[k];
+    if (rows.end <= first) continue;
+    if (rows.end > end) reaching_.push_back(k);
+    const Shape& shape = shapes_[k];
     if (shape.circle) {
       raster_.Circle({shape.a, shape.b, shape.c, shape.d, shape.layer});
     } else {

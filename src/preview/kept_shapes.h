@@ -11,18 +11,24 @@ namespace pixtrace {
 // A script's rectangles and circles kept as one reading passes them on to
 // a raster, with the rows each may draw on, so that the raster's other
 // bands are drawn from memory, each from the shapes that meet it, rather
-// than by reading the script again: at most `most` of them (room for all
+// than by reading the script again (the bands top to bottom, or from the
+// top again): at most `most` of them (room for all
 // is taken at once); a script with more, or with any wire, is not kept.
 class KeptShapes : public ScriptSink {
   struct Shape {
     double a, b, c, d;  // x1 y1 x2 y2, or x y radius width
     int32_t layer;
     bool circle;
-    int32_t firstRow, endRow;
+  };
+  // The rows it may draw on [first, end), apart from the shapes so that
+  // each band's search through them reads little memory.
+  struct Rows {
+    int32_t first, end;
   };
 
  public:
-  KeptShapes(Raster& raster, int64_t most);
+  // The raster's bands `bandRows` rows each.
+  KeptShapes(Raster& raster, int64_t most, int32_t bandRows);
 
   void Rect(const ScriptRect& rect) override;
   void Circle(const ScriptCircle& circle) override;
@@ -31,19 +37,30 @@ class KeptShapes : public ScriptSink {
   // Whether every shape read was kept.
   bool Complete() const { return complete_; }
   // Draws the shapes kept that meet the raster's band, in the script's order.
-  void Draw() const;
+  void Draw();
 
-  // The memory one shape takes.
-  static constexpr int64_t kShapeBytes = sizeof(Shape);
+  // The memory one shape takes, with its place in the bands' order.
+  static constexpr int64_t kShapeBytes = sizeof(Shape) + sizeof(Rows) + 2 * sizeof(uint32_t);
 
  private:
   void Drop();
-  void Keep(const Shape& shape);
+  void Keep(const Shape& shape, std::pair<int32_t, int32_t> rows);
+  void Order();
 
   Raster& raster_;
   std::size_t most_;
   bool complete_ = true;
   std::vector<Shape> shapes_;
+  std::vector<Rows> rows_;
+  // The bands are drawn top to bottom: the shapes in the order of the band
+  // of their first row (in the script's order within one), and those met
+  // so far that reach below the band drawn last, in the script's order.
+  int32_t bandRows_;
+  bool ordered_ = false;
+  int32_t lastEnd_ = 0;  // of the band drawn last
+  std::vector<uint32_t> byBand_;
+  std::size_t nextByBand_ = 0;
+  std::vector<uint32_t> reaching_;
 };
 
 }  // namespace pixtrace

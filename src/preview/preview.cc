@@ -269,7 +269,7 @@ class Previewer {
         bandRows < geometry.height ? ShapesToKeep(geometry, bounds, keptBandRows) : 0;
     if (keptShapes > 0) bandRows = keptBandRows;
     Raster raster(geometry, bounds.Layers(), bandRows);
-    KeptShapes shapes(raster, keptShapes);
+    KeptShapes shapes(raster, keptShapes, bandRows);
     bool read = false;
     auto drawBand = [&](int32_t first) {
       raster.StartBand(first);
