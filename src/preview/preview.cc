@@ -305,7 +305,9 @@ class Previewer {
       // Packed straight from the runs kept.
       const int depth = PngBitDepth(picture.palette.size());
       picture.packed = true;
-      picture.row = [&](int32_t y, uint8_t* packed) { raster.PackedKeptRow(y, depth, packed); };
+      picture.row = [&raster, depth](int32_t y, uint8_t* packed) {
+        raster.PackedKeptRow(y, depth, packed);
+      };
     }
     return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
   }
