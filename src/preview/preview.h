@@ -23,9 +23,11 @@ inline constexpr int64_t kPreviewTemporaries = int64_t{4} << 20;
 // What a PNG in bands may keep besides its bands: its shapes, from the
 // first band's reading of the script, so that the other bands are drawn
 // from them; and its rows, as runs of alike pixels while the palette is
-// chosen, so that no band is drawn twice (at most kPreviewKeptRows).
+// chosen, so that no band is drawn twice (at most kPreviewKeptRows). With
+// the shapes kept, the bands take at most kPreviewKeptBand; without them,
+// the bands and the rows stay within 64 MiB with the rest.
 inline constexpr int64_t kPreviewKept = int64_t{16} << 20;
-inline constexpr int64_t kPreviewKeptRows = int64_t{8} << 20;
+inline constexpr int64_t kPreviewKeptRows = int64_t{4} << 20;
 // The memory a band of a PNG whose shapes are kept takes, at most.
 inline constexpr int64_t kPreviewKeptBand = int64_t{4} << 20;
 
