@@ -63,6 +63,36 @@ void LayerRows::ReadRow(RowSource& rows) {
     std::copy(piece.begin(), piece.end(), stored_.begin() + static_cast<std::ptrdiff_t>(at));
     at += piece.size();
   });
+  // A layer drawn by palette index takes its marks from the stored bytes
+  // through a table; any other rule reads the decoded indices.
+  if (marks_.empty()) {
+    marks_.resize(layers_.size());
+    for (std::size_t p = 0; p < layers_.size(); ++p)
+      if (layers_[p].made && plans_[p].rule.by == DrawRule::By::index)
+        marks_[p].emplace(plans_[p].rule, bits);
+  }
+  bool decoded = false;
+  for (std::size_t p = 0; p < layers_.size(); ++p) {
+    Layer& layer = layers_[p];
+    if (!layer.made) continue;
+    uint64_t* row = Slot(layer, read_);
+    if (marks_[p]) {
+      marks_[p]->Pack(stored_, width_, std::span<uint64_t>(row, words_));
+    } else {
+      if (!decoded) Decode(bits);
+      decoded = true;
+      PackDrawnRow(plans_[p].rule, decoded_, width_, packed_);
+      for (std::size_t w = 0; w < words_; ++w) {
+        uint64_t word = 0;
+        for (int k = 7; k >= 0; --k) word = (word << 8) | kReversedBytes[packed_[w * 8 + k]];
+        row[w] = word;
+      }
+    }
+    if (plans_[p].mirrored) MirrorRow(std::span<uint64_t>(row, words_), width_);
+  }
+}
+
+void LayerRows::Decode(int32_t bits) {
   // Slot 0 of a byte is its highest-order bits.
   const int mask = (1 << bits) - 1;
   for (int32_t x = 0; x < width_; ++x) {
@@ -70,18 +100,6 @@ void LayerRows::ReadRow(RowSource& rows) {
     const int shift = 8 - bits - static_cast<int>(bit % 8);
     decoded_.index[static_cast<std::size_t>(x)] =
         static_cast<uint8_t>((stored_[bit / 8] >> shift) & mask);
-  }
-  for (std::size_t p = 0; p < layers_.size(); ++p) {
-    Layer& layer = layers_[p];
-    if (!layer.made) continue;
-    PackDrawnRow(plans_[p].rule, decoded_, width_, packed_);
-    uint64_t* row = Slot(layer, read_);
-    for (std::size_t w = 0; w < words_; ++w) {
-      uint64_t word = 0;
-      for (int k = 7; k >= 0; --k) word = (word << 8) | kReversedBytes[packed_[w * 8 + k]];
-      row[w] = word;
-    }
-    if (plans_[p].mirrored) MirrorRow(std::span<uint64_t>(row, words_), width_);
   }
 }
 

@@ -2,18 +2,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "bitmap/row_source.h"
 #include "picture/selection.h"
 #include "pipeline/layer_plan.h"
+#include "pipeline/stored_row_marks.h"
 #include "trace/cell_spread.h"
 
 namespace pixtrace {
 
 // The final cells of a run's layers, row by row, from one pass over the
-// stored rows: each row decoded once, each layer's drawn pixels packed,
+// stored rows: each layer's drawn pixels packed from the stored bytes,
 // mirrored, grown or shrunk, and clipped. It keeps a window of rows per
 // layer, as many as the widest grow or shrink needs (2 * reach + 1), not the
 // picture.
@@ -45,6 +47,7 @@ class LayerRows {
     return layer.window.data() + static_cast<std::size_t>(row % ringRows_) * words_;
   }
   void ReadRow(RowSource& rows);
+  void Decode(int32_t bits);  // stored_ into decoded_
 
   std::span<const LayerPlan> plans_;
   int32_t width_, height_;
@@ -52,8 +55,9 @@ class LayerRows {
   int32_t reach_ = 0;  // the rows read ahead of the row made
   int32_t ringRows_ = 1;
   std::vector<Layer> layers_;
-  int32_t made_ = 0;  // the last row made
-  int32_t read_ = 0;  // the last row read
+  int32_t made_ = 0;                                  // the last row made
+  int32_t read_ = 0;                                  // the last row read
+  std::vector<std::optional<StoredRowMarks>> marks_;  // per plan, by index only
   PixelRow decoded_;
   std::vector<unsigned char> stored_, packed_;
   std::vector<const uint64_t*> pointers_;
