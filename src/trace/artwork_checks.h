@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -99,11 +100,15 @@ class ArtworkChecks {
   std::vector<uint64_t> row_;       // the current row
   std::vector<uint64_t> previous_;  // the row before, 0 before the first
   std::vector<int32_t> runStart_;   // per column: the row its current run began
-  // The columns that changed in the last row counted a word at a time: their
-  // runs began at recentRow_, not yet written in runStart_.
-  std::vector<uint64_t> recent_;
-  int32_t recentRow_ = 0;
-  bool anyRecent_ = false;
+  // The last rows counted a word at a time, newest first, each with the
+  // columns that changed there and not since: their runs began in that
+  // row, not yet written in runStart_. A run that ends while its column is
+  // here is counted a word at a time; older ones are written out. The
+  // slots past those held are 0.
+  static constexpr int kRecentRows = 8;
+  std::vector<uint64_t> recent_;  // slot n of word w at w * kRecentRows + n
+  std::array<int32_t, kRecentRows> recentRows_{};
+  int recentCount_ = 0;    // the rows held
   int64_t rowDrawn_ = 0;   // the drawn cells of the row being added
   int32_t rowFirst_ = -1;  // its first drawn column
   int32_t rowLast_ = -1;   // its last drawn column
