@@ -128,19 +128,27 @@ inline uint64_t WordOr(const std::vector<uint64_t>& words, std::size_t j, uint64
 // being `fill`: a run that starts at c has at least `cells` cells where it
 // is set. Doubled at each step, so it takes about log2(cells) passes.
 void WindowAnd(const std::vector<uint64_t>& in, int64_t cells, uint64_t fill,
-               std::vector<uint64_t>& out, std::vector<uint64_t>& shifted) {
+               std::vector<uint64_t>& out) {
   out = in;
-  shifted.resize(in.size());
+  const std::size_t size = out.size();
   for (int64_t have = 1; have < cells;) {
     const int64_t step = std::min(have, cells - have);
     const auto words = static_cast<std::size_t>(step / kBits);
     const auto bits = static_cast<int>(step % kBits);
-    for (std::size_t w = 0; w < out.size(); ++w) {
+    // In place: word w takes words from w on, which this pass has not
+    // changed yet. Those whose words all lie in the row first, unchecked.
+    std::size_t w = 0;
+    if (bits == 0) {
+      for (; w + words < size; ++w) out[w] &= out[w + words];
+    } else {
+      for (; w + words + 1 < size; ++w)
+        out[w] &= (out[w + words] >> bits) | (out[w + words + 1] << (kBits - bits));
+    }
+    for (; w < size; ++w) {
       const uint64_t low = WordOr(out, w + words, fill);
-      shifted[w] =
+      out[w] &=
           bits == 0 ? low : (low >> bits) | (WordOr(out, w + words + 1, fill) << (kBits - bits));
     }
-    for (std::size_t w = 0; w < out.size(); ++w) out[w] &= shifted[w];
     have += step;
   }
 }
@@ -148,10 +156,9 @@ void WindowAnd(const std::vector<uint64_t>& in, int64_t cells, uint64_t fill,
 // The runs among `starts` shorter than `cells`, by their windows in `in`.
 PIXTRACE_POPCOUNT_CLONES int64_t Shorter(const std::vector<uint64_t>& starts,
                                          const std::vector<uint64_t>& in, int64_t cells,
-                                         uint64_t fill, std::vector<uint64_t>& window,
-                                         std::vector<uint64_t>& shifted) {
+                                         uint64_t fill, std::vector<uint64_t>& window) {
   if (cells <= 1) return 0;
-  WindowAnd(in, cells, fill, window, shifted);
+  WindowAnd(in, cells, fill, window);
   int64_t shorter = 0;
   for (std::size_t w = 0; w < starts.size(); ++w) shorter += std::popcount(starts[w] & ~window[w]);
   return shorter;
@@ -298,12 +305,11 @@ PIXTRACE_POPCOUNT_CLONES bool ArtworkChecks::CountAcross() {
   if (edges < static_cast<int64_t>(4 * words) + 16) return false;
   const int64_t most = int64_t{width_} + 1;  // no run has more cells
   const auto cap = [most](int64_t cells) { return std::min(cells, most); };
-  if (Shorter(strokeStarts, row_, cap(strokes_.across.fewest), 0, window_, shifted_) != 0 ||
-      Shorter(gapStarts, undrawn, cap(gaps_.across.fewest), ~uint64_t{0}, window_, shifted_) != 0)
+  if (Shorter(strokeStarts, row_, cap(strokes_.across.fewest), 0, window_) != 0 ||
+      Shorter(gapStarts, undrawn, cap(gaps_.across.fewest), ~uint64_t{0}, window_) != 0)
     return false;
-  strokes_.below += Shorter(strokeStarts, row_, cap(strokes_.across.least), 0, window_, shifted_);
-  gaps_.below +=
-      Shorter(gapStarts, undrawn, cap(gaps_.across.least), ~uint64_t{0}, window_, shifted_);
+  strokes_.below += Shorter(strokeStarts, row_, cap(strokes_.across.least), 0, window_);
+  gaps_.below += Shorter(gapStarts, undrawn, cap(gaps_.across.least), ~uint64_t{0}, window_);
   int64_t drawn = 0;
   int32_t first = -1;
   for (std::size_t w = 0; w < words; ++w) {

@@ -118,7 +118,7 @@ class ArtworkChecks {
   int64_t upChanges_ = 0;    // the columns that changed from the row before
   // The word-wise count's rows: where strokes and gaps start, the undrawn
   // cells, and the windows of runs.
-  std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_, shifted_;
+  std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_;
   Kind strokes_, gaps_;
   ArtworkFigures figures_;
 };
