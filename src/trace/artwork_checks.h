@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/popcount_clones.h"
+
 namespace pixtrace {
 
 // One horizontal or vertical run of cells: its first cell (the lowest row,
@@ -85,9 +87,9 @@ class ArtworkChecks {
   void AddRow(int32_t row);
   void AddToBox(int32_t row);
   void TakeAcross(int32_t row);
-  bool CountAcross();
-  void TakeUp(int32_t row);
-  bool CountUp(int32_t row);
+  PIXTRACE_POPCOUNT_CLONES bool CountAcross();
+  PIXTRACE_POPCOUNT_CLONES void TakeUp(int32_t row);
+  PIXTRACE_POPCOUNT_CLONES bool CountUp(int32_t row);
   void WriteRecentStarts();
   static void Take(Kind& kind, Direction& direction, const CellRun& run);
   RunFigures FiguresOf(const Kind& kind) const;
