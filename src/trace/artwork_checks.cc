@@ -420,11 +420,9 @@ PIXTRACE_POPCOUNT_CLONES bool ArtworkChecks::CountUp(int32_t row) {
   if (shorter) return false;
   strokes_.below += strokesBelow;
   gaps_.below += gapsBelow;
-  // Rows kept beyond the longest limit count nothing more: the oldest is
-  // written out once as many are kept (at least one, for a checkerboard).
-  const int64_t longest = std::max({strokeFewest, strokeLeast, gapFewest, gapLeast});
-  const int keep = static_cast<int>(std::clamp<int64_t>(longest, 1, kRecentRows));
-  const bool dropOldest = recentCount_ >= keep;
+  // All slots are moved in every row anyway, so all are kept, even past
+  // the longest limit: the oldest is written out only when they are full.
+  const bool dropOldest = recentCount_ == kRecentRows;
   const int oldest = recentCount_ - 1;
   const int32_t oldestRow = dropOldest ? recentRows_[oldest] : 0;
   // The columns that change here begin their runs here, and leave the rows
