@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/popcount_clones.h"
 #include "base/word_blocks.h"
 
 namespace pixtrace {
@@ -53,7 +54,7 @@ ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits, bool pl
       row_(WordsFor(width_), 0),
       previous_(WordsFor(width_), 0),
       runStart_(static_cast<std::size_t>(width_), 1),
-      recent_(WordsFor(width_), 0) {
+      recent_(WordsFor(width_) * kRecentRows, 0) {
   strokes_.across.least = LeastCells(limits.cellWidthMm, limits.minFeatureMm);
   strokes_.up.least = LeastCells(limits.cellHeightMm, limits.minFeatureMm);
   gaps_.across.least = LeastCells(limits.cellWidthMm, limits.minGapMm);
@@ -127,28 +128,37 @@ inline uint64_t WordOr(const std::vector<uint64_t>& words, std::size_t j, uint64
 // being `fill`: a run that starts at c has at least `cells` cells where it
 // is set. Doubled at each step, so it takes about log2(cells) passes.
 void WindowAnd(const std::vector<uint64_t>& in, int64_t cells, uint64_t fill,
-               std::vector<uint64_t>& out, std::vector<uint64_t>& shifted) {
+               std::vector<uint64_t>& out) {
   out = in;
-  shifted.resize(in.size());
+  const std::size_t size = out.size();
   for (int64_t have = 1; have < cells;) {
     const int64_t step = std::min(have, cells - have);
     const auto words = static_cast<std::size_t>(step / kBits);
     const auto bits = static_cast<int>(step % kBits);
-    for (std::size_t w = 0; w < out.size(); ++w) {
+    // In place: word w takes words from w on, which this pass has not
+    // changed yet. Those whose words all lie in the row first, unchecked.
+    std::size_t w = 0;
+    if (bits == 0) {
+      for (; w + words < size; ++w) out[w] &= out[w + words];
+    } else {
+      for (; w + words + 1 < size; ++w)
+        out[w] &= (out[w + words] >> bits) | (out[w + words + 1] << (kBits - bits));
+    }
+    for (; w < size; ++w) {
       const uint64_t low = WordOr(out, w + words, fill);
-      shifted[w] =
+      out[w] &=
           bits == 0 ? low : (low >> bits) | (WordOr(out, w + words + 1, fill) << (kBits - bits));
     }
-    for (std::size_t w = 0; w < out.size(); ++w) out[w] &= shifted[w];
     have += step;
   }
 }
 
 // The runs among `starts` shorter than `cells`, by their windows in `in`.
-int64_t Shorter(const std::vector<uint64_t>& starts, const std::vector<uint64_t>& in, int64_t cells,
-                uint64_t fill, std::vector<uint64_t>& window, std::vector<uint64_t>& shifted) {
+PIXTRACE_POPCOUNT_CLONES int64_t Shorter(const std::vector<uint64_t>& starts,
+                                         const std::vector<uint64_t>& in, int64_t cells,
+                                         uint64_t fill, std::vector<uint64_t>& window) {
   if (cells <= 1) return 0;
-  WindowAnd(in, cells, fill, window, shifted);
+  WindowAnd(in, cells, fill, window);
   int64_t shorter = 0;
   for (std::size_t w = 0; w < starts.size(); ++w) shorter += std::popcount(starts[w] & ~window[w]);
   return shorter;
@@ -261,7 +271,7 @@ void ArtworkChecks::TakeAcross(int32_t row) {
 // known, and none of the row is shorter than the shortest (a later run of
 // as many cells, across, is never the first). False, with nothing
 // counted, where that does not hold or the row has too few runs to pay.
-bool ArtworkChecks::CountAcross() {
+PIXTRACE_POPCOUNT_CLONES bool ArtworkChecks::CountAcross() {
   if (strokes_.across.fewest == 0 || gaps_.across.fewest == 0 ||
       FirstBelowOpen(strokes_.across.least, strokes_.firstBelow) ||
       FirstBelowOpen(gaps_.across.least, gaps_.firstBelow))
@@ -295,12 +305,11 @@ bool ArtworkChecks::CountAcross() {
   if (edges < static_cast<int64_t>(4 * words) + 16) return false;
   const int64_t most = int64_t{width_} + 1;  // no run has more cells
   const auto cap = [most](int64_t cells) { return std::min(cells, most); };
-  if (Shorter(strokeStarts, row_, cap(strokes_.across.fewest), 0, window_, shifted_) != 0 ||
-      Shorter(gapStarts, undrawn, cap(gaps_.across.fewest), ~uint64_t{0}, window_, shifted_) != 0)
+  if (Shorter(strokeStarts, row_, cap(strokes_.across.fewest), 0, window_) != 0 ||
+      Shorter(gapStarts, undrawn, cap(gaps_.across.fewest), ~uint64_t{0}, window_) != 0)
     return false;
-  strokes_.below += Shorter(strokeStarts, row_, cap(strokes_.across.least), 0, window_, shifted_);
-  gaps_.below +=
-      Shorter(gapStarts, undrawn, cap(gaps_.across.least), ~uint64_t{0}, window_, shifted_);
+  strokes_.below += Shorter(strokeStarts, row_, cap(strokes_.across.least), 0, window_);
+  gaps_.below += Shorter(gapStarts, undrawn, cap(gaps_.across.least), ~uint64_t{0}, window_);
   int64_t drawn = 0;
   int32_t first = -1;
   for (std::size_t w = 0; w < words; ++w) {
@@ -316,7 +325,7 @@ bool ArtworkChecks::CountAcross() {
 // The columns that change from the row before end a run there: a stroke
 // where the cell is undrawn now, an undrawn run where it is drawn. One
 // that began above row 1 has a drawn cell below it: a gap.
-void ArtworkChecks::TakeUp(int32_t row) {
+PIXTRACE_POPCOUNT_CLONES void ArtworkChecks::TakeUp(int32_t row) {
   WriteRecentStarts();
   int64_t changes = 0;
   for (std::size_t w = 0; w < row_.size(); ++w) {
@@ -350,10 +359,10 @@ void ArtworkChecks::TakeUp(int32_t row) {
 // the runs below the limit: the shortest are known and none ended here is
 // shorter, and the first below lies further down than any run below the
 // limit that ends here can begin. False, with nothing counted, otherwise.
-// The columns that changed in the row before began their runs there: those
-// are counted a word at a time, and their run starts written only once
-// they stop changing (a checkerboard's never).
-bool ArtworkChecks::CountUp(int32_t row) {
+// The columns that changed in the last rows counted began their runs there:
+// those are counted a word at a time, and their run starts written only
+// once their row is the oldest kept (a checkerboard's never).
+PIXTRACE_POPCOUNT_CLONES bool ArtworkChecks::CountUp(int32_t row) {
   const auto settled = [row](const Kind& kind) {
     if (kind.up.fewest == 0) return false;
     if (kind.up.least <= 1) return true;
@@ -362,25 +371,44 @@ bool ArtworkChecks::CountUp(int32_t row) {
   if (!settled(strokes_) || !settled(gaps_)) return false;
   const int64_t strokeFewest = strokes_.up.fewest, gapFewest = gaps_.up.fewest;
   const int64_t strokeLeast = strokes_.up.least, gapLeast = gaps_.up.least;
+  // The recent rows are newest first, so those whose runs are shorter than
+  // a limit are the first few: how many for each limit. A run that began
+  // in row 1 began above it, and is no gap.
+  const auto young = [this, row](int64_t cells, bool gap) {
+    int n = 0;
+    while (n < recentCount_ && int64_t{row} - recentRows_[n] < cells &&
+           !(gap && recentRows_[n] <= 1))
+      ++n;
+    return n;
+  };
+  const int strokeShorter = young(strokeFewest, false), strokeBelow = young(strokeLeast, false);
+  const int gapShorter = young(gapFewest, true), gapBelow = young(gapLeast, true);
   const std::size_t words = row_.size();
-  if (!anyRecent_) std::fill(recent_.begin(), recent_.end(), 0);
-  int64_t strokesBelow = 0, gapsBelow = 0, recentStrokes = 0, recentGaps = 0, changes = 0;
+  int64_t strokesBelow = 0, gapsBelow = 0, changes = 0;
   bool shorter = false;
   for (std::size_t w = 0; w < words; ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
     if (change == 0) continue;
     const int32_t* starts = runStart_.data() + w * kBits;
     changes += std::popcount(change);
+    // within[n]: the columns whose runs began in the n newest recent rows
+    // (the slots past those held are 0).
+    uint64_t within[kRecentRows + 1];
+    within[0] = 0;
+    const uint64_t* recent = recent_.data() + w * kRecentRows;
+    for (int n = 0; n < kRecentRows; ++n) within[n + 1] = within[n] | recent[n];
     const uint64_t strokeEnds = change & previous_[w], gapEnds = change & row_[w];
-    recentStrokes += std::popcount(strokeEnds & recent_[w]);
-    recentGaps += std::popcount(gapEnds & recent_[w]);
+    shorter |= ((strokeEnds & within[strokeShorter]) | (gapEnds & within[gapShorter])) != 0;
+    strokesBelow += std::popcount(strokeEnds & within[strokeBelow]);
+    gapsBelow += std::popcount(gapEnds & within[gapBelow]);
     // Strokes and gaps apart: no branch on which a column ends.
-    for (uint64_t ended = strokeEnds & ~recent_[w]; ended != 0; ended &= ended - 1) {
+    const uint64_t written = ~within[kRecentRows];
+    for (uint64_t ended = strokeEnds & written; ended != 0; ended &= ended - 1) {
       const int64_t cells = row - starts[std::countr_zero(ended)];
       shorter |= cells < strokeFewest;
       strokesBelow += cells < strokeLeast;
     }
-    for (uint64_t ended = gapEnds & ~recent_[w]; ended != 0; ended &= ended - 1) {
+    for (uint64_t ended = gapEnds & written; ended != 0; ended &= ended - 1) {
       const int32_t start = starts[std::countr_zero(ended)];
       const int64_t cells = row - start;
       const bool gap = start > 1;
@@ -388,43 +416,48 @@ bool ArtworkChecks::CountUp(int32_t row) {
       gapsBelow += gap & (cells < gapLeast);
     }
   }
-  const int64_t recentCells = int64_t{row} - recentRow_;
-  if (recentStrokes > 0) {
-    shorter |= recentCells < strokeFewest;
-    strokesBelow += recentCells < strokeLeast ? recentStrokes : 0;
-  }
-  if (recentGaps > 0 && recentRow_ > 1) {
-    shorter |= recentCells < gapFewest;
-    gapsBelow += recentCells < gapLeast ? recentGaps : 0;
-  }
   upChanges_ = changes;
   if (shorter) return false;
   strokes_.below += strokesBelow;
   gaps_.below += gapsBelow;
-  // The columns that change here begin their runs here; those of the row
-  // before that do not get their start written now.
+  // All slots are moved in every row anyway, so all are kept, even past
+  // the longest limit: the oldest is written out only when they are full.
+  const bool dropOldest = recentCount_ == kRecentRows;
+  const int oldest = recentCount_ - 1;
+  const int32_t oldestRow = dropOldest ? recentRows_[oldest] : 0;
+  // The columns that change here begin their runs here, and leave the rows
+  // they began in before; every row moves one slot older.
   for (std::size_t w = 0; w < words; ++w) {
     const uint64_t change = row_[w] ^ previous_[w];
-    int32_t* starts = runStart_.data() + w * kBits;
-    for (uint64_t settledNow = recent_[w] & ~change; settledNow != 0; settledNow &= settledNow - 1)
-      starts[std::countr_zero(settledNow)] = recentRow_;
-    recent_[w] = change;
+    uint64_t* recent = recent_.data() + w * kRecentRows;
+    if (dropOldest) {
+      int32_t* starts = runStart_.data() + w * kBits;
+      for (uint64_t left = recent[oldest] & ~change; left != 0; left &= left - 1)
+        starts[std::countr_zero(left)] = oldestRow;
+      recent[oldest] = 0;
+    }
+    for (int n = kRecentRows - 1; n > 0; --n) recent[n] = recent[n - 1] & ~change;
+    recent[0] = change;
   }
-  recentRow_ = row;
-  anyRecent_ = true;
+  for (int n = kRecentRows - 1; n > 0; --n) recentRows_[n] = recentRows_[n - 1];
+  recentRows_[0] = row;
+  if (!dropOldest) ++recentCount_;
   return true;
 }
 
-// Writes the run starts of the columns that changed in the last row
-// counted a word at a time.
+// Writes the run starts of the columns of the recent rows, and empties them.
 void ArtworkChecks::WriteRecentStarts() {
-  if (!anyRecent_) return;
-  for (std::size_t w = 0; w < recent_.size(); ++w) {
+  if (recentCount_ == 0) return;
+  for (std::size_t w = 0; w < row_.size(); ++w) {
     int32_t* starts = runStart_.data() + w * kBits;
-    for (uint64_t bits = recent_[w]; bits != 0; bits &= bits - 1)
-      starts[std::countr_zero(bits)] = recentRow_;
+    uint64_t* recent = recent_.data() + w * kRecentRows;
+    for (int n = 0; n < recentCount_; ++n) {
+      for (uint64_t bits = recent[n]; bits != 0; bits &= bits - 1)
+        starts[std::countr_zero(bits)] = recentRows_[static_cast<std::size_t>(n)];
+      recent[n] = 0;
+    }
   }
-  anyRecent_ = false;
+  recentCount_ = 0;
 }
 
 ArtworkFigures ArtworkChecks::Finish() {

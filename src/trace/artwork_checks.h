@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "base/popcount_clones.h"
 
 namespace pixtrace {
 
@@ -84,9 +87,9 @@ class ArtworkChecks {
   void AddRow(int32_t row);
   void AddToBox(int32_t row);
   void TakeAcross(int32_t row);
-  bool CountAcross();
-  void TakeUp(int32_t row);
-  bool CountUp(int32_t row);
+  PIXTRACE_POPCOUNT_CLONES bool CountAcross();
+  PIXTRACE_POPCOUNT_CLONES void TakeUp(int32_t row);
+  PIXTRACE_POPCOUNT_CLONES bool CountUp(int32_t row);
   void WriteRecentStarts();
   static void Take(Kind& kind, Direction& direction, const CellRun& run);
   RunFigures FiguresOf(const Kind& kind) const;
@@ -99,11 +102,15 @@ class ArtworkChecks {
   std::vector<uint64_t> row_;       // the current row
   std::vector<uint64_t> previous_;  // the row before, 0 before the first
   std::vector<int32_t> runStart_;   // per column: the row its current run began
-  // The columns that changed in the last row counted a word at a time: their
-  // runs began at recentRow_, not yet written in runStart_.
-  std::vector<uint64_t> recent_;
-  int32_t recentRow_ = 0;
-  bool anyRecent_ = false;
+  // The last rows counted a word at a time, newest first, each with the
+  // columns that changed there and not since: their runs began in that
+  // row, not yet written in runStart_. A run that ends while its column is
+  // here is counted a word at a time; older ones are written out. The
+  // slots past those held are 0.
+  static constexpr int kRecentRows = 8;
+  std::vector<uint64_t> recent_;  // slot n of word w at w * kRecentRows + n
+  std::array<int32_t, kRecentRows> recentRows_{};
+  int recentCount_ = 0;    // the rows held
   int64_t rowDrawn_ = 0;   // the drawn cells of the row being added
   int32_t rowFirst_ = -1;  // its first drawn column
   int32_t rowLast_ = -1;   // its last drawn column
@@ -113,7 +120,7 @@ class ArtworkChecks {
   int64_t upChanges_ = 0;    // the columns that changed from the row before
   // The word-wise count's rows: where strokes and gaps start, the undrawn
   // cells, and the windows of runs.
-  std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_, shifted_;
+  std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_;
   Kind strokes_, gaps_;
   ArtworkFigures figures_;
 };

@@ -321,5 +321,33 @@ TEST(ArtworkChecks, RowsOfLongRunsAgreeWithThePlainChecks) {
   }
 }
 
+// Rows like a noise picture's, each the row before with every cell flipped
+// at a chance of `flip` in 16, so that runs up of every length end in rows
+// full of changes, which are counted a word at a time: the figures are the
+// plain checks'.
+TEST(ArtworkChecks, RowsOfNoiseAgreeWithThePlainChecks) {
+  std::mt19937 random(23);
+  const ArtworkLimits limits[] = {
+      {0.025, 0.025, 0.15, 0.15}, {0.025, 0.025, 0.1, 0.05}, {0.025, 0.05, 0.05, 0.5},
+      {0.01, 0.02, 1.5, 3},       {1, 1, 0.15, 0.15},        {0.025, 0.025, 0, 0},
+  };
+  for (int trial = 0; trial < 120; ++trial) {
+    const int32_t width = 1 + static_cast<int32_t>(random() % 700);
+    const int32_t height = 1 + static_cast<int32_t>(random() % 150);
+    const unsigned flip = 1 + random() % 15;
+    const ArtworkLimits& limit = limits[static_cast<std::size_t>(trial) % std::size(limits)];
+    ArtworkChecks wordWise(width, limit), plain(width, limit, true);
+    std::vector<uint64_t> words = RandomRow(random, width, 1 + trial % 5, 5, 1);
+    for (int32_t row = 1; row <= height; ++row) {
+      for (int32_t c = 0; c < width; ++c)
+        if (random() % 16 < flip)
+          words[static_cast<std::size_t>(c) / 64] ^= uint64_t{1} << (c % 64);
+      wordWise.AddPackedRow(row, words.data());
+      plain.AddPackedRow(row, words.data());
+    }
+    EXPECT_EQ(Text(wordWise.Finish()), Text(plain.Finish())) << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace
