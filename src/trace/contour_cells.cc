@@ -42,8 +42,15 @@ void ContourCells::AddRow(int32_t row, const uint64_t* contour, uint64_t blocks)
   for (std::size_t first = 0, block = 0; first < words; first += kContourBlockWords, ++block) {
     // A contour row is mostly empty words.
     if ((blocks & ContourBlockBit(block)) == 0) continue;
-    const std::size_t end = std::min(first + kContourBlockWords, words);
-    for (std::size_t w = first; w < end; ++w) {
+    // The block's words that hold a cell, found without a branch a word
+    // (a contour's few cells lie in words as good as at random).
+    const std::size_t count = std::min(kContourBlockWords, words - first);
+    uint32_t held = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      held |= static_cast<uint32_t>(contour[first + k] != 0) << k;
+    }
+    for (; held != 0; held &= held - 1) {
+      const std::size_t w = first + static_cast<std::size_t>(std::countr_zero(held));
       const uint64_t word = contour[w];
       const auto column = static_cast<uint16_t>(w * 64);
       if (word == ~uint64_t{0}) {
