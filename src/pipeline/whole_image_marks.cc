@@ -89,39 +89,53 @@ void PackedWindowMarks::UnpackRow(RowSource& rows, int32_t row) {
   CompareWithTheRowBefore(row);
   if (row < 2) return;
   // Four equal rows (row 0, above the picture, among them) give their
-  // middle two the same contour; four rows equal in a block and in the
-  // blocks beside it give them the same contour in the block (bit 63
-  // stands for more blocks than one where a row has more than 63: never
-  // kept alone).
-  const uint64_t same = sameRows_[0] & sameRows_[1] & sameRows_[2];
-  const uint64_t kept = same & (same << 1 | 1) & (same >> 1 | lastBlock_) & ~ContourBlockBit(63);
-  TakeContourRow(row - 1, words, same == allBlocks_ ? ~uint64_t{0} : kept);
+  // middle two the same contour; four rows equal in a block, in the last
+  // word of the block before and in the first word of the block after give
+  // them the same contour in the block (bit 63 stands for more blocks than
+  // one where a row has more than 63: never kept alone).
+  Likeness same = {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}};
+  for (const Likeness& r : sameRows_) {
+    same.blocks &= r.blocks;
+    same.firstWords &= r.firstWords;
+    same.lastWords &= r.lastWords;
+  }
+  const uint64_t kept = same.blocks & (same.lastWords << 1 | 1) &
+                        (same.firstWords >> 1 | lastBlock_) & ~ContourBlockBit(63);
+  TakeContourRow(row - 1, words, same.blocks == allBlocks_ ? ~uint64_t{0} : kept);
 }
 
 void PackedWindowMarks::CompareWithTheRowBefore(int32_t row) {
   const uint64_t* words = Slot(row);
   const uint64_t* before = Slot(row - 1);
-  const std::size_t full = words_ / kContourBlockWords * kContourBlockWords;
-  uint64_t differ = 0;
   sameRows_[2] = sameRows_[1];
   sameRows_[1] = sameRows_[0];
   // Half a logo's rows are like the one before: one comparison.
   if (std::memcmp(words, before, words_ * sizeof(uint64_t)) == 0) {
-    sameRows_[0] = allBlocks_;
+    sameRows_[0] = {allBlocks_, allBlocks_, allBlocks_};
     return;
   }
   // Without a branch a block: whether a block differs is as good as random.
-  for (std::size_t first = 0, block = 0; first < full; first += kContourBlockWords, ++block) {
+  Likeness differ;
+  const std::size_t full = words_ / kContourBlockWords * kContourBlockWords;
+  for (std::size_t first = 0, block = 0; first < words_; first += kContourBlockWords, ++block) {
+    const std::size_t shift = std::min<std::size_t>(block, 63);
+    const std::size_t last = std::min(first + kContourBlockWords, words_) - 1;
+    differ.firstWords |= static_cast<uint64_t>(words[first] != before[first]) << shift;
+    differ.lastWords |= static_cast<uint64_t>(words[last] != before[last]) << shift;
+    if (first == full) {
+      differ.blocks |=
+          static_cast<uint64_t>(!std::equal(words + first, words + words_, before + first))
+          << shift;
+      break;
+    }
     WordPair diff = PairAt(words + first) ^ PairAt(before + first);
     for (std::size_t k = 2; k < kContourBlockWords; k += 2) {
       diff |= PairAt(words + first + k) ^ PairAt(before + first + k);
     }
-    differ |= static_cast<uint64_t>((diff[0] | diff[1]) != 0) << std::min<std::size_t>(block, 63);
+    differ.blocks |= static_cast<uint64_t>((diff[0] | diff[1]) != 0) << shift;
   }
-  if (!std::equal(words + full, words + words_, before + full)) {
-    differ |= ContourBlockBit(full / kContourBlockWords);
-  }
-  sameRows_[0] = allBlocks_ & ~differ;
+  sameRows_[0] = {allBlocks_ & ~differ.blocks, allBlocks_ & ~differ.firstWords,
+                  allBlocks_ & ~differ.lastWords};
 }
 
 void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below, uint64_t likeTheLast) {

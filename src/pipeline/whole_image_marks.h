@@ -105,11 +105,17 @@ class PackedWindowMarks final : public WholeImageMarks {
   std::vector<uint64_t> contour_;  // the contour row taken last
   uint64_t contourBlocks_ = 0;     // its blocks that hold a cell
   // Masks of blocks of words (kContourBlockWords): all of the row's, the
-  // last block's, and those in which the last row read and the two rows
-  // before it were each like the one before.
+  // last block's, and, for the last row read and the two rows before it,
+  // the blocks in which it was like the one before, whole, in its first
+  // word and in its last word.
   uint64_t allBlocks_ = 0;
   uint64_t lastBlock_ = 0;
-  uint64_t sameRows_[3] = {};
+  struct Likeness {
+    uint64_t blocks = 0;
+    uint64_t firstWords = 0;
+    uint64_t lastWords = 0;
+  };
+  Likeness sameRows_[3];
   std::vector<uint64_t> zeros_;  // the row after the last
   std::unique_ptr<ContourCells> cells_;
 };

@@ -351,8 +351,8 @@ TEST(GridRoad, PicturesOfRepeatedRowsGiveTheSameBytes) {
 
 // Wide pictures whose rows each change from the one before in a few places
 // only, as a logo's edges move (the window keeps the contour of every block
-// of 1024 columns that is equal in four rows, and in the blocks beside it,
-// from the row before): the changes on, beside and between the blocks'
+// of 1024 columns that is equal in four rows, and in the words either side
+// of it, from the row before): the changes on, beside and between the blocks'
 // edges, rows repeated 1 to 4 times, runs of every kind of length.
 TEST(GridRoad, PicturesChangingInAFewBlocksGiveTheSameBytes) {
   std::mt19937 random(20261227);
