@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pixtrace {
@@ -12,6 +13,14 @@ uint64_t MatchesOfEightBitPixels(const unsigned char* bytes, unsigned char value
 // nibble first: bit 2k is the high nibble of bytes[k], bit 2k + 1 its low
 // nibble. `value` is 0..15.
 uint64_t MatchesOfFourBitPixels(const unsigned char* bytes, unsigned char value);
+
+// The same for `words` whole words of an 8-bit row, word k from the 64
+// bytes from bytes + 64 k into out[k] (one loop for a row's words).
+void MatchesOfEightBitWords(const unsigned char* bytes, std::size_t words, unsigned char value,
+                            uint64_t* out);
+// And of a 4-bit row, word k from the 32 bytes from bytes + 32 k.
+void MatchesOfFourBitWords(const unsigned char* bytes, std::size_t words, unsigned char value,
+                           uint64_t* out);
 
 // The plain loops the two above are held equal to (where they use vector
 // instructions) and that serve where there are none.
