@@ -149,10 +149,12 @@ void ContourCells::WriteSparseCircles(ScriptFile& out, int32_t width, int32_t he
   for (std::size_t c = 0; c < columns; ++c) {
     if (starts[c] == starts[c + 1]) continue;
     lines.StartColumn(static_cast<int32_t>(c));
-    uint32_t i = starts[c];
-    lines.Rows([&](int32_t& row) {
-      if (i == starts[c + 1]) return false;
-      row = rows[i++];
+    // Held in the lambda, not read again through references for every line.
+    const uint16_t* at = rows.data() + starts[c];
+    const uint16_t* const end = rows.data() + starts[c + 1];
+    lines.Rows([at, end](int32_t& row) mutable {
+      if (at == end) return false;
+      row = *at++;
       return true;
     });
   }
