@@ -89,15 +89,41 @@ __attribute__((target("avx2"))) void EightBitWordsWide(const unsigned char* byte
   }
 }
 
+// A word in one comparison of 64 bytes.
+__attribute__((target("avx512bw"))) void EightBitWordsWidest(const unsigned char* bytes,
+                                                             std::size_t words, unsigned char value,
+                                                             uint64_t* out) {
+  const __m512i wanted = _mm512_set1_epi8(static_cast<char>(value));
+  for (std::size_t k = 0; k < words; ++k) {
+    out[k] = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(bytes + 64 * k), wanted);
+  }
+}
+
 }  // namespace
 
 #endif
 
-void MatchesOfEightBitWords(const unsigned char* bytes, std::size_t words, unsigned char value,
-                            uint64_t* out) {
+namespace {
+
+std::vector<int> FindEightBitMatchWidths() {
+  std::vector<int> widths = {16};
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) {
+  if (__builtin_cpu_supports("avx2")) widths.push_back(32);
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512bw")) widths.push_back(64);
+#endif
+  return widths;
+}
+
+}  // namespace
+
+void MatchesOfEightBitWords(const unsigned char* bytes, std::size_t words, unsigned char value,
+                            uint64_t* out, int width) {
+#if defined(__x86_64__)
+  if (width == 64) {
+    EightBitWordsWidest(bytes, words, value, out);
+    return;
+  }
+  if (width == 32) {
     EightBitWordsWide(bytes, words, value, out);
     return;
   }
@@ -122,8 +148,14 @@ uint64_t MatchesOfFourBitPixels(const unsigned char* bytes, unsigned char value)
   return MatchesOfFourBitPixelsPlain(bytes, value);
 }
 
+namespace {
+
+std::vector<int> FindEightBitMatchWidths() { return {16}; }
+
+}  // namespace
+
 void MatchesOfEightBitWords(const unsigned char* bytes, std::size_t words, unsigned char value,
-                            uint64_t* out) {
+                            uint64_t* out, int) {
   for (std::size_t k = 0; k < words; ++k)
     out[k] = MatchesOfEightBitPixelsPlain(bytes + 64 * k, value);
 }
@@ -135,5 +167,16 @@ void MatchesOfFourBitWords(const unsigned char* bytes, std::size_t words, unsign
 }
 
 #endif
+
+const std::vector<int>& EightBitMatchWidths() {
+  static const std::vector<int> widths = FindEightBitMatchWidths();
+  return widths;
+}
+
+void MatchesOfEightBitWords(const unsigned char* bytes, std::size_t words, unsigned char value,
+                            uint64_t* out) {
+  static const int widest = EightBitMatchWidths().back();
+  MatchesOfEightBitWords(bytes, words, value, out, widest);
+}
 
 }  // namespace pixtrace

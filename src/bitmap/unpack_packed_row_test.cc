@@ -255,7 +255,7 @@ TEST(PixelMatches, VectorFormsMatchThePlainLoops) {
   }
 }
 
-// A row's whole words at once, by the widest comparisons the processor
+// A row's whole words at once, by every width of comparisons the processor
 // has, give word by word what the plain loops give, writing no word more.
 TEST(PixelMatches, WordsOfARowMatchThePlainLoops) {
   std::mt19937 random(65);
@@ -269,15 +269,26 @@ TEST(PixelMatches, WordsOfARowMatchThePlainLoops) {
     }
     const unsigned char* at = bytes.data() + trial % 16;
     const auto nibble = static_cast<unsigned char>(value & 15);
-    std::vector<uint64_t> eight(words + 1, 7), four(words + 1, 7);
-    MatchesOfEightBitWords(at, words, value, eight.data());
+    std::vector<uint64_t> four(words + 1, 7);
     MatchesOfFourBitWords(at, words, nibble, four.data());
     for (std::size_t k = 0; k < words; ++k) {
-      ASSERT_EQ(eight[k], MatchesOfEightBitPixelsPlain(at + 64 * k, value)) << k;
       ASSERT_EQ(four[k], MatchesOfFourBitPixelsPlain(at + 32 * k, nibble)) << k;
     }
-    EXPECT_EQ(eight[words], 7u);
     EXPECT_EQ(four[words], 7u);
+    for (const int width : EightBitMatchWidths()) {
+      SCOPED_TRACE(::testing::Message() << "comparisons of " << width << " bytes");
+      std::vector<uint64_t> eight(words + 1, 7);
+      MatchesOfEightBitWords(at, words, value, eight.data(), width);
+      for (std::size_t k = 0; k < words; ++k) {
+        ASSERT_EQ(eight[k], MatchesOfEightBitPixelsPlain(at + 64 * k, value)) << k;
+      }
+      EXPECT_EQ(eight[words], 7u);
+    }
+    std::vector<uint64_t> fastest(words);
+    MatchesOfEightBitWords(at, words, value, fastest.data());
+    for (std::size_t k = 0; k < words; ++k) {
+      ASSERT_EQ(fastest[k], MatchesOfEightBitPixelsPlain(at + 64 * k, value)) << k;
+    }
   }
 }
 
