@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string filter = (options & 2) ? "1" : "0";
   if ((options & 0x81) == 0x80) {
     const int bits = kDepths[(options >> 5) & 3];
-    const int width = 1 + data[1] * 21;  // up to five blocks of 1024 columns
+    const int width = 1 + data[1] * 21;  // up to 5356 columns, six blocks of words
     const int height = 1 + data[2] % 80;
     std::vector<std::vector<int>> rows(static_cast<std::size_t>(height));
     // Runs of some hundred columns, then rows like the one before.
