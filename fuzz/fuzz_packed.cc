@@ -5,13 +5,18 @@
 // filter, the scales, the memory mode (whole-image or, with no free memory,
 // line by line) and whether the rest is a whole bitmap or the pixel bytes
 // of a 1-, 4- or 8-bit picture whose size the next two bytes give (on 4 and
-// 8 bits the filter is 0 or the value of the first pixel).
+// 8 bits the filter is 0 or the value of the first pixel), or, with the top
+// bit, a wide picture whose rows each repeat the one before but for the few
+// runs the bytes flip (a logo's, whose contour the window keeps block by
+// block of words).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz_run.h"
 #include "os/platform-fake.h"
@@ -47,7 +52,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = data[0];
   std::string bitmap;
   std::string filter = (options & 2) ? "1" : "0";
-  if (options & 1) {
+  if ((options & 0x81) == 0x80) {
+    const int bits = kDepths[(options >> 5) & 3];
+    const int width = 1 + data[1] * 21;  // up to 5356 columns, six blocks of words
+    const int height = 1 + data[2] % 80;
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(height));
+    // Runs of some hundred columns, then rows like the one before.
+    std::vector<int> row(static_cast<std::size_t>(width), 0);
+    for (int c = 0; c < width; ++c) row[static_cast<std::size_t>(c)] = (c / (64 + data[2])) % 2;
+    std::size_t next = 3;
+    for (int r = 0; r < height; ++r) {
+      // A byte below 96 keeps the row; any other flips a run where it says,
+      // an odd one beside an edge of the blocks of words.
+      if (next < size && data[next] >= 96) {
+        const int b = data[next];
+        const int at =
+            (b % 2 ? 1024 * (1 + (b >> 1) % 4) - 2 + (b >> 3) % 4 : b * 131 + r * 977) % width;
+        const int length = 1 + (b % 7) * (b % 3 == 0 ? 40 : 1);
+        for (int c = at; c < std::min(width, at + length); ++c) {
+          row[static_cast<std::size_t>(c)] ^= 1;
+        }
+      }
+      ++next;
+      rows[static_cast<std::size_t>(r)] = row;
+    }
+    bitmap = pixtrace::testing::MakeBitmap(
+        {width, height, bits, [&rows](int c, int r) {
+           return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+         }});
+  } else if (options & 1) {
     // A whole bitmap, within the work the harnesses keep to.
     bitmap.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     if (!pixtrace::fuzzing::PictureWorkFits(bitmap)) return 0;

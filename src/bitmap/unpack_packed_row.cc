@@ -1,5 +1,7 @@
 #include "bitmap/unpack_packed_row.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "base/run_error.h"
@@ -61,6 +63,18 @@ void UnpackOneBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
   });
 }
 
+// The marks of `count` pixels that start `offset` columns into a word
+// (count at most 64 - offset), in the `bytes` bytes from `in`: copied into
+// a word's room, so that the word's comparison takes them.
+template <typename Matches>
+uint64_t PartOfAWord(const unsigned char* in, std::size_t bytes, std::size_t count,
+                     std::size_t offset, Matches matches) {
+  unsigned char part[64];
+  std::memset(part, 0, sizeof part);
+  std::memcpy(part, in, bytes);
+  return (matches(part) & ((uint64_t{1} << count) - 1)) << offset;
+}
+
 void UnpackEightBitWords(RowSource& source, uint64_t* words, std::size_t pixels) {
   const auto value = static_cast<unsigned char>(source.colorFilter);
   float* counts = source.counts.count;
@@ -69,14 +83,21 @@ void UnpackEightBitWords(RowSource& source, uint64_t* words, std::size_t pixels)
     const unsigned char* in = bytes.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
-      if (column % 64 == 0 && bytes.size() - i >= 64) {
-        words[column / 64] = MatchesOfEightBitPixels(in + i, value);
-        i += 64;
-        column += 64;
+      const std::size_t offset = column % 64;
+      if (offset == 0 && bytes.size() - i >= 64) {
+        // The whole words of the piece at once.
+        const std::size_t whole = (bytes.size() - i) / 64;
+        MatchesOfEightBitWords(in + i, whole, value, words + column / 64);
+        i += whole * 64;
+        column += whole * 64;
       } else {
-        words[column / 64] |= static_cast<uint64_t>(in[i] == value) << (column % 64);
-        i += 1;
-        column += 1;
+        // A row's last pixels, or a piece's end inside a word.
+        const std::size_t count = std::min(64 - offset, bytes.size() - i);
+        words[column / 64] |= PartOfAWord(
+            in + i, count, count, offset,
+            [value](const unsigned char* part) { return MatchesOfEightBitPixels(part, value); });
+        i += count;
+        column += count;
       }
     }
     if (source.counts.shown) CountStoredSlots(counts, in, bytes.size(), 8);
@@ -92,16 +113,19 @@ void UnpackFourBitWords(RowSource& source, uint64_t* words, std::size_t pixels) 
     const unsigned char* in = bytes.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
-      if (column % 64 == 0 && bytes.size() - i >= 32) {
-        words[column / 64] = MatchesOfFourBitPixels(in + i, value);
-        i += 32;
-        column += 64;
+      const std::size_t offset = column % 64;
+      if (offset == 0 && bytes.size() - i >= 32) {
+        const std::size_t whole = (bytes.size() - i) / 32;
+        MatchesOfFourBitWords(in + i, whole, value, words + column / 64);
+        i += whole * 32;
+        column += whole * 64;
       } else {
-        const uint64_t pair = static_cast<uint64_t>((in[i] >> 4) == value) |
-                              static_cast<uint64_t>((in[i] & 15) == value) << 1;
-        words[column / 64] |= pair << (column % 64);
-        i += 1;
-        column += 2;
+        const std::size_t count = std::min((64 - offset) / 2, bytes.size() - i);
+        words[column / 64] |= PartOfAWord(
+            in + i, count, 2 * count, offset,
+            [value](const unsigned char* part) { return MatchesOfFourBitPixels(part, value); });
+        i += count;
+        column += 2 * count;
       }
     }
     if (source.counts.shown) CountStoredSlots(counts, in, bytes.size(), 4);

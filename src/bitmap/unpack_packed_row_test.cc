@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "base/run_error.h"
 #include "bitmap/bmp_picture.h"
+#include "bitmap/picture_source.h"
 #include "bitmap/pixel_matches.h"
 #include "bitmap/unpack_row.h"
 #include "io/files.h"
@@ -169,6 +171,64 @@ TEST(PackedMarks, UnpackedRowsMatchTheByteGrid) {
   }
 }
 
+// A picture whose stored rows come in pieces of random sizes (as a file's
+// buffer or a compressed row hands them over), so that a piece ends
+// anywhere inside a word.
+class PiecesSource final : public PictureSource {
+ public:
+  PiecesSource(const BitmapGeometry& geometry, std::string bytes, unsigned seed)
+      : geometry_(geometry), bytes_(std::move(bytes)), random_(seed) {}
+  const BitmapGeometry& geometry() const override { return geometry_; }
+  const ColorTable& colorTable() const override { return colors_; }
+  std::span<const unsigned char> ReadRowBytes(std::size_t most) override {
+    const std::size_t left = bytes_.size() - next_;
+    if (most == 0 || left == 0) return {};
+    const std::size_t longest = random_() % 3 == 0 ? 200 : 9;
+    const std::size_t size = std::min({most, left, 1 + random_() % longest});
+    const auto* first = reinterpret_cast<const unsigned char*>(bytes_.data()) + next_;
+    next_ += size;
+    return {first, size};
+  }
+
+ private:
+  BitmapGeometry geometry_;
+  ColorTable colors_;
+  std::string bytes_;
+  std::size_t next_ = 0;
+  std::mt19937 random_;
+};
+
+// Rows taken in pieces that end anywhere give the marks of whole rows.
+TEST(PackedMarks, RowsInPiecesGiveTheMarksOfWholeRows) {
+  std::mt19937 random(43);
+  for (int32_t bits : {1, 4, 8}) {
+    for (int trial = 0; trial < 200; ++trial) {
+      const int32_t bytesPerRow = 1 + static_cast<int32_t>(random() % (bits == 1 ? 40 : 300));
+      const int32_t rowPixels = bytesPerRow * (8 / bits);
+      const int32_t width = 1 + static_cast<int32_t>(random() % rowPixels);
+      const int32_t height = 1 + static_cast<int32_t>(random() % 4);
+      const auto filter = static_cast<int32_t>(random() % (1 << bits));
+      const std::string rows =
+          RandomRowBytes(random, static_cast<std::size_t>(bytesPerRow * height), bits, filter);
+      SCOPED_TRACE(::testing::Message() << bits << " bits, trial " << trial << ": width " << width
+                                        << ", " << bytesPerRow << " bytes a row");
+      RowsRig whole(width, bytesPerRow, height, rows, filter, bits);
+      PiecesSource pieces(whole.geometry, rows, static_cast<unsigned>(trial));
+      RowSource inPieces(pieces, whole.geometry, whole.masks, filter, whole.colorCounts);
+      PackedMarks expected, marks;
+      expected.Create(height, rowPixels);
+      marks.Create(height, rowPixels);
+      for (int32_t r = 1; r <= height; ++r) {
+        UnpackPackedRow(whole.Rows(), expected, r);
+        UnpackPackedRow(inPieces, marks, r);
+        for (std::size_t w = 0; w < marks.wordsPerRow(); ++w) {
+          ASSERT_EQ(marks.Row(r)[w], expected.Row(r)[w]) << "row " << r << ", word " << w;
+        }
+      }
+    }
+  }
+}
+
 // The vector forms of the comparisons give what the plain loops give, at
 // every alignment and for every value.
 TEST(PixelMatches, VectorFormsMatchThePlainLoops) {
@@ -192,6 +252,43 @@ TEST(PixelMatches, VectorFormsMatchThePlainLoops) {
     EXPECT_EQ(MatchesOfEightBitPixels(one.data(), 0x5A), uint64_t{1} << k);
     EXPECT_EQ(MatchesOfFourBitPixels(one.data(), 5), k < 32 ? uint64_t{1} << (2 * k) : 0);
     EXPECT_EQ(MatchesOfFourBitPixels(one.data(), 0xA), k < 32 ? uint64_t{1} << (2 * k + 1) : 0);
+  }
+}
+
+// A row's whole words at once, by every width of comparisons the processor
+// has, give word by word what the plain loops give, writing no word more.
+TEST(PixelMatches, WordsOfARowMatchThePlainLoops) {
+  std::mt19937 random(65);
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::size_t words = static_cast<std::size_t>(trial % 23);
+    const auto value = static_cast<unsigned char>(random() & 0xFF);
+    std::vector<unsigned char> bytes(64 * words + 16);
+    for (unsigned char& byte : bytes) {
+      byte = static_cast<unsigned char>(random() % 3 == 0 ? random() & 0xFF : value);
+      if (trial % 2) byte = static_cast<unsigned char>((byte & 0xF0) | (value & 15));
+    }
+    const unsigned char* at = bytes.data() + trial % 16;
+    const auto nibble = static_cast<unsigned char>(value & 15);
+    std::vector<uint64_t> four(words + 1, 7);
+    MatchesOfFourBitWords(at, words, nibble, four.data());
+    for (std::size_t k = 0; k < words; ++k) {
+      ASSERT_EQ(four[k], MatchesOfFourBitPixelsPlain(at + 32 * k, nibble)) << k;
+    }
+    EXPECT_EQ(four[words], 7u);
+    for (const int width : EightBitMatchWidths()) {
+      SCOPED_TRACE(::testing::Message() << "comparisons of " << width << " bytes");
+      std::vector<uint64_t> eight(words + 1, 7);
+      MatchesOfEightBitWords(at, words, value, eight.data(), width);
+      for (std::size_t k = 0; k < words; ++k) {
+        ASSERT_EQ(eight[k], MatchesOfEightBitPixelsPlain(at + 64 * k, value)) << k;
+      }
+      EXPECT_EQ(eight[words], 7u);
+    }
+    std::vector<uint64_t> fastest(words);
+    MatchesOfEightBitWords(at, words, value, fastest.data());
+    for (std::size_t k = 0; k < words; ++k) {
+      ASSERT_EQ(fastest[k], MatchesOfEightBitPixelsPlain(at + 64 * k, value)) << k;
+    }
   }
 }
 

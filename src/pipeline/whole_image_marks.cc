@@ -1,6 +1,7 @@
 #include "pipeline/whole_image_marks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/run_error.h"
 #include "bitmap/unpack_packed_row.h"
@@ -70,6 +71,9 @@ PackedWindowMarks::PackedWindowMarks(int32_t lastRow, int32_t lastColumn, int32_
   window_.assign(3 * words_, 0);  // row 0 among them
   if (!traceContour) return;
   contour_.assign(words_, 0);
+  const std::size_t blocks = (words_ + kContourBlockWords - 1) / kContourBlockWords;
+  for (std::size_t b = 0; b < blocks; ++b) allBlocks_ |= ContourBlockBit(b);
+  lastBlock_ = ContourBlockBit(blocks - 1);
   zeros_.assign(words_, 0);
   cells_ = std::make_unique<ContourCells>(grid_, width);
 }
@@ -82,19 +86,67 @@ void PackedWindowMarks::UnpackRow(RowSource& rows, int32_t row) {
   std::fill(words, words + words_, 0);
   UnpackPackedRow(rows, words, words_);
   if (!cells_) return;
+  CompareWithTheRowBefore(row);
+  if (row < 2) return;
   // Four equal rows (row 0, above the picture, among them) give their
-  // middle two the same contour: the one taken last is taken again.
-  sameRows_ = std::equal(words, words + words_, Slot(row - 1)) ? sameRows_ + 1 : 0;
-  if (row >= 2) TakeContourRow(row - 1, words, sameRows_ >= 3);
+  // middle two the same contour; four rows equal in a block, in the last
+  // word of the block before and in the first word of the block after give
+  // them the same contour in the block (bit 63 stands for more blocks than
+  // one where a row has more than 63: never kept alone).
+  Likeness same = {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}};
+  for (const Likeness& r : sameRows_) {
+    same.blocks &= r.blocks;
+    same.firstWords &= r.firstWords;
+    same.lastWords &= r.lastWords;
+  }
+  const uint64_t kept = same.blocks & (same.lastWords << 1 | 1) &
+                        (same.firstWords >> 1 | lastBlock_) & ~ContourBlockBit(63);
+  TakeContourRow(row - 1, words, same.blocks == allBlocks_ ? ~uint64_t{0} : kept);
 }
 
-void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below, bool likeTheLast) {
-  if (likeTheLast) {
+void PackedWindowMarks::CompareWithTheRowBefore(int32_t row) {
+  const uint64_t* words = Slot(row);
+  const uint64_t* before = Slot(row - 1);
+  sameRows_[2] = sameRows_[1];
+  sameRows_[1] = sameRows_[0];
+  // Half a logo's rows are like the one before: one comparison.
+  if (std::memcmp(words, before, words_ * sizeof(uint64_t)) == 0) {
+    sameRows_[0] = {allBlocks_, allBlocks_, allBlocks_};
+    return;
+  }
+  // Without a branch a block: whether a block differs is as good as random.
+  Likeness differ;
+  const std::size_t full = words_ / kContourBlockWords * kContourBlockWords;
+  for (std::size_t first = 0, block = 0; first < words_; first += kContourBlockWords, ++block) {
+    const std::size_t shift = std::min<std::size_t>(block, 63);
+    const std::size_t last = std::min(first + kContourBlockWords, words_) - 1;
+    differ.firstWords |= static_cast<uint64_t>(words[first] != before[first]) << shift;
+    differ.lastWords |= static_cast<uint64_t>(words[last] != before[last]) << shift;
+    if (first == full) {
+      differ.blocks |=
+          static_cast<uint64_t>(!std::equal(words + first, words + words_, before + first))
+          << shift;
+      break;
+    }
+    WordPair diff = PairAt(words + first) ^ PairAt(before + first);
+    for (std::size_t k = 2; k < kContourBlockWords; k += 2) {
+      diff |= PairAt(words + first + k) ^ PairAt(before + first + k);
+    }
+    differ.blocks |= static_cast<uint64_t>((diff[0] | diff[1]) != 0) << shift;
+  }
+  sameRows_[0] = {allBlocks_ & ~differ.blocks, allBlocks_ & ~differ.firstWords,
+                  allBlocks_ & ~differ.lastWords};
+}
+
+void PackedWindowMarks::TakeContourRow(int32_t row, const uint64_t* below, uint64_t likeTheLast) {
+  if (likeTheLast == ~uint64_t{0}) {
     cells_->AddRowAgain(row);
     return;
   }
-  PackedContourRow(Slot(row - 1), Slot(row), below, contour_.data(), words_);
-  cells_->AddRow(row, contour_.data());
+  const uint64_t found =
+      PackedContourRow(Slot(row - 1), Slot(row), below, contour_.data(), words_, likeTheLast);
+  contourBlocks_ = (contourBlocks_ & likeTheLast) | found;
+  cells_->AddRow(row, contour_.data(), contourBlocks_);
 }
 
 void PackedWindowMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t width) {
@@ -114,7 +166,7 @@ void PackedWindowMarks::TraceContour(ScriptFile& out, int32_t width, int32_t hei
   if (width < 1 || height < 1 || width - 1 > grid_.lastColumn() || height > grid_.lastRow()) {
     RaiseError(ErrorNumber::subscriptOutOfRange);
   }
-  TakeContourRow(height, zeros_.data(), false);
+  TakeContourRow(height, zeros_.data(), 0);
   cells_->WriteCircles(out, width, height, settings);
 }
 

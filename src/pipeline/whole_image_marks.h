@@ -92,16 +92,31 @@ class PackedWindowMarks final : public WholeImageMarks {
   const uint64_t* Slot(int32_t row) const {
     return window_.data() + static_cast<std::size_t>(row % 3) * words_;
   }
+  // Takes whether `row` (just read) is like the one before, block by block.
+  void CompareWithTheRowBefore(int32_t row);
   // The contour cells of `row`, whose neighbour rows are `above` and `below`;
-  // `likeTheLast`: those of the row before.
-  void TakeContourRow(int32_t row, const uint64_t* below, bool likeTheLast);
+  // `likeTheLast`: the blocks of words whose contour is that of the row
+  // before (all: the whole row's is).
+  void TakeContourRow(int32_t row, const uint64_t* below, uint64_t likeTheLast);
 
   PackedMarks grid_;
   std::size_t words_ = 0;
   std::vector<uint64_t> window_;   // rows r - 2, r - 1 and r, at r % 3
   std::vector<uint64_t> contour_;  // the contour row taken last
-  int32_t sameRows_ = 0;           // the rows up to the last each like the one before
-  std::vector<uint64_t> zeros_;    // the row after the last
+  uint64_t contourBlocks_ = 0;     // its blocks that hold a cell
+  // Masks of blocks of words (kContourBlockWords): all of the row's, the
+  // last block's, and, for the last row read and the two rows before it,
+  // the blocks in which it was like the one before, whole, in its first
+  // word and in its last word.
+  uint64_t allBlocks_ = 0;
+  uint64_t lastBlock_ = 0;
+  struct Likeness {
+    uint64_t blocks = 0;
+    uint64_t firstWords = 0;
+    uint64_t lastWords = 0;
+  };
+  Likeness sameRows_[3];
+  std::vector<uint64_t> zeros_;  // the row after the last
   std::unique_ptr<ContourCells> cells_;
 };
 

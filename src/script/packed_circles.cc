@@ -93,7 +93,8 @@ void WriteGroupColumns(const ColumnWords& columns, std::size_t firstColumn, std:
     if (block == blocks) continue;
     lines.StartColumn(static_cast<int32_t>(firstColumn + c));
     uint64_t word = column[block];
-    lines.Rows([&](int32_t& row) {
+    // Held in the lambda, not read again through references for every line.
+    lines.Rows([column, blocks, block, word](int32_t& row) mutable {
       while (word == 0) {
         if (++block == blocks) return false;
         word = column[block];

@@ -349,6 +349,45 @@ TEST(GridRoad, PicturesOfRepeatedRowsGiveTheSameBytes) {
   }
 }
 
+// Wide pictures whose rows each change from the one before in a few places
+// only, as a logo's edges move (the window keeps the contour of every block
+// of 1024 columns that is equal in four rows, and in the words either side
+// of it, from the row before): the changes on, beside and between the blocks'
+// edges, rows repeated 1 to 4 times, runs of every kind of length.
+TEST(GridRoad, PicturesChangingInAFewBlocksGiveTheSameBytes) {
+  std::mt19937 random(20261227);
+  const int edges[] = {0, 1, 63, 64, 1022, 1023, 1024, 1025, 2047, 2048, 2049, 3071, 3072, 3073};
+  for (int round = 0; round < 16; ++round) {
+    const int width = std::uniform_int_distribution<int>(1025, 4200)(random);
+    const int height = std::uniform_int_distribution<int>(4, 36)(random);
+    std::vector<int> row(static_cast<std::size_t>(width));
+    for (int c = 0; c < width; ++c) row[static_cast<std::size_t>(c)] = (c / 700) % 2;
+    std::vector<std::vector<int>> rows;
+    while (static_cast<int>(rows.size()) < height) {
+      // A change: a few columns flipped, a short run set or cleared.
+      const int changes = static_cast<int>(random() % 3);
+      for (int k = 0; k < changes; ++k) {
+        const int at = std::clamp(
+            edges[random() % std::size(edges)] + static_cast<int>(random() % 5) - 2, 0, width - 1);
+        const int length = 1 + static_cast<int>(random() % (round % 2 ? 3 : 200));
+        const int value = static_cast<int>(random() % 3);  // 2: flipped
+        for (int c = at; c < std::min(width, at + length); ++c) {
+          int& cell = row[static_cast<std::size_t>(c)];
+          cell = value == 2 ? 1 - cell : value;
+        }
+      }
+      const int band = 1 + static_cast<int>(random() % 4);
+      for (int k = 0; k < band && static_cast<int>(rows.size()) < height; ++k) rows.push_back(row);
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height);
+    const std::string bitmap = testing::MakeBitmap(
+        {width, height, 1, [&rows](int c, int r) {
+           return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+         }});
+    ExpectSameBothWays(bitmap, Answers(static_cast<std::size_t>(round), round % 4 < 2 ? "1" : "0"));
+  }
+}
+
 // An attempt after a 4-bit one keeps the 4-bit slot lists' effect on a
 // depth without a list, and a 1-bit attempt after a 4-bit one packs again.
 TEST(GridRoad, AttemptsAfterOtherDepthsGiveTheSameBytes) {

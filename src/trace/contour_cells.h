@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "io/files.h"
@@ -28,8 +29,9 @@ class ContourCells {
   ContourCells(PackedMarks& grid, int32_t width, std::size_t mostSparse);
 
   // The contour cells of `row` (grid.wordsPerRow() words), rows 1, 2, ...
-  // in turn.
-  void AddRow(int32_t row, const uint64_t* contour);
+  // in turn; only the blocks of words in `blocks` (a mask of blocks as
+  // PackedContourRow gives it) may hold one, the others are 0.
+  void AddRow(int32_t row, const uint64_t* contour, uint64_t blocks = ~uint64_t{0});
   // The contour cells of `row`, the same as those of the row added last,
   // `row` - 1.
   void AddRowAgain(int32_t row);
@@ -47,10 +49,15 @@ class ContourCells {
 
   PackedMarks& grid_;
   std::size_t mostSparse_;
+  std::size_t width_;
   bool inGrid_ = false;
-  std::vector<uint16_t> columns_;      // of the sparse cells, row after row
-  std::vector<uint32_t> rowEnds_;      // rowEnds_[r]: the cells of rows 1..r
-  std::vector<uint32_t> columnCells_;  // the sparse cells of each column
+  // The columns of the sparse cells, row after row: `cells_` of them in
+  // room for `room_` (written a row at a time through a pointer, not
+  // appended one by one).
+  std::unique_ptr<uint16_t[]> columns_;
+  std::size_t cells_ = 0;
+  std::size_t room_ = 0;
+  std::vector<uint32_t> rowEnds_;  // rowEnds_[r]: the cells of rows 1..r
 };
 
 }  // namespace pixtrace

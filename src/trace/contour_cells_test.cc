@@ -13,6 +13,7 @@
 #include "os/platform-fake.h"
 #include "script/packed_circles.h"
 #include "support/test_pictures.h"
+#include "trace/packed_contour.h"
 
 namespace pixtrace {
 namespace {
@@ -30,6 +31,15 @@ PackedMarks RandomContour(std::mt19937& random, int32_t width, int32_t height, i
     }
   }
   return marks;
+}
+
+// The mask of the blocks of words of `row` that hold a cell.
+uint64_t BlocksWithCells(const PackedMarks& marks, int32_t row) {
+  uint64_t blocks = 0;
+  for (std::size_t w = 0; w < marks.wordsPerRow(); ++w) {
+    if (marks.Row(row)[w] != 0) blocks |= ContourBlockBit(w / kContourBlockWords);
+  }
+  return blocks;
 }
 
 std::string Circles(const std::function<void(ScriptFile&)>& write) {
@@ -51,8 +61,9 @@ TEST(ContourCells, SameCirclesAsThePackedMarksWhereverTheCellsMove) {
   settings.scaleX = 0.5f;
   settings.scaleY = -3.0f;
   for (int round = 0; round < 60; ++round) {
-    const int32_t width =
-        std::uniform_int_distribution<int32_t>(1, round % 6 == 0 ? 700 : 150)(random);
+    const int32_t width = std::uniform_int_distribution<int32_t>(1, round % 6 == 0   ? 700
+                                                                    : round % 6 == 3 ? 2600
+                                                                                     : 150)(random);
     const int32_t height = std::uniform_int_distribution<int32_t>(1, 50)(random);
     const int32_t fill = std::uniform_int_distribution<int32_t>(0, 70)(random);
     const double density =
@@ -71,7 +82,14 @@ TEST(ContourCells, SameCirclesAsThePackedMarksWhereverTheCellsMove) {
       PackedMarks grid;
       grid.Create(contour.lastRow(), contour.lastColumn());
       ContourCells taken(grid, width, static_cast<std::size_t>(limit));
-      for (int32_t r = 1; r <= height; ++r) taken.AddRow(r, contour.Row(r));
+      for (int32_t r = 1; r <= height; ++r) {
+        // Every other round names the blocks of words that hold a cell.
+        if (round % 2 == 0) {
+          taken.AddRow(r, contour.Row(r));
+        } else {
+          taken.AddRow(r, contour.Row(r), BlocksWithCells(contour, r));
+        }
+      }
       EXPECT_EQ(taken.inGrid(), cells > limit);
       const std::string circles =
           Circles([&](ScriptFile& out) { taken.WriteCircles(out, width, height, settings); });

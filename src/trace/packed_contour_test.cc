@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/test_pictures.h"
 #include "trace/contour_passes.h"
@@ -95,6 +96,47 @@ TEST(PackedContour, RectanglesAcrossTheBlocksOfWords) {
       for (int32_t c = 0; c < width; ++c)
         ASSERT_EQ(marks.Get(r, c), grid.Get(r, c) != 0) << r << ", " << c;
     }
+  }
+}
+
+// One row's contour taken with some blocks of words kept: the kept blocks'
+// words are left as they were, every other word is the contour taken
+// whole, and the mask it returns names exactly the other blocks that hold
+// a contour cell.
+TEST(PackedContour, KeptBlocksStayAndTheMaskNamesTheBlocksWithCells) {
+  std::mt19937 random(20261228);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t words = std::uniform_int_distribution<std::size_t>(1, 80)(random);
+    const double density = std::array{0.02, 0.5, 0.97, 1.0}[static_cast<std::size_t>(round % 4)];
+    std::bernoulli_distribution set(density);
+    std::vector<uint64_t> rows[3];
+    for (std::vector<uint64_t>& row : rows) {
+      row.assign(words, 0);
+      for (std::size_t w = 0; w < words; ++w) {
+        // Whole undrawn blocks too, as a logo's rows have them.
+        if (random() % 4 == 0) continue;
+        for (int b = 0; b < 64; ++b) row[w] |= static_cast<uint64_t>(set(random)) << b;
+      }
+    }
+    std::vector<uint64_t> whole(words);
+    const uint64_t all =
+        PackedContourRow(rows[0].data(), rows[1].data(), rows[2].data(), whole.data(), words);
+    const std::size_t blocks = (words + kContourBlockWords - 1) / kContourBlockWords;
+    const uint64_t kept = random() & ((uint64_t{1} << blocks) - 1);
+    std::vector<uint64_t> taken(words);
+    for (uint64_t& word : taken) word = random();
+    const std::vector<uint64_t> before = taken;
+    const uint64_t found =
+        PackedContourRow(rows[0].data(), rows[1].data(), rows[2].data(), taken.data(), words, kept);
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", " << words << " words");
+    uint64_t expected = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      const uint64_t bit = ContourBlockBit(w / kContourBlockWords);
+      if (whole[w] != 0) expected |= bit;
+      ASSERT_EQ(taken[w], (kept & bit) != 0 ? before[w] : whole[w]) << "word " << w;
+    }
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(found, expected & ~kept);
   }
 }
 
