@@ -97,11 +97,16 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    if (head_.size <= kShortPiece && middle_.size <= kShortPiece && tail_.size <= kShortPiece) {
-      RunLines<true>(next, start, end);
-    } else {
-      RunLines<false>(next, start, end);
+    if (head_.size <= sizeof(Block) && middle_.size <= sizeof(Pair) &&
+        tail_.size + 2 <= sizeof(Pair)) {
+      RunLines(next, start, end);
+      return;
     }
+    // Pieces too wide to be held (a Y field overflowed): line by line.
+    do {
+      Start(start);
+      End(end);
+    } while (next(start, end));
   }
 
  private:
@@ -119,58 +124,63 @@ class RectLines {
   static Pieces Split(std::string_view text);
   std::size_t Literals() const;
   void PrepareRow();
-  // Sixteen bytes moved as one.
+  // Sixteen bytes moved as one, and two of them.
   struct Block {
     char bytes[16];
   };
-  static constexpr std::size_t kShortPiece = sizeof(Block);
-  static Block Load(const char* text) {
-    Block block;
-    std::memcpy(&block, text, sizeof block);
-    return block;
+  struct Pair {
+    Block first, second;
+  };
+  template <typename Held>
+  static Held Load(const char* text) {
+    Held held;
+    std::memcpy(&held, text, sizeof held);
+    return held;
   }
-  // Runs' lines from the run start..end on, the pieces held whole where
-  // each fits a Block (`shortPieces`), until `next` has no more.
-  template <bool shortPieces, typename NextRun>
+  // Runs' lines from the run start..end on, until `next` has no more: the
+  // head, the middle and the tail with its line end held whole, each line
+  // built in the buffer while it has room there and both X fields are kept
+  // in the table, else by Start and End. Nothing here throws: a line the
+  // table does not hold yet (whose formatting may) goes through Start.
+  template <typename NextRun>
   void RunLines(NextRun& next, int32_t start, int32_t end) {
-    const Piece head = head_, middle = middle_, tail = tail_;
-    const Block headBlock = Load(head.text), middleBlock = Load(middle.text),
-                tailBlock = Load(tail.text);
-    const auto copy = [](char* out, const Piece& piece, const Block& block) {
-      if constexpr (shortPieces) {
-        std::memcpy(out, &block, sizeof block);
-        return out + piece.size;
-      } else {
-        return rectlines::CopyPiece(out, piece.text, piece.size);
-      }
-    };
+    const std::size_t headSize = head_.size, middleSize = middle_.size, tailSize = tail_.size + 2;
+    const auto head = Load<Block>(head_.text);
+    const auto middle = Load<Pair>(middle_.text);
+    char tailText[sizeof(Pair)];
+    std::memcpy(tailText, tail_.text, sizeof tailText);
+    tailText[tail_.size] = '\r';
+    tailText[tail_.size + 1] = '\n';
+    const auto tail = Load<Pair>(tailText);
     for (;;) {
       const auto room = lines_.RunRoom();
-      FieldTable::Kept kept = columns_.KeptFields();
+      const FieldTable::Kept kept = columns_.KeptFields();
       char* p = room.next;
       int64_t lines = 0;
       bool more = true;
-      try {
-        while (p != nullptr && p <= room.last) {
-          char* q = copy(p, head, headBlock);
-          q += columns_.AppendKept(q, start, kept);
-          q = copy(q, middle, middleBlock);
-          q += columns_.AppendKept(q, end, kept);
-          q = copy(q, tail, tailBlock);
-          *q++ = '\r';
-          *q++ = '\n';
-          p = q;
+      if (p != nullptr) {
+        while (p <= room.last) {
+          const char* x1 = FieldTable::Short(kept, start);
+          const char* x2 = FieldTable::Short(kept, end);
+          if (x1 == nullptr || x2 == nullptr) break;
+          std::memcpy(p, &head, sizeof head);
+          p += headSize;
+          std::memcpy(p, x1, FieldTable::kShortRoom);
+          p += FieldTable::ShortSize(x1);
+          std::memcpy(p, &middle, sizeof middle);
+          p += middleSize;
+          std::memcpy(p, x2, FieldTable::kShortRoom);
+          p += FieldTable::ShortSize(x2);
+          std::memcpy(p, &tail, sizeof tail);
+          p += tailSize;
           ++lines;
           if (!(more = next(start, end))) break;
         }
-      } catch (...) {
-        // The lines ended stay, as they would line by line.
-        if (p != nullptr) lines_.EndRun(p, lines, true);
-        throw;
+        lines_.EndRun(p, lines, rowMarked_ || columns_.marked());
       }
-      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || columns_.marked());
       if (!more) return;
-      // No room for this one: the road of a single line, which flushes.
+      // No room for this one, or a field to format: the road of a single
+      // line, which flushes and formats.
       Start(start);
       End(end);
       if (!next(start, end)) return;
