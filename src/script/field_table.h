@@ -55,16 +55,24 @@ class FieldTable {
   }
   // A kept field's bytes: its text, then room up to kShortRoom.
   static constexpr std::size_t kShortRoom = 16;
-  // The field of `index` where `kept` holds it in kShortRoom bytes (its
-  // text and its size ShortSize), or null where Append must give it (not
+  // The slot of `index` among the kept fields, or null beyond them. A slot
+  // holds a short field (kShortRoom bytes, its text first) where IsShort of
+  // its SlotSize, the field's length; else Append must give the field (not
   // formatted yet, or wider than a short field).
-  static const char* Short(const Kept& kept, int32_t index) {
+  static const char* Slot(const Kept& kept, int32_t index) {
     if (static_cast<std::size_t>(static_cast<uint32_t>(index)) >= kept.count) return nullptr;
-    const char* at = kept.fields + static_cast<std::size_t>(index) * sizeof(Entry);
-    return IsShort(static_cast<unsigned char>(at[sizeof(Entry) - 1])) ? at : nullptr;
+    return kept.fields + static_cast<std::size_t>(index) * sizeof(Entry);
   }
-  static std::size_t ShortSize(const char* field) {
-    return static_cast<unsigned char>(field[sizeof(Entry) - 1]);
+  static unsigned char SlotSize(const char* slot) {
+    return static_cast<unsigned char>(slot[sizeof(Entry) - 1]);
+  }
+  static bool IsShort(unsigned char size) {
+    return static_cast<unsigned char>(size - 1) < sizeof(Entry::text);
+  }
+  // The field of `index` where `kept` holds it short, or null.
+  static const char* Short(const Kept& kept, int32_t index) {
+    const char* slot = Slot(kept, index);
+    return slot != nullptr && IsShort(SlotSize(slot)) ? slot : nullptr;
   }
   // Append for a writer that holds `kept`: the field of `index` copied from
   // the kept fields where they hold it, else given by Append and `kept`
@@ -72,7 +80,7 @@ class FieldTable {
   std::size_t AppendKept(char* out, int32_t index, Kept& kept) {
     if (const char* field = Short(kept, index)) {
       std::memcpy(out, field, kShortRoom);
-      return ShortSize(field);
+      return SlotSize(field);
     }
     const auto size = static_cast<std::size_t>(Append(out, index));
     kept = KeptFields();
@@ -96,9 +104,6 @@ class FieldTable {
   };
   static_assert(sizeof(WideEntry) == 32);
   static constexpr unsigned char kWide = 0xFF;
-  static bool IsShort(unsigned char size) {
-    return static_cast<unsigned char>(size - 1) < sizeof(Entry::text);
-  }
   int Fill(char* out, int32_t index);
 
   Value value_;

@@ -9,6 +9,7 @@
 #include "io/line_writer.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
+#include "text/number_format.h"
 
 namespace pixtrace {
 
@@ -97,10 +98,15 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    if (head_.size <= sizeof(Block) && middle_.size <= sizeof(Pair) &&
-        tail_.size + 2 <= sizeof(Pair)) {
-      RunLines(next, start, end);
-      return;
+    if (tail_.size + 2 + head_.size <= sizeof(Pair)) {
+      if (middle_.size <= sizeof(Block)) {
+        RunLines<Block>(next, start, end);
+        return;
+      }
+      if (middle_.size <= sizeof(Pair)) {
+        RunLines<Pair>(next, start, end);
+        return;
+      }
     }
     // Pieces too wide to be held (a Y field overflowed): line by line.
     do {
@@ -137,46 +143,64 @@ class RectLines {
     std::memcpy(&held, text, sizeof held);
     return held;
   }
-  // Runs' lines from the run start..end on, until `next` has no more: the
-  // head, the middle and the tail with its line end held whole, each line
+  // Runs' lines from the run start..end on, until `next` has no more, each
   // built in the buffer while it has room there and both X fields are kept
-  // in the table, else by Start and End. Nothing here throws: a line the
-  // table does not hold yet (whose formatting may) goes through Start.
-  template <typename NextRun>
+  // in the table, else by Start and End. What a line copies is held whole:
+  // the middle (in a `Middle`), and the tail with the line end and the next
+  // line's head, so that a line is four or five stores. Nothing here
+  // throws: a line the table does not hold yet (whose formatting may) goes
+  // through Start.
+  template <typename Middle, typename NextRun>
   void RunLines(NextRun& next, int32_t start, int32_t end) {
-    const std::size_t headSize = head_.size, middleSize = middle_.size, tailSize = tail_.size + 2;
+    const std::size_t headSize = head_.size, middleSize = middle_.size,
+                      jointSize = tail_.size + 2 + head_.size,
+                      usualSize = 2 * kCoordField.size() + middleSize + jointSize;
     const auto head = Load<Block>(head_.text);
-    const auto middle = Load<Pair>(middle_.text);
-    char tailText[sizeof(Pair)];
-    std::memcpy(tailText, tail_.text, sizeof tailText);
-    tailText[tail_.size] = '\r';
-    tailText[tail_.size + 1] = '\n';
-    const auto tail = Load<Pair>(tailText);
+    const auto middle = Load<Middle>(middle_.text);
+    char jointText[sizeof(Pair)];
+    std::memcpy(jointText, tail_.text, tail_.size);
+    jointText[tail_.size] = '\r';
+    jointText[tail_.size + 1] = '\n';
+    std::memcpy(jointText + tail_.size + 2, head_.text, sizeof jointText - tail_.size - 2);
+    const auto joint = Load<Pair>(jointText);
     for (;;) {
       const auto room = lines_.RunRoom();
       const FieldTable::Kept kept = columns_.KeptFields();
-      char* p = room.next;
       int64_t lines = 0;
       bool more = true;
-      if (p != nullptr) {
-        while (p <= room.last) {
-          const char* x1 = FieldTable::Short(kept, start);
-          const char* x2 = FieldTable::Short(kept, end);
+      if (room.next != nullptr && room.next <= room.last) {
+        // p is a head's size into the line: where its X1 goes.
+        std::memcpy(room.next, &head, sizeof head);
+        char* p = room.next + headSize;
+        char* const last = room.last + headSize;
+        while (p <= last) {
+          const char* x1 = FieldTable::Slot(kept, start);
+          const char* x2 = FieldTable::Slot(kept, end);
           if (x1 == nullptr || x2 == nullptr) break;
-          std::memcpy(p, &head, sizeof head);
-          p += headSize;
-          std::memcpy(p, x1, FieldTable::kShortRoom);
-          p += FieldTable::ShortSize(x1);
-          std::memcpy(p, &middle, sizeof middle);
-          p += middleSize;
-          std::memcpy(p, x2, FieldTable::kShortRoom);
-          p += FieldTable::ShortSize(x2);
-          std::memcpy(p, &tail, sizeof tail);
-          p += tailSize;
+          const unsigned char size1 = FieldTable::SlotSize(x1), size2 = FieldTable::SlotSize(x2);
+          if (size1 == kCoordField.size() && size2 == kCoordField.size()) {
+            // The usual line: every store's place known from p alone, so
+            // no line waits on the loads of the one before.
+            std::memcpy(p, x1, FieldTable::kShortRoom);
+            std::memcpy(p + kCoordField.size(), &middle, sizeof middle);
+            std::memcpy(p + kCoordField.size() + middleSize, x2, FieldTable::kShortRoom);
+            std::memcpy(p + 2 * kCoordField.size() + middleSize, &joint, sizeof joint);
+            p += usualSize;
+          } else {
+            if (!FieldTable::IsShort(size1) || !FieldTable::IsShort(size2)) break;
+            std::memcpy(p, x1, FieldTable::kShortRoom);
+            p += size1;
+            std::memcpy(p, &middle, sizeof middle);
+            p += middleSize;
+            std::memcpy(p, x2, FieldTable::kShortRoom);
+            p += size2;
+            std::memcpy(p, &joint, sizeof joint);
+            p += jointSize;
+          }
           ++lines;
           if (!(more = next(start, end))) break;
         }
-        lines_.EndRun(p, lines, rowMarked_ || columns_.marked());
+        lines_.EndRun(p - headSize, lines, rowMarked_ || columns_.marked());
       }
       if (!more) return;
       // No room for this one, or a field to format: the road of a single
