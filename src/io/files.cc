@@ -15,6 +15,12 @@ namespace {
 // Both files move data in large blocks; the program still sees one byte
 // per read.
 constexpr std::size_t kBufferSize = 256 * 1024;
+// A replacement (the command's output file) is not seen before it is
+// complete, so where in it a failing disk is noticed shows nowhere but in
+// the time: it goes in blocks four times as large, which costs the kernel
+// less per byte of a large script than the dialog's blocks, the ones its
+// screen shows a failing disk after.
+constexpr std::size_t kReplacementBufferSize = 1024 * 1024;
 
 constexpr unsigned char kEndOfFileMark = 26;
 
@@ -141,7 +147,9 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   if (target.echo != nullptr) file = Echoed(std::move(file), *target.echo);
   if (target.tally != nullptr) file = Tallied(std::move(file), *target.tally);
   file_ = std::move(file);
-  if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
+  const std::size_t size =
+      target.kind == ScriptTarget::Kind::replacement ? kReplacementBufferSize : kBufferSize;
+  if (buffer_.size() != size) buffer_.resize(size);
   used_ = 0;
   column_ = 0;
   tally_ = target.tally;

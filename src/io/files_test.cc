@@ -405,6 +405,39 @@ TEST_F(ScriptFileTest, FullDiskIsRaisedWhenTheBufferIsWritten) {
   EXPECT_FALSE(script.isOpen());
 }
 
+// Where a failing disk is noticed: the dialog's file is written in blocks
+// of 256 KiB, so its screen shows the failure after as many lines as
+// before; the command's replacement, seen only when complete, in blocks of
+// 1 MiB.
+TEST_F(ScriptFileTest, AFailingDiskIsNoticedWhenTheFirstBlockIsWritten) {
+  struct Case {
+    ScriptTarget::Kind kind;
+    std::size_t block;
+  };
+  for (const Case& c : {Case{ScriptTarget::Kind::created, 256 * 1024},
+                        Case{ScriptTarget::Kind::replacement, 1024 * 1024}}) {
+    FakePlatform fake;
+    fake.failingOutputPath = "T.SCR";
+    fake.writeFailsAfter = 0;
+    fake.writeError = ErrorNumber::diskFull;
+    BitmapFile noBitmap(fake);
+    ScriptFile out(fake);
+    out.Open({c.kind, "T.SCR"}, noBitmap);
+    const std::string line = "RECT (     0.000000      1.000000)";
+    std::size_t put = 0;
+    const std::optional<ErrorNumber> error = ErrorOf([&] {
+      for (;; put += line.size() + 2) {
+        out.Put(line);
+        out.LineEnd();
+      }
+    });
+    EXPECT_EQ(error, ErrorNumber::diskFull);
+    EXPECT_LE(put, c.block);
+    EXPECT_GT(put + line.size() + 2, c.block);
+    out.CloseQuietly();
+  }
+}
+
 TEST_F(ScriptFileTest, CloseRaisesTheFailedLastWriteAndLeavesTheFileClosed) {
   platform.writeFailsAfter = 3;
   platform.writeError = ErrorNumber::diskFull;
