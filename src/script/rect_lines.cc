@@ -6,11 +6,6 @@
 
 namespace pixtrace {
 
-const RectTexts kWholeImageTexts = {"RECT (######.###### ", "######.######)", " (######.###### ",
-                                    " ######.######);"};
-const RectTexts kLineByLineTexts = {"RECT (######.######", "######.######)", "(######.######",
-                                    "######.######);"};
-
 namespace {
 
 using rectlines::kFieldRoom;

@@ -21,8 +21,10 @@ struct RectTexts {
   std::string_view endY;  // followed by the line end
 };
 
-extern const RectTexts kWholeImageTexts;
-extern const RectTexts kLineByLineTexts;
+inline constexpr RectTexts kWholeImageTexts = {"RECT (######.###### ", "######.######)",
+                                               " (######.###### ", " ######.######);"};
+inline constexpr RectTexts kLineByLineTexts = {"RECT (######.######", "######.######)",
+                                               "(######.######", "######.######);"};
 
 // The edge half a cell below index x, (x - 0.5) x scale: where a cell's
 // lower (or left) edge and the one before it's upper (or right) edge lie.
@@ -35,6 +37,23 @@ inline constexpr std::size_t kFieldRoom = 32;
 // Pieces up to this size are copied with one fixed-size copy, which may
 // write past their end: the place they go to always has this much room.
 inline constexpr std::size_t kPieceRoom = 64;
+
+// What a row's lines copy between their X fields: the middle (X1's
+// literals, Y1, the literals before X2), and the joint (X2's literals, Y2,
+// the line end and the next line's head).
+struct PieceSizes {
+  std::size_t middle;
+  std::size_t joint;
+  constexpr bool operator==(const PieceSizes&) const = default;
+};
+// Their sizes in the lines of `texts` whose Y fields have the usual 13
+// characters.
+constexpr PieceSizes UsualSizes(const RectTexts& texts) {
+  const std::size_t field = kCoordField.size();
+  const std::size_t head = texts.startX.find(kCoordField);
+  return {texts.startX.size() - head - field + texts.startY.size() + texts.endX.find(kCoordField),
+          texts.endX.size() - texts.endX.find(kCoordField) - field + texts.endY.size() + 2 + head};
+}
 
 inline char* CopyPiece(char* out, const char* text, std::size_t size) {
   // Most pieces take a quarter or half the room: one or two moves instead
@@ -98,15 +117,23 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    if (tail_.size + 2 + head_.size <= sizeof(Pair)) {
-      if (middle_.size <= sizeof(Block)) {
-        RunLines<Block>(next, start, end);
-        return;
+    const rectlines::PieceSizes sizes = {middle_.size, tail_.size + 2 + head_.size};
+    // The usual lines of both modes with their sizes fixed, which frees
+    // the registers they would take.
+    static constexpr auto kByLine = rectlines::UsualSizes(kLineByLineTexts);
+    static constexpr auto kWhole = rectlines::UsualSizes(kWholeImageTexts);
+    static_assert(kByLine.middle <= sizeof(Block) && kByLine.joint <= sizeof(Pair));
+    static_assert(kWhole.middle <= sizeof(Pair) && kWhole.joint <= sizeof(Pair));
+    if (head_.size <= sizeof(Block) && sizes.joint <= sizeof(Pair) &&
+        sizes.middle <= sizeof(Pair)) {
+      if (sizes == kByLine) {
+        RunLines<Block>(next, start, end, Fixed<kByLine.middle, kByLine.joint>{});
+      } else if (sizes == kWhole) {
+        RunLines<Pair>(next, start, end, Fixed<kWhole.middle, kWhole.joint>{});
+      } else {
+        RunLines<Pair>(next, start, end, sizes);
       }
-      if (middle_.size <= sizeof(Pair)) {
-        RunLines<Pair>(next, start, end);
-        return;
-      }
+      return;
     }
     // Pieces too wide to be held (a Y field overflowed): line by line.
     do {
@@ -143,17 +170,20 @@ class RectLines {
     std::memcpy(&held, text, sizeof held);
     return held;
   }
+  // PieceSizes known when compiled.
+  template <std::size_t kMiddle, std::size_t kJoint>
+  struct Fixed {
+    static constexpr std::size_t middle = kMiddle, joint = kJoint;
+  };
   // Runs' lines from the run start..end on, until `next` has no more, each
   // built in the buffer while it has room there and both X fields are kept
   // in the table, else by Start and End. What a line copies is held whole:
-  // the middle (in a `Middle`), and the tail with the line end and the next
-  // line's head, so that a line is four or five stores. Nothing here
-  // throws: a line the table does not hold yet (whose formatting may) goes
-  // through Start.
-  template <typename Middle, typename NextRun>
-  void RunLines(NextRun& next, int32_t start, int32_t end) {
-    const std::size_t headSize = head_.size, middleSize = middle_.size,
-                      jointSize = tail_.size + 2 + head_.size,
+  // the head (in a Block), the middle (in a `Middle`), and the joint, so
+  // that a line is four or five stores. Nothing here throws: a line the
+  // table does not hold yet (whose formatting may) goes through Start.
+  template <typename Middle, typename NextRun, typename Sizes>
+  void RunLines(NextRun& next, int32_t start, int32_t end, Sizes sizes) {
+    const std::size_t headSize = head_.size, middleSize = sizes.middle, jointSize = sizes.joint,
                       usualSize = 2 * kCoordField.size() + middleSize + jointSize;
     const auto head = Load<Block>(head_.text);
     const auto middle = Load<Middle>(middle_.text);
@@ -167,7 +197,6 @@ class RectLines {
       const auto room = lines_.RunRoom();
       const FieldTable::Kept kept = columns_.KeptFields();
       int64_t lines = 0;
-      bool more = true;
       if (room.next != nullptr && room.next <= room.last) {
         // p is a head's size into the line: where its X1 goes.
         std::memcpy(room.next, &head, sizeof head);
@@ -198,11 +227,13 @@ class RectLines {
             p += jointSize;
           }
           ++lines;
-          if (!(more = next(start, end))) break;
+          if (!next(start, end)) {
+            lines_.EndRun(p - headSize, lines, rowMarked_ || columns_.marked());
+            return;
+          }
         }
         lines_.EndRun(p - headSize, lines, rowMarked_ || columns_.marked());
       }
-      if (!more) return;
       // No room for this one, or a field to format: the road of a single
       // line, which flushes and formats.
       Start(start);
