@@ -17,10 +17,12 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 // A replacement (the command's output file) is not seen before it is
 // complete, so where in it a failing disk is noticed shows nowhere but in
-// the time: it goes in blocks four times as large, which costs the kernel
-// less per byte of a large script than the dialog's blocks, the ones its
-// screen shows a failing disk after.
-constexpr std::size_t kReplacementBufferSize = 1024 * 1024;
+// the time. Once it holds kLargeBlocksAfter bytes it goes in blocks four
+// times as large, which cost the kernel less per byte of a large script
+// than the dialog's, the ones its screen shows a failing disk after; a
+// small script keeps its blocks, which a preview draws as they come.
+constexpr std::size_t kLargeBufferSize = 1024 * 1024;
+constexpr int64_t kLargeBlocksAfter = 4 * 1024 * 1024;
 
 constexpr unsigned char kEndOfFileMark = 26;
 
@@ -147,9 +149,9 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   if (target.echo != nullptr) file = Echoed(std::move(file), *target.echo);
   if (target.tally != nullptr) file = Tallied(std::move(file), *target.tally);
   file_ = std::move(file);
-  const std::size_t size =
-      target.kind == ScriptTarget::Kind::replacement ? kReplacementBufferSize : kBufferSize;
-  if (buffer_.size() != size) buffer_.resize(size);
+  if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
+  growing_ = target.kind == ScriptTarget::Kind::replacement;
+  flushed_ = 0;
   used_ = 0;
   column_ = 0;
   tally_ = target.tally;
@@ -232,6 +234,11 @@ void ScriptFile::FlushBuffer() {
   const LineCounts counts = std::exchange(pending_, {});
   if (const FileError error = WriteBlock(buffer_.data(), size)) Fail(*error);
   Commit(size, counts);
+  flushed_ += static_cast<int64_t>(size);
+  if (growing_ && flushed_ >= kLargeBlocksAfter) {
+    growing_ = false;
+    buffer_.resize(kLargeBufferSize);  // empty: nothing is copied
+  }
 }
 
 void ScriptFile::Fail(ErrorNumber error, FaultKind kind) {
