@@ -253,7 +253,10 @@ class RectLines {
   int32_t rowNumber_ = 0;
   bool rowReady_ = false;   // the middle and the tail hold rowNumber_'s Y values
   bool rowMarked_ = false;  // the literals or the row's Y values hold a "%"
-  char* open_ = nullptr;    // where X2 goes
+  bool literalsMarked_ = false;
+  int64_t preparedRow_ = INT64_MIN;  // the row whose Y values the pieces hold
+  std::size_t y2Size_ = 0;           // of its Y2 field, in the tail
+  char* open_ = nullptr;             // where X2 goes
 };
 
 }  // namespace pixtrace
