@@ -93,6 +93,10 @@ void RectLines::PrepareRow() {
   p += y2Size;
   p = Copy(p, endY_.after);
   tail_ = {tail, static_cast<std::size_t>(p - tail)};
+  // Then the line end and the next line's head: the joint of two lines.
+  *p++ = '\r';
+  *p++ = '\n';
+  Copy(p, startX_.before);
   y2Size_ = static_cast<std::size_t>(y2Size);
   preparedRow_ = rowNumber_;
   rowReady_ = true;

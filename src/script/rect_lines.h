@@ -187,12 +187,7 @@ class RectLines {
                       usualSize = 2 * kCoordField.size() + middleSize + jointSize;
     const auto head = Load<Block>(head_.text);
     const auto middle = Load<Middle>(middle_.text);
-    char jointText[sizeof(Pair)];
-    std::memcpy(jointText, tail_.text, tail_.size);
-    jointText[tail_.size] = '\r';
-    jointText[tail_.size + 1] = '\n';
-    std::memcpy(jointText + tail_.size + 2, head_.text, sizeof jointText - tail_.size - 2);
-    const auto joint = Load<Pair>(jointText);
+    const auto joint = Load<Pair>(tail_.text);  // the line end and the head follow it
     for (;;) {
       const auto room = lines_.RunRoom();
       const FieldTable::Kept kept = columns_.KeptFields();
@@ -246,10 +241,10 @@ class RectLines {
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
-  double scaleY_;              // the single scale widened
-  std::size_t pieceRoom_;      // the room of each piece, its copy included
-  std::vector<char> storage_;  // the head, the middle and the tail
-  Piece head_, middle_, tail_;
+  double scaleY_;               // the single scale widened
+  std::size_t pieceRoom_;       // the room of each piece, its copy included
+  std::vector<char> storage_;   // the head, the middle and the tail
+  Piece head_, middle_, tail_;  // the tail followed by the line end and the head
   int32_t rowNumber_ = 0;
   bool rowReady_ = false;   // the middle and the tail hold rowNumber_'s Y values
   bool rowMarked_ = false;  // the literals or the row's Y values hold a "%"
