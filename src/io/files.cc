@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "base/cp850.h"
@@ -237,7 +238,11 @@ void ScriptFile::FlushBuffer() {
   flushed_ += static_cast<int64_t>(size);
   if (growing_ && flushed_ >= kLargeBlocksAfter) {
     growing_ = false;
-    buffer_.resize(kLargeBufferSize);  // empty: nothing is copied
+    try {
+      buffer_.resize(kLargeBufferSize);
+    } catch (const std::bad_alloc&) {
+      // No room for it (a tight address space): the blocks stay as they are.
+    }
   }
 }
 
