@@ -2,13 +2,13 @@
 // one bit per cell (whole-image mode: in a window of rows and the contour's
 // cells, and again in a whole packed grid) and on the byte grid, and aborts
 // when the screen, "BMP.SCR" or the diagnostics differ. The first byte picks the
-// filter, the scales, the memory mode (whole-image or, with no free memory,
-// line by line) and whether the rest is a whole bitmap or the pixel bytes
-// of a 1-, 4- or 8-bit picture whose size the next two bytes give (on 4 and
-// 8 bits the filter is 0 or the value of the first pixel), or, with the top
-// bit, a wide picture whose rows each repeat the one before but for the few
-// runs the bytes flip (a logo's, whose contour the window keeps block by
-// block of words).
+// filter, the scales (two bits and the top one), the memory mode
+// (whole-image or, with no free memory, line by line) and whether the rest is
+// a whole bitmap or the pixel bytes of a 1-, 4- or 8-bit picture whose size
+// the next two bytes give (on 4 and 8 bits the filter is 0 or the value of
+// the first pixel), or, with the top bit, a wide picture whose rows each
+// repeat the one before but for the few runs the bytes flip (a logo's, whose
+// contour the window keeps block by block of words).
 
 #include <algorithm>
 #include <cstddef>
@@ -42,7 +42,11 @@ Outcome Run(const std::string& bitmap, const std::string& answers, pixtrace::Gri
   return {fake.output, fake.files["BMP.SCR"], fake.diagnostics};
 }
 
-const char* const kScales[] = {"SJ\n\n", "D600\n", "SJ-1.5\n0.25\n", "SJ123456.7\n1e-3\n"};
+// The last four (the top bit of the first byte) put the X or the Y fields
+// on both sides of 1e6, where they overflow into the wider "%" forms.
+const char* const kScales[] = {
+    "SJ\n\n",        "D600\n",       "SJ-1.5\n0.25\n",   "SJ123456.7\n1e-3\n",
+    "SJ9999.5\n1\n", "SJ1\n20000\n", "SJ0.5\n98765.4\n", "SJ-98765.4\n-2\n"};
 const int kDepths[] = {1, 4, 8, 8};
 
 }  // namespace
@@ -99,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       filter = hex;
     }
   }
-  const std::string answers =
-      std::string("f.bmp\n") + kScales[(options >> 2) & 3] + "16\n" + filter + "\n";
+  const std::string answers = std::string("f.bmp\n") +
+                              kScales[((options >> 2) & 3) | ((options >> 5) & 4)] + "16\n" +
+                              filter + "\n";
   const bool lineByLine = (options & 16) != 0;
   const Outcome bytes = Run(bitmap, answers, pixtrace::GridRoad::bytesOnly, lineByLine);
   const auto expectSame = [&bytes](const Outcome& packed, const char* road) {

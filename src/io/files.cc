@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "base/cp850.h"
@@ -15,6 +16,14 @@ namespace {
 // Both files move data in large blocks; the program still sees one byte
 // per read.
 constexpr std::size_t kBufferSize = 256 * 1024;
+// A replacement (the command's output file) is not seen before it is
+// complete, so where in it a failing disk is noticed shows nowhere but in
+// the time. Once it holds kLargeBlocksAfter bytes it goes in blocks four
+// times as large, which cost the kernel less per byte of a large script
+// than the dialog's, the ones its screen shows a failing disk after; a
+// small script keeps its blocks, which a preview draws as they come.
+constexpr std::size_t kLargeBufferSize = 1024 * 1024;
+constexpr int64_t kLargeBlocksAfter = 4 * 1024 * 1024;
 
 constexpr unsigned char kEndOfFileMark = 26;
 
@@ -142,6 +151,8 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   if (target.tally != nullptr) file = Tallied(std::move(file), *target.tally);
   file_ = std::move(file);
   if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
+  growing_ = target.kind == ScriptTarget::Kind::replacement;
+  flushed_ = 0;
   used_ = 0;
   column_ = 0;
   tally_ = target.tally;
@@ -224,6 +235,15 @@ void ScriptFile::FlushBuffer() {
   const LineCounts counts = std::exchange(pending_, {});
   if (const FileError error = WriteBlock(buffer_.data(), size)) Fail(*error);
   Commit(size, counts);
+  flushed_ += static_cast<int64_t>(size);
+  if (growing_ && flushed_ >= kLargeBlocksAfter) {
+    growing_ = false;
+    try {
+      buffer_.resize(kLargeBufferSize);
+    } catch (const std::bad_alloc&) {
+      // No room for it (a tight address space): the blocks stay as they are.
+    }
+  }
 }
 
 void ScriptFile::Fail(ErrorNumber error, FaultKind kind) {

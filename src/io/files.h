@@ -226,6 +226,8 @@ class ScriptFile : public Destination {
   std::unique_ptr<OutputFile> file_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  bool growing_ = false;  // a replacement, its buffer not grown yet
+  int64_t flushed_ = 0;   // the bytes of its blocks written
   bool failed_ = false;
   // Where given, the bytes that reached the file are counted here: the
   // lines of the buffered bytes are counted as they are appended.

@@ -405,6 +405,49 @@ TEST_F(ScriptFileTest, FullDiskIsRaisedWhenTheBufferIsWritten) {
   EXPECT_FALSE(script.isOpen());
 }
 
+// Where a failing disk is noticed: the dialog's file is written in blocks
+// of 256 KiB, so its screen shows the failure after as many lines as
+// before; the command's replacement, seen only when complete, too for its
+// first 4 MiB, then in blocks of 1 MiB.
+TEST_F(ScriptFileTest, AFailingDiskIsNoticedWhenItsBlockIsWritten) {
+  constexpr std::size_t kKiB = 1024, kMiB = 1024 * kKiB;
+  // The bytes put when the failure is raised lie in (least, most].
+  struct Case {
+    ScriptTarget::Kind kind;
+    long failAfter;
+    std::size_t least, most;
+  };
+  const std::size_t start = 4 * kMiB + 512 * kKiB;
+  const Case cases[] = {
+      {ScriptTarget::Kind::created, 0, 256 * kKiB - 72, 256 * kKiB},
+      {ScriptTarget::Kind::replacement, 0, 256 * kKiB - 72, 256 * kKiB},
+      {ScriptTarget::Kind::created, static_cast<long>(start), start, start + 256 * kKiB},
+      {ScriptTarget::Kind::replacement, static_cast<long>(start), start + 256 * kKiB,
+       start + kMiB}};
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.failingOutputPath = "T.SCR";
+    fake.writeFailsAfter = c.failAfter;
+    fake.writeError = ErrorNumber::diskFull;
+    BitmapFile noBitmap(fake);
+    ScriptFile out(fake);
+    out.Open({c.kind, "T.SCR"}, noBitmap);
+    const std::string line = "RECT (     0.000000      1.000000)";
+    std::size_t put = 0;
+    const std::optional<ErrorNumber> error = ErrorOf([&] {
+      for (;; put += line.size() + 2) {
+        out.Put(line);
+        out.LineEnd();
+      }
+    });
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.kind) << " " << c.failAfter);
+    EXPECT_EQ(error, ErrorNumber::diskFull);
+    EXPECT_GT(put, c.least);
+    EXPECT_LE(put, c.most);
+    out.CloseQuietly();
+  }
+}
+
 TEST_F(ScriptFileTest, CloseRaisesTheFailedLastWriteAndLeavesTheFileClosed) {
   platform.writeFailsAfter = 3;
   platform.writeError = ErrorNumber::diskFull;

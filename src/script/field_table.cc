@@ -14,6 +14,7 @@ void FieldTable::Use(float scale, double shift) {
   const auto bits = std::bit_cast<uint32_t>(scale);
   if (used_ && bits == scaleBits_ && shift == shift_) return;
   entries_.clear();
+  wide_.clear();
   scale_ = scale;
   scaleBits_ = bits;
   shift_ = shift;
@@ -29,7 +30,7 @@ int FieldTable::Fill(char* out, int32_t index) {
   const double value = value_(index, scale_);
   const int size = AppendCoordField(out, Shifted(value, shift_));
   if (CoordFieldMarked(out, size)) marked_ = true;
-  if (index < 0 || index > kLastIndex || size >= static_cast<int>(sizeof(Entry::text))) {
+  if (index < 0 || index > kLastIndex || size >= static_cast<int>(sizeof(WideEntry::text))) {
     return size;  // not kept
   }
   const auto at = static_cast<std::size_t>(index);
@@ -42,8 +43,16 @@ int FieldTable::Fill(char* out, int32_t index) {
     entries_.resize(grown, Entry{});
   }
   Entry& entry = entries_[at];
-  std::copy(out, out + size, entry.text);
-  entry.size = static_cast<unsigned char>(size);
+  if (size <= static_cast<int>(sizeof(Entry::text))) {
+    std::copy(out, out + size, entry.text);
+    entry.size = static_cast<unsigned char>(size);
+    return size;
+  }
+  if (at >= wide_.size()) wide_.resize(at + 1, WideEntry{});
+  WideEntry& wide = wide_[at];
+  std::copy(out, out + size, wide.text);
+  wide.size = static_cast<unsigned char>(size);
+  entry.size = kWide;
   return size;
 }
 

@@ -32,17 +32,20 @@ class FieldTable {
   int Append(char* out, int32_t index) {
     if (index >= 0 && static_cast<std::size_t>(index) < entries_.size()) {
       const Entry& entry = entries_[static_cast<std::size_t>(index)];
-      if (entry.size != 0) {
+      if (IsShort(entry.size)) {
         std::memcpy(out, &entry, sizeof entry);  // one fixed-size copy
         return entry.size;
+      }
+      if (entry.size == kWide) {
+        const WideEntry& wide = wide_[static_cast<std::size_t>(index)];
+        std::memcpy(out, &wide, sizeof wide);
+        return wide.size;
       }
     }
     return Fill(out, index);
   }
-  // The fields kept so far, for a writer that copies many of them in a row:
-  // the field of index i (i < count) is the 32 bytes at fields + 32 i, its
-  // length in the last of them, 0 while not formatted (then Append formats
-  // it, and the kept fields may move).
+  // The fields kept so far, for a writer that copies many of them in a row
+  // (see Short). They move when Append formats one.
   struct Kept {
     const char* fields = nullptr;
     std::size_t count = 0;
@@ -50,22 +53,34 @@ class FieldTable {
   Kept KeptFields() const {
     return {reinterpret_cast<const char*>(entries_.data()), entries_.size()};
   }
+  // A kept field's bytes: its text, then room up to kShortRoom.
+  static constexpr std::size_t kShortRoom = 16;
+  // The slot of `index` among the kept fields, or null beyond them. A slot
+  // holds a short field (kShortRoom bytes, its text first) where IsShort of
+  // its SlotSize, the field's length; else Append must give the field (not
+  // formatted yet, or wider than a short field).
+  static const char* Slot(const Kept& kept, int32_t index) {
+    if (static_cast<std::size_t>(static_cast<uint32_t>(index)) >= kept.count) return nullptr;
+    return kept.fields + static_cast<std::size_t>(index) * sizeof(Entry);
+  }
+  static unsigned char SlotSize(const char* slot) {
+    return static_cast<unsigned char>(slot[sizeof(Entry) - 1]);
+  }
+  static bool IsShort(unsigned char size) {
+    return static_cast<unsigned char>(size - 1) < sizeof(Entry::text);
+  }
+  // The field of `index` where `kept` holds it short, or null.
+  static const char* Short(const Kept& kept, int32_t index) {
+    const char* slot = Slot(kept, index);
+    return slot != nullptr && IsShort(SlotSize(slot)) ? slot : nullptr;
+  }
   // Append for a writer that holds `kept`: the field of `index` copied from
-  // the kept fields where it is formatted, else formatted by Append and
-  // `kept` taken again (the fields may have moved). `out` has room for 32.
+  // the kept fields where they hold it, else given by Append and `kept`
+  // taken again. `out` has room for 32.
   std::size_t AppendKept(char* out, int32_t index, Kept& kept) {
-    if (static_cast<std::size_t>(index) < kept.count) {
-      const char* at = kept.fields + static_cast<std::size_t>(index) * sizeof(Entry);
-      const auto size = static_cast<unsigned char>(at[sizeof(Entry) - 1]);
-      if (size != 0) {
-        // Most fields take half their room: one move instead of two.
-        if (size <= sizeof(Entry) / 2) {
-          std::memcpy(out, at, sizeof(Entry) / 2);
-        } else {
-          std::memcpy(out, at, sizeof(Entry));
-        }
-        return size;
-      }
+    if (const char* field = Short(kept, index)) {
+      std::memcpy(out, field, kShortRoom);
+      return SlotSize(field);
     }
     const auto size = static_cast<std::size_t>(Append(out, index));
     kept = KeptFields();
@@ -75,11 +90,20 @@ class FieldTable {
   bool marked() const { return marked_; }
 
  private:
+  // A field of up to 15 characters is kept in its entry (most are 13, so
+  // a line's two X fields are two 16-byte loads); a wider one, which only
+  // an overflowed value gives, in the wide entry of its index.
   struct Entry {
-    char text[31];
-    unsigned char size;  // 0 while not formatted
+    char text[15];
+    unsigned char size;  // 0 while not formatted, kWide when in wide_
   };
-  static_assert(sizeof(Entry) == 32);
+  static_assert(sizeof(Entry) == kShortRoom);
+  struct WideEntry {
+    char text[31];
+    unsigned char size;
+  };
+  static_assert(sizeof(WideEntry) == 32);
+  static constexpr unsigned char kWide = 0xFF;
   int Fill(char* out, int32_t index);
 
   Value value_;
@@ -89,6 +113,7 @@ class FieldTable {
   bool used_ = false;
   bool marked_ = false;
   std::vector<Entry> entries_;
+  std::vector<WideEntry> wide_;  // grown up to the last wide index only
 };
 
 }  // namespace pixtrace

@@ -102,6 +102,43 @@ TEST_F(TableLines, RectLinesMatchTheFormattedWrites) {
   ExpectSame();
 }
 
+// Rows one after another (a row's Y1 is the Y2 of the row before), the
+// same row again and rows skipped, at Y scales of every kind, also where
+// the fields overflow from one row to the next: the formatted lines.
+TEST_F(TableLines, RowsOneAfterAnotherMatchTheFormattedWrites) {
+  std::mt19937 random(29);
+  const int32_t steps[] = {1, 1, 0, 1, 2, 1, -1, 1};
+  for (const RectTexts* texts : {&kWholeImageTexts, &kLineByLineTexts}) {
+    for (float scaleY : kScales) {
+      SCOPED_TRACE(testing::Message() << scaleY);
+      RectLines rects(lines, *texts, 1.0f, scaleY);
+      for (const int32_t first :
+           {1, 9, 149, 32760, std::uniform_int_distribution<int32_t>(1, 30000)(random)}) {
+        int32_t r = first;
+        for (const int32_t step : steps) {
+          r += step;
+          rects.StartRow(r);
+          for (const int32_t x0 : {3, 40}) {
+            rects.Start(x0);
+            rects.End(x0 + 2);
+            WriteFormatted(reference, texts->startX, static_cast<double>(x0) - 0.5,
+                           Separator::none);
+            WriteFormatted(reference, texts->startY,
+                           (static_cast<double>(r) - 0.5) * static_cast<double>(scaleY),
+                           Separator::none);
+            WriteFormatted(reference, texts->endX, static_cast<double>(x0 + 1) + 0.5,
+                           Separator::none);
+            WriteFormatted(reference, texts->endY,
+                           (static_cast<double>(r) + 0.5) * static_cast<double>(scaleY),
+                           Separator::lineEnd);
+          }
+        }
+      }
+    }
+  }
+  ExpectSame();
+}
+
 TEST_F(TableLines, TableStartsOverForAnotherScale) {
   FieldTable table([](int32_t index, float scale) {
     return static_cast<double>(index) * static_cast<double>(scale);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,25 +14,40 @@
 #include "model/packed_marks.h"
 #include "os/platform-fake.h"
 #include "script/row_rects.h"
+#include "text/number_format.h"
 
 namespace pixtrace {
 namespace {
 
-// The lines of one row written both ways, each into its own "BMP.SCR".
+// The lines of one row written both ways, each into its own "BMP.SCR",
+// and the tallies of what reached the files.
 struct BothWays {
   std::string packed;
   std::string bytes;
+  LineTally packedTally;
+  LineTally bytesTally;
 };
 
+void ExpectSameTallies(const BothWays& lines) {
+  EXPECT_EQ(lines.packedTally.bytes, lines.bytesTally.bytes);
+  EXPECT_EQ(lines.packedTally.rectLines, lines.bytesTally.rectLines);
+  EXPECT_EQ(lines.packedTally.overflowedField, lines.bytesTally.overflowedField);
+}
+
+// The row is written as `rows` rows from rowNumber on: from the second on,
+// its fields come from the table.
 BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_t rowNumber,
-                       float scaleX, float scaleY, const RectTexts& texts = kWholeImageTexts) {
+                       float scaleX, float scaleY, const RectTexts& texts = kWholeImageTexts,
+                       int32_t rows = 1) {
   const auto width = static_cast<int32_t>(cells.size());
   BothWays result;
   for (bool packedRoad : {true, false}) {
     FakePlatform fake;
     BitmapFile noBitmap(fake);
     ScriptFile out(fake);
-    out.Open("BMP.SCR", noBitmap);
+    out.Open({ScriptTarget::Kind::created, "BMP.SCR",
+              packedRoad ? &result.packedTally : &result.bytesTally},
+             noBitmap);
     RectLines lines(out, texts, scaleX, scaleY);
     if (packedRoad) {
       PackedMarks marks;
@@ -41,13 +57,15 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
           marks.Row(rowNumber)[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
         }
       }
-      WritePackedRowRects(lines, marks.Row(rowNumber), width, rowNumber);
+      for (int32_t row = rowNumber; row < rowNumber + rows; ++row)
+        WritePackedRowRects(lines, marks.Row(rowNumber), width, row);
     } else {
       MarkGrid grid;
       grid.Create(rowNumber, rowPixels);
       for (int32_t c = 0; c < width; ++c)
         grid.Set(rowNumber, c, cells[static_cast<std::size_t>(c)]);
-      WriteRowRects(lines, grid, rowNumber, width, rowNumber);
+      for (int32_t row = rowNumber; row < rowNumber + rows; ++row)
+        WriteRowRects(lines, grid, rowNumber, width, row);
     }
     out.Close();
     (packedRoad ? result.packed : result.bytes) = fake.files["BMP.SCR"];
@@ -84,8 +102,42 @@ TEST(PackedRowRects, SameLinesAsTheByteGridOnRandomRows) {
     // held whole.
     for (const RectTexts* texts : {&kWholeImageTexts, &kLineByLineTexts}) {
       const BothWays lines = WriteBothWays(cells, rowPixels, 1 + trial % 40, scales[trial % 5],
-                                           scales[(trial / 5) % 5], *texts);
+                                           scales[(trial / 5) % 5], *texts, 1 + trial % 3);
       EXPECT_EQ(lines.packed, lines.bytes);
+      ExpectSameTallies(lines);
+    }
+  }
+}
+
+// X and Y fields on both sides of the widths a table entry holds (15
+// characters: 13 as usual, 15 and more where a value overflows and the
+// field holds the mark "%"), in one row and across rows whose Y pieces
+// grow too wide to be held, or overflow first in a row whose X fields are
+// held (row 150 at 6667): the same lines and tallies as the byte grid.
+TEST(PackedRowRects, FieldsOnBothSidesOfTheHeldWidths) {
+  const int32_t width = 300;
+  std::vector<bool> cells(static_cast<std::size_t>(width));
+  std::mt19937 random(5);
+  for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = c % 2 == 0 || random() % 3 == 0;
+  const float scales[] = {1.0f, 6667.0f, -6667.0f, 66667.0f, 666667.0f, 1e9f};
+  std::set<int> widths;
+  for (const float scale : scales) {
+    for (int32_t x = 0; x <= width; ++x) {
+      char field[32];
+      widths.insert(AppendCoordField(field, HalfBelow(x, scale)));
+    }
+  }
+  for (const int size : {13, 15, 16, 17}) EXPECT_TRUE(widths.count(size) != 0) << size;
+  for (const RectTexts* texts : {&kWholeImageTexts, &kLineByLineTexts}) {
+    for (const float scaleX : scales) {
+      for (const float scaleY : scales) {
+        for (const int32_t row : {1, 149, 3000}) {
+          SCOPED_TRACE(::testing::Message() << scaleX << " " << scaleY << " row " << row);
+          const BothWays lines = WriteBothWays(cells, width, row, scaleX, scaleY, *texts, 3);
+          EXPECT_EQ(lines.packed, lines.bytes);
+          ExpectSameTallies(lines);
+        }
+      }
     }
   }
 }

@@ -6,11 +6,6 @@
 
 namespace pixtrace {
 
-const RectTexts kWholeImageTexts = {"RECT (######.###### ", "######.######)", " (######.###### ",
-                                    " ######.######);"};
-const RectTexts kLineByLineTexts = {"RECT (######.######", "######.######)", "(######.######",
-                                    "######.######);"};
-
 namespace {
 
 using rectlines::kFieldRoom;
@@ -60,16 +55,32 @@ RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, floa
   columns_.Use(scaleX, shift.x);
   char* head = storage_.data();
   head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
+  for (const Pieces& pieces : {startX_, startY_, endX_, endY_}) {
+    for (const std::string_view literal : {pieces.before, pieces.after}) {
+      if (literal.find('%') != std::string_view::npos) literalsMarked_ = true;
+    }
+  }
 }
 
 void RectLines::PrepareRow() {
   char* middle = storage_.data() + pieceRoom_;
   char* tail = middle + pieceRoom_;
+  const std::size_t y2At = endX_.after.size() + endY_.before.size();
 
-  // X1 is followed by the Y1 piece and the literals before X2.
+  // X1 is followed by the Y1 piece and the literals before X2. Y1 is the
+  // Y2 of the row before, (r - 0.5) and ((r - 1) + 0.5) being the same
+  // exact sum: where that row was the one prepared last, its field is
+  // copied.
   char* p = Copy(middle, startX_.after);
   p = Copy(p, startY_.before);
-  p += AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) - 0.5) * scaleY_, shift_.y));
+  char* y1 = p;
+  if (preparedRow_ + 1 == rowNumber_) {
+    std::memcpy(p, tail + y2At, y2Size_);
+    p += y2Size_;
+  } else {
+    p += AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) - 0.5) * scaleY_, shift_.y));
+  }
+  const auto y1Size = static_cast<int>(p - y1);
   p = Copy(p, startY_.after);
   p = Copy(p, endX_.before);
   middle_ = {middle, static_cast<std::size_t>(p - middle)};
@@ -77,14 +88,20 @@ void RectLines::PrepareRow() {
   // X2 is followed by the Y2 piece.
   p = Copy(tail, endX_.after);
   p = Copy(p, endY_.before);
-  p += AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) + 0.5) * scaleY_, shift_.y));
+  const int y2Size =
+      AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) + 0.5) * scaleY_, shift_.y));
+  p += y2Size;
   p = Copy(p, endY_.after);
   tail_ = {tail, static_cast<std::size_t>(p - tail)};
+  // Then the line end and the next line's head: the joint of two lines.
+  *p++ = '\r';
+  *p++ = '\n';
+  Copy(p, startX_.before);
+  y2Size_ = static_cast<std::size_t>(y2Size);
+  preparedRow_ = rowNumber_;
   rowReady_ = true;
-  const auto marked = [](const Piece& piece) {
-    return std::memchr(piece.text, '%', piece.size) != nullptr;
-  };
-  rowMarked_ = marked(head_) || marked(middle_) || marked(tail_);
+  rowMarked_ =
+      literalsMarked_ || CoordFieldMarked(y1, y1Size) || CoordFieldMarked(tail + y2At, y2Size);
 }
 
 }  // namespace pixtrace

@@ -9,6 +9,7 @@
 #include "io/line_writer.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
+#include "text/number_format.h"
 
 namespace pixtrace {
 
@@ -20,8 +21,10 @@ struct RectTexts {
   std::string_view endY;  // followed by the line end
 };
 
-extern const RectTexts kWholeImageTexts;
-extern const RectTexts kLineByLineTexts;
+inline constexpr RectTexts kWholeImageTexts = {"RECT (######.###### ", "######.######)",
+                                               " (######.###### ", " ######.######);"};
+inline constexpr RectTexts kLineByLineTexts = {"RECT (######.######", "######.######)",
+                                               "(######.######", "######.######);"};
 
 // The edge half a cell below index x, (x - 0.5) x scale: where a cell's
 // lower (or left) edge and the one before it's upper (or right) edge lie.
@@ -34,6 +37,23 @@ inline constexpr std::size_t kFieldRoom = 32;
 // Pieces up to this size are copied with one fixed-size copy, which may
 // write past their end: the place they go to always has this much room.
 inline constexpr std::size_t kPieceRoom = 64;
+
+// What a row's lines copy between their X fields: the middle (X1's
+// literals, Y1, the literals before X2), and the joint (X2's literals, Y2,
+// the line end and the next line's head).
+struct PieceSizes {
+  std::size_t middle;
+  std::size_t joint;
+  constexpr bool operator==(const PieceSizes&) const = default;
+};
+// Their sizes in the lines of `texts` whose Y fields have the usual 13
+// characters.
+constexpr PieceSizes UsualSizes(const RectTexts& texts) {
+  const std::size_t field = kCoordField.size();
+  const std::size_t head = texts.startX.find(kCoordField);
+  return {texts.startX.size() - head - field + texts.startY.size() + texts.endX.find(kCoordField),
+          texts.endX.size() - texts.endX.find(kCoordField) - field + texts.endY.size() + 2 + head};
+}
 
 inline char* CopyPiece(char* out, const char* text, std::size_t size) {
   // Most pieces take a quarter or half the room: one or two moves instead
@@ -97,11 +117,29 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    if (head_.size <= kShortPiece && middle_.size <= kShortPiece && tail_.size <= kShortPiece) {
-      RunLines<true>(next, start, end);
-    } else {
-      RunLines<false>(next, start, end);
+    const rectlines::PieceSizes sizes = {middle_.size, tail_.size + 2 + head_.size};
+    // The usual lines of both modes with their sizes fixed, which frees
+    // the registers they would take.
+    static constexpr auto kByLine = rectlines::UsualSizes(kLineByLineTexts);
+    static constexpr auto kWhole = rectlines::UsualSizes(kWholeImageTexts);
+    static_assert(kByLine.middle <= sizeof(Block) && kByLine.joint <= sizeof(Pair));
+    static_assert(kWhole.middle <= sizeof(Pair) && kWhole.joint <= sizeof(Pair));
+    if (head_.size <= sizeof(Block) && sizes.joint <= sizeof(Pair) &&
+        sizes.middle <= sizeof(Pair)) {
+      if (sizes == kByLine) {
+        RunLines<Block>(next, start, end, Fixed<kByLine.middle, kByLine.joint>{});
+      } else if (sizes == kWhole) {
+        RunLines<Pair>(next, start, end, Fixed<kWhole.middle, kWhole.joint>{});
+      } else {
+        RunLines<Pair>(next, start, end, sizes);
+      }
+      return;
     }
+    // Pieces too wide to be held (a Y field overflowed): line by line.
+    do {
+      Start(start);
+      End(end);
+    } while (next(start, end));
   }
 
  private:
@@ -119,58 +157,80 @@ class RectLines {
   static Pieces Split(std::string_view text);
   std::size_t Literals() const;
   void PrepareRow();
-  // Sixteen bytes moved as one.
+  // Sixteen bytes moved as one, and two of them.
   struct Block {
     char bytes[16];
   };
-  static constexpr std::size_t kShortPiece = sizeof(Block);
-  static Block Load(const char* text) {
-    Block block;
-    std::memcpy(&block, text, sizeof block);
-    return block;
+  struct Pair {
+    Block first, second;
+  };
+  template <typename Held>
+  static Held Load(const char* text) {
+    Held held;
+    std::memcpy(&held, text, sizeof held);
+    return held;
   }
-  // Runs' lines from the run start..end on, the pieces held whole where
-  // each fits a Block (`shortPieces`), until `next` has no more.
-  template <bool shortPieces, typename NextRun>
-  void RunLines(NextRun& next, int32_t start, int32_t end) {
-    const Piece head = head_, middle = middle_, tail = tail_;
-    const Block headBlock = Load(head.text), middleBlock = Load(middle.text),
-                tailBlock = Load(tail.text);
-    const auto copy = [](char* out, const Piece& piece, const Block& block) {
-      if constexpr (shortPieces) {
-        std::memcpy(out, &block, sizeof block);
-        return out + piece.size;
-      } else {
-        return rectlines::CopyPiece(out, piece.text, piece.size);
-      }
-    };
+  // PieceSizes known when compiled.
+  template <std::size_t kMiddle, std::size_t kJoint>
+  struct Fixed {
+    static constexpr std::size_t middle = kMiddle, joint = kJoint;
+  };
+  // Runs' lines from the run start..end on, until `next` has no more, each
+  // built in the buffer while it has room there and both X fields are kept
+  // in the table, else by Start and End. What a line copies is held whole:
+  // the head (in a Block), the middle (in a `Middle`), and the joint, so
+  // that a line is four or five stores. Nothing here throws: a line the
+  // table does not hold yet (whose formatting may) goes through Start.
+  template <typename Middle, typename NextRun, typename Sizes>
+  void RunLines(NextRun& next, int32_t start, int32_t end, Sizes sizes) {
+    const std::size_t headSize = head_.size, middleSize = sizes.middle, jointSize = sizes.joint,
+                      usualSize = 2 * kCoordField.size() + middleSize + jointSize;
+    const auto head = Load<Block>(head_.text);
+    const auto middle = Load<Middle>(middle_.text);
+    const auto joint = Load<Pair>(tail_.text);  // the line end and the head follow it
     for (;;) {
       const auto room = lines_.RunRoom();
-      FieldTable::Kept kept = columns_.KeptFields();
-      char* p = room.next;
+      const FieldTable::Kept kept = columns_.KeptFields();
       int64_t lines = 0;
-      bool more = true;
-      try {
-        while (p != nullptr && p <= room.last) {
-          char* q = copy(p, head, headBlock);
-          q += columns_.AppendKept(q, start, kept);
-          q = copy(q, middle, middleBlock);
-          q += columns_.AppendKept(q, end, kept);
-          q = copy(q, tail, tailBlock);
-          *q++ = '\r';
-          *q++ = '\n';
-          p = q;
+      if (room.next != nullptr && room.next <= room.last) {
+        // p is a head's size into the line: where its X1 goes.
+        std::memcpy(room.next, &head, sizeof head);
+        char* p = room.next + headSize;
+        char* const last = room.last + headSize;
+        while (p <= last) {
+          const char* x1 = FieldTable::Slot(kept, start);
+          const char* x2 = FieldTable::Slot(kept, end);
+          if (x1 == nullptr || x2 == nullptr) break;
+          const unsigned char size1 = FieldTable::SlotSize(x1), size2 = FieldTable::SlotSize(x2);
+          if (size1 == kCoordField.size() && size2 == kCoordField.size()) {
+            // The usual line: every store's place known from p alone, so
+            // no line waits on the loads of the one before.
+            std::memcpy(p, x1, FieldTable::kShortRoom);
+            std::memcpy(p + kCoordField.size(), &middle, sizeof middle);
+            std::memcpy(p + kCoordField.size() + middleSize, x2, FieldTable::kShortRoom);
+            std::memcpy(p + 2 * kCoordField.size() + middleSize, &joint, sizeof joint);
+            p += usualSize;
+          } else {
+            if (!FieldTable::IsShort(size1) || !FieldTable::IsShort(size2)) break;
+            std::memcpy(p, x1, FieldTable::kShortRoom);
+            p += size1;
+            std::memcpy(p, &middle, sizeof middle);
+            p += middleSize;
+            std::memcpy(p, x2, FieldTable::kShortRoom);
+            p += size2;
+            std::memcpy(p, &joint, sizeof joint);
+            p += jointSize;
+          }
           ++lines;
-          if (!(more = next(start, end))) break;
+          if (!next(start, end)) {
+            lines_.EndRun(p - headSize, lines, rowMarked_ || columns_.marked());
+            return;
+          }
         }
-      } catch (...) {
-        // The lines ended stay, as they would line by line.
-        if (p != nullptr) lines_.EndRun(p, lines, true);
-        throw;
+        lines_.EndRun(p - headSize, lines, rowMarked_ || columns_.marked());
       }
-      if (p != nullptr) lines_.EndRun(p, lines, rowMarked_ || columns_.marked());
-      if (!more) return;
-      // No room for this one: the road of a single line, which flushes.
+      // No room for this one, or a field to format: the road of a single
+      // line, which flushes and formats.
       Start(start);
       End(end);
       if (!next(start, end)) return;
@@ -181,14 +241,17 @@ class RectLines {
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
-  double scaleY_;              // the single scale widened
-  std::size_t pieceRoom_;      // the room of each piece, its copy included
-  std::vector<char> storage_;  // the head, the middle and the tail
-  Piece head_, middle_, tail_;
+  double scaleY_;               // the single scale widened
+  std::size_t pieceRoom_;       // the room of each piece, its copy included
+  std::vector<char> storage_;   // the head, the middle and the tail
+  Piece head_, middle_, tail_;  // the tail followed by the line end and the head
   int32_t rowNumber_ = 0;
   bool rowReady_ = false;   // the middle and the tail hold rowNumber_'s Y values
   bool rowMarked_ = false;  // the literals or the row's Y values hold a "%"
-  char* open_ = nullptr;    // where X2 goes
+  bool literalsMarked_ = false;
+  int64_t preparedRow_ = INT64_MIN;  // the row whose Y values the pieces hold
+  std::size_t y2Size_ = 0;           // of its Y2 field, in the tail
+  char* open_ = nullptr;             // where X2 goes
 };
 
 }  // namespace pixtrace
