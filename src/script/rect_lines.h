@@ -97,11 +97,16 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    if (head_.size <= kShortPiece && middle_.size <= kShortPiece && tail_.size <= kShortPiece) {
-      RunLines<true>(next, start, end);
-    } else {
-      RunLines<false>(next, start, end);
-    }
+    if (!lines_.HandsOver()) return RunLinesOf(next, start, end);
+    // The echo is given the row's runs instead of their lines.
+    HandedLines handed = Handed();
+    handed.pairs.emplace_back(start, end);
+    auto noted = [&](int32_t& first, int32_t& after) {
+      if (!next(first, after)) return false;
+      handed.pairs.emplace_back(first, after);
+      return true;
+    };
+    lines_.HandOver(handed, [&] { RunLinesOf(noted, start, end); });
   }
 
  private:
@@ -129,6 +134,16 @@ class RectLines {
     std::memcpy(&block, text, sizeof block);
     return block;
   }
+  template <typename NextRun>
+  void RunLinesOf(NextRun& next, int32_t start, int32_t end) {
+    if (head_.size <= kShortPiece && middle_.size <= kShortPiece && tail_.size <= kShortPiece) {
+      RunLines<true>(next, start, end);
+    } else {
+      RunLines<false>(next, start, end);
+    }
+  }
+  // The row's lines as the echo takes them, without their runs.
+  HandedLines Handed() const;
   // Runs' lines from the run start..end on, the pieces held whole where
   // each fits a Block (`shortPieces`), until `next` has no more.
   template <bool shortPieces, typename NextRun>
@@ -178,6 +193,7 @@ class RectLines {
   }
 
   DrawingShift shift_;
+  float scaleX_;
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
