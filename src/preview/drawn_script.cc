@@ -206,13 +206,17 @@ DrawnScript::Block& DrawnScript::Filling(std::size_t size) {
 }
 
 void DrawnScript::PublishIfFull(const Block& block) {
-  // The first blocks smaller, so that the threads begin early; a line
-  // handed over counts as much as a program's shape line.
+  // The first blocks smaller, so that the threads begin early; lines
+  // handed over count by their memory, their pairs and pieces.
   constexpr std::size_t kFirstBlockBytes = 64 << 10;
   constexpr uint64_t kDoublings = 4;
   constexpr std::size_t kHandedLineBytes = 16;
+  constexpr std::size_t kHandedBytes = 512;
   const std::size_t full = std::min(blockBytes_, kFirstBlockBytes << std::min(echoed_, kDoublings));
-  if (block.bytes.size() + kHandedLineBytes * block.handedLines >= full) Publish();
+  if (block.bytes.size() + kHandedLineBytes * block.handedLines +
+          kHandedBytes * block.handed.size() >=
+      full)
+    Publish();
 }
 
 void DrawnScript::EchoBytes(const char* data, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "preview/drawn_script_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -7,15 +8,14 @@
 
 namespace pixtrace {
 
-HandedLineReader::Fields::Fields(const FieldSource& from)
-    : source(from), table(from.value), values(FieldTable::kLastIndex + 1), state(values.size()) {
+HandedLineReader::Fields::Fields(const FieldSource& from) : source(from), table(from.value) {
   table.Use(from.scale, from.shift);
 }
 
 bool HandedLineReader::Fields::Value(int32_t index, double& value) {
   const bool kept = index >= 0 && index <= FieldTable::kLastIndex;
   const auto at = static_cast<std::size_t>(kept ? index : 0);
-  if (kept && state[at] != 0) {
+  if (kept && at < state.size() && state[at] != 0) {
     value = values[at];
     return state[at] == 1;
   }
@@ -23,6 +23,13 @@ bool HandedLineReader::Fields::Value(int32_t index, double& value) {
   const bool read = table.Append(field, index) == static_cast<int>(kProgramFieldSize) &&
                     ProgramFieldValue(field, value);
   if (kept) {
+    if (at >= state.size()) {
+      // Grown with the largest index, so a small picture keeps small tables.
+      const std::size_t size =
+          std::min<std::size_t>(std::max(at + 1, 2 * state.size()), FieldTable::kLastIndex + 1);
+      values.resize(size);
+      state.resize(size);
+    }
     values[at] = value;
     state[at] = read ? 1 : 2;
   }
