@@ -1,7 +1,9 @@
 // Fuzzes a conversion by options: the first bytes choose the options and
 // the memory mode, the rest is the bitmap. Whatever the bitmap, the run
 // ends with status 0 or 1, and a failed one leaves the old script as it was
-// and no temporary file.
+// and no temporary file. Where the second byte asks for it, the run's PNG
+// preview drawn from the lines the writers hand over is the one drawn from
+// their bytes: the same status, messages and file.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +12,44 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "cli/conversion.h"
+#include "cli/options.h"
 #include "fuzz_run.h"
 #include "os/platform-fake.h"
+#include "preview/drawn_script.h"
+#include "preview/preview.h"
+
+namespace {
+
+// The conversion with `arguments` and its PNG preview, drawn as the script
+// is written: from the lines handed over (by three cells readings) or from
+// the bytes. The status, messages and preview.
+std::string ConvertAndPreview(const std::string& bitmap, double memory,
+                              const std::vector<std::string>& arguments, bool handed) {
+  pixtrace::FakePlatform fake;
+  fake.files["f.bmp"] = bitmap;
+  fake.freeMemory = memory;
+  // Blocks of a few pieces, so that lines and handed lines cross their ends.
+  constexpr int32_t kLongestSide = 256;
+  pixtrace::DrawnScript drawn(pixtrace::kPreviewMemoryBudget, kLongestSide, true, 1500,
+                              handed ? pixtrace::DrawnScript::kMostCellReadings : 1);
+  drawn.TakeHandedLines(handed);
+  int status = pixtrace::RunConversion(fake, pixtrace::ParseCommandLine(arguments), &drawn);
+  fake.freeMemory = 1e9;
+  if (status == pixtrace::kExitSuccess) {
+    drawn.Finish();
+    pixtrace::PreviewRequest request;
+    request.scriptPath = "out.scr";
+    request.previewPath = "out.png";
+    request.longestSide = kLongestSide;
+    request.drawn = &drawn;
+    status = pixtrace::WritePreview(fake, request);
+  }
+  return std::to_string(status) + "\n" + fake.output + fake.diagnostics + "\n" +
+         (fake.files.count("out.png") != 0 ? fake.files["out.png"] : "(none)");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -56,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fake.files.count(FakePlatform::TemporaryOf("out.scr")) != 0) std::abort();
   if (status != pixtrace::kExitSuccess && fake.files["out.scr"] != "old") std::abort();
   if (status == pixtrace::kExitFailure && fake.diagnostics.rfind("pixtrace: ", 0) != 0)
+    std::abort();
+  if ((data[1] & 2) != 0 && status == pixtrace::kExitSuccess &&
+      ConvertAndPreview(bitmap, fake.freeMemory, arguments, true) !=
+          ConvertAndPreview(bitmap, fake.freeMemory, arguments, false))
     std::abort();
   return 0;
 }

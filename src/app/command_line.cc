@@ -60,7 +60,8 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
   if (line.previewPath.empty()) return RunConversion(platform, line);
   // The preview is drawn as the script is written.
   DrawnScript drawn(kPreviewMemoryBudget, line.previewSize.value_or(kDefaultLongestSide),
-                    RoomForReaders(platform));
+                    RoomForReaders(platform), DrawnScript::kBlockBytes,
+                    DrawnScript::kMostCellReadings);
   const int status = RunConversion(platform, line, &drawn);
   if (status != kExitSuccess) return status;
   drawn.Finish();

@@ -154,6 +154,8 @@ void ScriptFile::Open(const ScriptTarget& target, const BitmapFile& bitmap) {
   growing_ = target.kind == ScriptTarget::Kind::replacement;
   flushed_ = 0;
   used_ = 0;
+  // written_ goes on across files: their echo is one stream.
+  handOver_ = target.echo != nullptr && target.echo->TakesHandedLines() ? target.echo : nullptr;
   column_ = 0;
   tally_ = target.tally;
   if (tally_ != nullptr) scan_ = tally_->scan;
@@ -252,16 +254,22 @@ void ScriptFile::Fail(ErrorNumber error, FaultKind kind) {
 }
 
 FileError ScriptFile::WriteBlock(const char* data, std::size_t size) {
-  return file_->Write(data, size);
+  const FileError error = file_->Write(data, size);
+  if (!error) written_ += size;
+  return error;
 }
 
 void ScriptFile::Close() {
   if (file_ == nullptr) return;
+  handOver_ = nullptr;
   std::unique_ptr<OutputFile> file = std::move(file_);
   FileError writeError;
   if (used_ > 0) {
     writeError = file->Write(buffer_.data(), used_);
-    if (!writeError) Commit(used_, pending_);
+    if (!writeError) {
+      written_ += used_;
+      Commit(used_, pending_);
+    }
     used_ = 0;
   }
   pending_ = {};
@@ -275,8 +283,12 @@ void ScriptFile::Close() {
 
 void ScriptFile::CloseQuietly() {
   if (file_ == nullptr) return;
+  handOver_ = nullptr;
   std::unique_ptr<OutputFile> file = std::move(file_);
-  if (used_ > 0 && !file->Write(buffer_.data(), used_)) Commit(used_, pending_);
+  if (used_ > 0 && !file->Write(buffer_.data(), used_)) {
+    written_ += used_;
+    Commit(used_, pending_);
+  }
   used_ = 0;
   pending_ = {};
   file->Abandon();

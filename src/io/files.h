@@ -126,6 +126,11 @@ class ScriptFile : public Destination {
   Platform& platform() const { return platform_; }
   // Writes what the buffer holds; a failure is raised.
   void Flush() { FlushBuffer(); }
+  // The echo of the file where it takes lines handed over, else null.
+  ScriptEcho* HandOverEcho() const { return handOver_; }
+  // The bytes given to the files opened here so far, the buffered ones
+  // too: where the next byte stands in what their echo is given.
+  uint64_t Position() const { return written_ + used_; }
   // Whether the last error raised came from the script's own file (its
   // open, a write or the close), not from the program or the bitmap.
   bool failed() const { return failed_; }
@@ -228,6 +233,8 @@ class ScriptFile : public Destination {
   std::size_t used_ = 0;
   bool growing_ = false;  // a replacement, its buffer not grown yet
   int64_t flushed_ = 0;   // the bytes of its blocks written
+  uint64_t written_ = 0;  // the bytes that reached the files
+  ScriptEcho* handOver_ = nullptr;
   bool failed_ = false;
   // Where given, the bytes that reached the file are counted here: the
   // lines of the buffered bytes are counted as they are appended.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "io/files.h"
@@ -30,6 +31,25 @@ class LineWriter {
   // not goes through Begin and End.
   ScriptFile::LineRun RunRoom() { return out_.LineRunRoom(most_); }
   void EndRun(char* end, int64_t lines, bool marked) { out_.EndLineRun(end, lines, kind_, marked); }
+  // Whether the file's echo takes lines handed over (HandOver).
+  bool HandsOver() const { return out_.HandOverEcho() != nullptr; }
+  // The lines that `write` writes, where HandsOver, handed over to the
+  // file's echo as `lines` (ScriptEcho::HandOver) once `write` has added
+  // their pairs to them. A failure among them is handed over as lines not
+  // known.
+  template <typename Write>
+  void HandOver(HandedLines& lines, Write write) {
+    ScriptEcho& echo = *out_.HandOverEcho();
+    echo.StartHandOver(out_.Position());
+    try {
+      write();
+    } catch (...) {
+      lines.broken = true;
+      echo.HandOver(out_.Position(), std::move(lines));
+      throw;
+    }
+    echo.HandOver(out_.Position(), std::move(lines));
+  }
   // Ends the line begun last, whose characters end at `end`, with its line
   // end. Nothing of a line begun and not ended reaches the file. `marked`:
   // the line may hold an overflowed field's mark (it is read for it).

@@ -96,35 +96,54 @@ CellPlanes::CellPlanes(const CellGrid& grid, int64_t budget)
       budget_(budget),
       perUnitX_(1 / grid.cellWidth),
       perUnitY_(1 / grid.cellHeight),
-      wordsPerRow_(static_cast<std::size_t>((std::max(grid.width, 0) + kWordBits - 1) / kWordBits)),
-      planeOfLayer_(kLastLayer + 1, -1) {
+      wordsPerRow_(
+          static_cast<std::size_t>((std::max(grid.width, 0) + kWordBits - 1) / kWordBits)) {
   usable_ = grid.width > 0 && grid.height > 0 && grid.cellWidth > 0 && grid.cellHeight > 0;
+  for (std::atomic<int8_t>& index : planeOfLayer_) index.store(-1, std::memory_order_relaxed);
+  planes_.reserve(kLastLayer + 1);
+}
+
+void CellPlanes::Unusable() {
+  usable_ = false;
+  if (!shared_) planes_.clear();
+}
+
+void CellPlanes::Release() {
+  if (!Usable()) planes_ = {};
 }
 
 // The row of the layer's plane, made when the layer's ink is first drawn;
 // null when the planes are not usable or the new one is beyond the budget.
 uint64_t* CellPlanes::PlaneRow(int layer, int32_t row) {
-  if (!usable_ || layer < 0 || layer > kLastLayer) return nullptr;
-  int8_t& index = planeOfLayer_[static_cast<std::size_t>(layer)];
-  if (index < 0) {
-    const Rgb ink = LayerColor(layer);
-    auto found = std::find_if(planes_.begin(), planes_.end(),
-                              [&](const Plane& plane) { return plane.ink == ink; });
-    if (found == planes_.end()) {
-      const auto words = wordsPerRow_ * static_cast<std::size_t>(grid_.height);
-      if (static_cast<double>(planes_.size() + 1) * static_cast<double>(words) * 8 >
-          static_cast<double>(budget_)) {
-        usable_ = false;
-        planes_.clear();
-        return nullptr;
-      }
-      planes_.push_back({ink, std::vector<uint64_t>(words, 0)});
-      found = planes_.end() - 1;
-    }
-    index = static_cast<int8_t>(found - planes_.begin());
-  }
+  if (!Usable() || layer < 0 || layer > kLastLayer) return nullptr;
+  int index = planeOfLayer_[static_cast<std::size_t>(layer)].load(std::memory_order_acquire);
+  if (index < 0 && (index = MakePlane(layer)) < 0) return nullptr;
   return planes_[static_cast<std::size_t>(index)].words.data() +
          static_cast<std::size_t>(row) * wordsPerRow_;
+}
+
+// The index of the layer's plane, made (or found, that of its ink) under
+// the lock; -1 where the new one is beyond the budget.
+int CellPlanes::MakePlane(int layer) {
+  const std::lock_guard lock(making_);
+  std::atomic<int8_t>& index = planeOfLayer_[static_cast<std::size_t>(layer)];
+  if (index.load(std::memory_order_relaxed) >= 0) return index.load(std::memory_order_relaxed);
+  if (!Usable()) return -1;
+  const Rgb ink = LayerColor(layer);
+  auto found = std::find_if(planes_.begin(), planes_.end(),
+                            [&](const Plane& plane) { return plane.ink == ink; });
+  if (found == planes_.end()) {
+    const auto words = wordsPerRow_ * static_cast<std::size_t>(grid_.height);
+    if (static_cast<double>(planes_.size() + 1) * static_cast<double>(words) * 8 >
+        static_cast<double>(budget_)) {
+      Unusable();
+      return -1;
+    }
+    planes_.push_back({ink, std::vector<uint64_t>(words, 0)});
+    found = planes_.end() - 1;
+  }
+  index.store(static_cast<int8_t>(found - planes_.begin()), std::memory_order_release);
+  return index.load(std::memory_order_relaxed);
 }
 
 void CellPlanes::Fill(uint64_t* row, int64_t first, int64_t end) {
@@ -132,6 +151,17 @@ void CellPlanes::Fill(uint64_t* row, int64_t first, int64_t end) {
   const int64_t firstWord = first / kWordBits, lastWord = (end - 1) / kWordBits;
   const uint64_t firstMask = ~uint64_t{0} << (first % kWordBits);
   const uint64_t lastMask = ~uint64_t{0} >> (kWordBits - 1 - (end - 1) % kWordBits);
+  if (shared_) {
+    // Another thread may set other cells of these words meanwhile.
+    const auto set = [](uint64_t& word, uint64_t bits) {
+      std::atomic_ref<uint64_t>(word).fetch_or(bits, std::memory_order_relaxed);
+    };
+    if (firstWord == lastWord) return set(row[firstWord], firstMask & lastMask);
+    set(row[firstWord], firstMask);
+    for (int64_t word = firstWord + 1; word < lastWord; ++word)
+      std::atomic_ref<uint64_t>(row[word]).store(~uint64_t{0}, std::memory_order_relaxed);
+    return set(row[lastWord], lastMask);
+  }
   if (firstWord == lastWord) {
     row[firstWord] |= firstMask & lastMask;
     return;
@@ -142,7 +172,7 @@ void CellPlanes::Fill(uint64_t* row, int64_t first, int64_t end) {
 }
 
 void CellPlanes::Rect(const ScriptRect& rect) {
-  if (!usable_) return;
+  if (!Usable()) return;
   const double perUnitX = perUnitX_, perUnitY = perUnitY_;
   const int64_t x1 = CellIndex((rect.x1 - grid_.left) * perUnitX, grid_.width);
   const int64_t x2 = CellIndex((rect.x2 - grid_.left) * perUnitX, grid_.width);
@@ -157,7 +187,7 @@ void CellPlanes::Rect(const ScriptRect& rect) {
 }
 
 void CellPlanes::Circle(const ScriptCircle& circle) {
-  if (!usable_) return;
+  if (!Usable()) return;
   const double outer = OuterRadius(circle);
   if (PlaneRow(circle.layer, 0) == nullptr || !(outer > 0)) return;
   const double inner = circle.width > 0 ? std::max(0.0, circle.radius - circle.width / 2) : 0.0;
@@ -185,10 +215,7 @@ void CellPlanes::Circle(const ScriptCircle& circle) {
   }
 }
 
-void CellPlanes::Wire(const ScriptWire&) {
-  usable_ = false;
-  planes_.clear();
-}
+void CellPlanes::Wire(const ScriptWire&) { Unusable(); }
 
 std::vector<Rgb> CellPlanes::PaletteOf(const std::vector<Rgb>& inks) {
   std::vector<Rgb> palette{kBackground};

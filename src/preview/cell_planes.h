@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -48,7 +51,12 @@ class CellPlanes : public ScriptSink {
   void Circle(const ScriptCircle& circle) override;
   void Wire(const ScriptWire& wire) override;
 
-  bool Usable() const { return usable_; }
+  bool Usable() const { return usable_.load(std::memory_order_relaxed); }
+  // From now on drawn by several threads at once: cells are set by atomic
+  // ORs, and planes no longer usable keep their memory until Release.
+  void Share() { shared_ = true; }
+  // Frees the planes where they are no longer usable, once no thread draws.
+  void Release();
   const CellGrid& Grid() const { return grid_; }
   // The palette that the raster of a script with these `inks` chooses
   // where its pixels are cells: the background, then each ink once.
@@ -66,6 +74,8 @@ class CellPlanes : public ScriptSink {
     std::vector<uint64_t> words;  // the rows in turn, wordsPerRow_ each
   };
   uint64_t* PlaneRow(int layer, int32_t row);
+  int MakePlane(int layer);
+  void Unusable();
   // The 64 bits of a plane's row from cell `first` on.
   uint64_t BitsFrom(const uint64_t* row, int64_t first) const;
   void Fill(uint64_t* row, int64_t first, int64_t end);
@@ -74,9 +84,11 @@ class CellPlanes : public ScriptSink {
   int64_t budget_;
   double perUnitX_, perUnitY_;  // cells per unit of drawing
   std::size_t wordsPerRow_;
-  bool usable_ = true;
-  std::vector<Plane> planes_;
-  std::vector<int8_t> planeOfLayer_;  // -1: none yet
+  std::atomic<bool> usable_ = true;
+  bool shared_ = false;
+  std::mutex making_;          // for a plane being made
+  std::vector<Plane> planes_;  // room for one a layer: a plane made never moves
+  std::array<std::atomic<int8_t>, kLastLayer + 1> planeOfLayer_;  // -1: none yet
 };
 
 }  // namespace pixtrace

@@ -38,11 +38,10 @@ void DrawnScript::Reading::Line(std::string_view line,
   }
 }
 
-void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeLines* shapes) {
+void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeLines* shapes,
+                                std::size_t& ahead, bool& first) {
   const char* const end = data + size;
   // The lines after the block's first line end were read ahead.
-  bool first = true;
-  std::size_t ahead = 0;
   while (data < end) {
     const std::optional<ProgramShapeLine>* shape = nullptr;
     const char* lf = nullptr;
@@ -69,6 +68,19 @@ void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeL
   }
 }
 
+void DrawnScript::Reading::Handed(const HandedLines& handed) {
+  // Handed lines begin at a line start.
+  if (handed.broken || !partial.empty()) broken = true;
+  if (broken) return;
+  try {
+    if (!handedLines.Read(handed, parser, lines, part, parts)) broken = true;
+  } catch (const ScriptFault&) {
+    broken = true;
+  } catch (const std::bad_alloc&) {
+    broken = true;
+  }
+}
+
 void DrawnScript::Reading::End() {
   if (partial.empty()) return;
   Line(partial, nullptr);
@@ -84,12 +96,18 @@ void DrawnScript::Start() {
   CellGrid grid = gridOf_ ? gridOf_() : CellGrid{};
   if (std::max(grid.width, grid.height) - 2 * grid.spare > longestSide_) grid = CellGrid{};
   planes_.emplace(grid, budget_);
-  if (planes_->Usable()) cells_.emplace(*planes_);
+  if (planes_->Usable()) {
+    const int parts = inline_ ? 1 : cellReadings_;
+    for (int part = 0; part < parts; ++part)
+      cells_.push_back(std::make_unique<Reading>(*planes_, part, parts));
+    if (parts > 1) planes_->Share();
+  }
   if (inline_) return;
   try {
     for (int k = 0; k < kReadersAhead; ++k) readers_.emplace_back([this] { RunAhead(); });
     readers_.emplace_back([this] { Run(extent_); });
-    if (cells_) readers_.emplace_back([this] { Run(*cells_); });
+    for (const std::unique_ptr<Reading>& cells : cells_)
+      readers_.emplace_back([this, reading = cells.get()] { Run(*reading); });
   } catch (const std::system_error&) {
     StopThreads();
   } catch (const std::bad_alloc&) {
@@ -105,38 +123,127 @@ void DrawnScript::StopThreads() {
   inline_ = true;
 }
 
-void DrawnScript::Read(Reading& reading, const char* data, std::size_t size,
-                       const ShapeLines* shapes) {
+void DrawnScript::Read(Reading& reading, const char* data, std::size_t size) {
   try {
-    reading.Take(data, size, shapes);
+    std::size_t ahead = 0;
+    bool first = true;
+    reading.Take(data, size, nullptr, ahead, first);
+  } catch (...) {
+    reading.broken = true;  // no memory for a line: the preview reads the file instead
+  }
+}
+
+void DrawnScript::Read(Reading& reading, const Block& block) {
+  try {
+    std::size_t ahead = 0, at = 0;
+    bool first = true;
+    for (const HandedAt& handed : block.handed) {
+      reading.Take(block.bytes.data() + at, handed.at - at, &block.shapes, ahead, first);
+      at = handed.at;
+      reading.Handed(handed.lines);
+    }
+    reading.Take(block.bytes.data() + at, block.bytes.size() - at, &block.shapes, ahead, first);
   } catch (...) {
     reading.broken = true;  // no memory for a line: the preview reads the file instead
   }
 }
 
 void DrawnScript::Echo(const char* data, std::size_t size) {
-  if (size == 0) return;
-  if (!started_) Start();
-  if (inline_) {
-    Read(extent_, data, size, nullptr);
-    if (cells_) Read(*cells_, data, size, nullptr);
-    return;
+  while (size > 0) {
+    // Up to the first byte of lines handed over, the bytes are the readings'.
+    const uint64_t handedFrom = !passing_.empty() ? passing_.front().begin
+                                : handingOver_    ? handOverBegin_
+                                                  : UINT64_MAX;
+    if (streamed_ < handedFrom) {
+      const auto bytes = static_cast<std::size_t>(std::min<uint64_t>(size, handedFrom - streamed_));
+      EchoBytes(data, bytes);
+      data += bytes;
+      size -= bytes;
+      streamed_ += bytes;
+      continue;
+    }
+    if (passing_.empty()) {  // the bytes of lines still being handed over
+      streamed_ += size;
+      return;
+    }
+    Passing& passed = passing_.front();
+    const auto bytes = static_cast<std::size_t>(std::min<uint64_t>(size, passed.end - streamed_));
+    data += bytes;
+    size -= bytes;
+    streamed_ += bytes;
+    if (streamed_ == passed.end) {
+      Give(std::move(passed.lines));
+      passing_.pop_front();
+    }
   }
+}
+
+void DrawnScript::StartHandOver(uint64_t begin) {
+  handingOver_ = true;
+  handOverBegin_ = begin;
+}
+
+void DrawnScript::HandOver(uint64_t end, HandedLines&& lines) {
+  handingOver_ = false;
+  // The lines are the readings' once the bytes before them are.
+  if (passing_.empty() && streamed_ >= end) return Give(std::move(lines));
+  passing_.push_back({handOverBegin_, end, std::move(lines)});
+}
+
+DrawnScript::Block& DrawnScript::Filling(std::size_t size) {
   Block& block = blocks_[echoed_ % kBlocks];
   if (!filling_) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return block.unread == 0; });
     lock.unlock();
     block.bytes.clear();  // no reading uses it meanwhile
+    block.handed.clear();
+    block.handedLines = 0;
     block.bytes.reserve(blockBytes_ + size);
     filling_ = true;
   }
-  block.bytes.insert(block.bytes.end(), data, data + size);
-  // The first blocks smaller, so that the threads begin early.
+  return block;
+}
+
+void DrawnScript::PublishIfFull(const Block& block) {
+  // The first blocks smaller, so that the threads begin early; lines
+  // handed over count by their memory, their pairs and pieces.
   constexpr std::size_t kFirstBlockBytes = 64 << 10;
   constexpr uint64_t kDoublings = 4;
+  constexpr std::size_t kHandedLineBytes = 16;
+  constexpr std::size_t kHandedBytes = 512;
   const std::size_t full = std::min(blockBytes_, kFirstBlockBytes << std::min(echoed_, kDoublings));
-  if (block.bytes.size() >= full) Publish();
+  if (block.bytes.size() + kHandedLineBytes * block.handedLines +
+          kHandedBytes * block.handed.size() >=
+      full)
+    Publish();
+}
+
+void DrawnScript::EchoBytes(const char* data, std::size_t size) {
+  if (size == 0) return;
+  if (!started_) Start();
+  if (inline_) {
+    Read(extent_, data, size);
+    for (const std::unique_ptr<Reading>& cells : cells_) Read(*cells, data, size);
+    return;
+  }
+  Block& block = Filling(size);
+  block.bytes.insert(block.bytes.end(), data, data + size);
+  PublishIfFull(block);
+}
+
+void DrawnScript::Give(HandedLines&& lines) {
+  if (lines.pairs.empty() && !lines.broken) return;
+  if (!started_) Start();
+  if (inline_) {
+    extent_.Handed(lines);
+    for (const std::unique_ptr<Reading>& cells : cells_) cells->Handed(lines);
+    return;
+  }
+  Block& block = Filling(0);
+  block.handedLines += lines.pairs.size();
+  block.handed.push_back({block.bytes.size(), std::move(lines)});
+  PublishIfFull(block);
 }
 
 // Gives the block being filled to the threads.
@@ -206,7 +313,7 @@ void DrawnScript::Run(Reading& reading) {
     if (reading.taken == echoed_) return;
     Block& block = blocks_[reading.taken % kBlocks];
     lock.unlock();
-    Read(reading, block.bytes.data(), block.bytes.size(), &block.shapes);
+    Read(reading, block);
     lock.lock();
     --block.unread;
     ++reading.taken;
@@ -245,15 +352,25 @@ bool DrawnScript::EchoFile(InputFile& file) {
 }
 
 void DrawnScript::Finish() {
+  // Lines handed over whose bytes never came: the readings are not the script's.
+  if (handingOver_ || !passing_.empty()) {
+    HandedLines unknown;
+    unknown.broken = true;
+    passing_.clear();
+    handingOver_ = false;
+    Give(std::move(unknown));
+  }
   if (filling_) Publish();
   Stop();
   // The blocks' memory back for the preview's drawing.
   for (Block& block : blocks_) {
     block.bytes = {};
+    block.handed = {};
     block.shapes = {};
   }
   extent_.End();
-  if (cells_) cells_->End();
+  for (const std::unique_ptr<Reading>& cells : cells_) cells->End();
+  if (planes_) planes_->Release();
 }
 
 }  // namespace pixtrace

@@ -4,7 +4,9 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "io/script_echo.h"
 #include "preview/cell_planes.h"
+#include "preview/drawn_script_lines.h"
 #include "preview/picture_bounds.h"
 #include "preview/script_reader.h"
 
@@ -37,13 +40,16 @@ class DrawnScript : public ScriptEcho {
   // not drawn. Without `readers` (no room for their stacks) the writer's
   // thread reads each piece itself.
   // `blockBytes` (at most kBlockBytes) is how much of the script the
-  // threads are given at a time.
+  // threads are given at a time. The cells are drawn by `cellReadings`
+  // readings (at most kMostCellReadings), each of which takes its share of
+  // the lines handed over, and all of the others.
   DrawnScript(int64_t budget, int32_t longestSide, bool readers = true,
-              std::size_t blockBytes = kBlockBytes)
+              std::size_t blockBytes = kBlockBytes, int cellReadings = 1)
       : extent_(bounds_),
         budget_(budget),
         longestSide_(longestSide),
         blockBytes_(std::min(blockBytes, kBlockBytes)),
+        cellReadings_(std::clamp(cellReadings, 1, kMostCellReadings)),
         inline_(!readers) {}
   DrawnScript(const DrawnScript&) = delete;
   DrawnScript& operator=(const DrawnScript&) = delete;
@@ -57,7 +63,8 @@ class DrawnScript : public ScriptEcho {
   // The threads a drawing starts (two read ahead, one for each reading),
   // and the most memory their blocks of the script take besides.
   static constexpr int kReadersAhead = 2;
-  static constexpr int kThreads = kReadersAhead + 2;
+  static constexpr int kMostCellReadings = 3;
+  static constexpr int kThreads = kReadersAhead + 1 + kMostCellReadings;
   static constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
   static constexpr std::size_t kBlocks = 4;
   static constexpr double kBlocksMemory = 4.0 * kBlockBytes * kBlocks;
@@ -65,8 +72,15 @@ class DrawnScript : public ScriptEcho {
   // The address space the threads' stacks and the blocks take.
   static constexpr double kThreadsMemory = kThreads * double{8 << 20} + kBlocksMemory;
 
-  // Copies the bytes for the readings' threads, a block at a time.
+  // Copies the bytes for the readings' threads, a block at a time; those
+  // of lines handed over are passed, and the lines given in their place.
   void Echo(const char* data, std::size_t size) override;
+  bool TakesHandedLines() const override { return takesHanded_; }
+  // Whether the writers may hand lines over (by default they may); the
+  // same drawing either way.
+  void TakeHandedLines(bool take) { takesHanded_ = take; }
+  void StartHandOver(uint64_t begin) override;
+  void HandOver(uint64_t end, HandedLines&& lines) override;
   // Echoes the whole of `file` and finishes, so that a script on disk is
   // read as the conversion's echo is; false where the file could not be
   // read to its end or was empty, or a line was refused (a reading of the
@@ -82,7 +96,10 @@ class DrawnScript : public ScriptEcho {
   ScriptTally Tally() const { return extent_.parser.Tally(extent_.lines); }
   // The cells drawn, where every line was read into them; none otherwise.
   const CellPlanes* Planes() const {
-    return planes_ && cells_ && !cells_->broken ? &*planes_ : nullptr;
+    if (!planes_ || cells_.empty()) return nullptr;
+    for (const std::unique_ptr<Reading>& cells : cells_)
+      if (cells->broken) return nullptr;
+    return &*planes_;
   }
 
  private:
@@ -96,13 +113,21 @@ class DrawnScript : public ScriptEcho {
   using ShapeLines = std::vector<AheadLine>;
   // One reading of the echo, line by line, into one sink.
   struct Reading {
-    explicit Reading(ScriptSink& sink) : parser(sink) {}
+    // `part` of `parts`: the share of the lines handed over it reads.
+    explicit Reading(ScriptSink& sink, int share = 0, int shares = 1)
+        : parser(sink), part(share), parts(shares) {}
     // `shapes`, where not null, are the block's lines read ahead.
-    void Take(const char* data, std::size_t size, const ShapeLines* shapes);
+    // `ahead` counts the block's lines read ahead that are taken, `first`
+    // whether its first line end is yet to come.
+    void Take(const char* data, std::size_t size, const ShapeLines* shapes, std::size_t& ahead,
+              bool& first);
     void Line(std::string_view line, const std::optional<ProgramShapeLine>* shape);
+    void Handed(const HandedLines& handed);
     void End();
 
     ScriptLineParser parser;
+    int part, parts;
+    HandedLineReader handedLines;
     std::string partial;  // the start of a line the echo has not ended yet
     int64_t lines = 0;
     bool broken = false;
@@ -112,15 +137,27 @@ class DrawnScript : public ScriptEcho {
   // together, so that the threads wait for each other seldom), read by
   // each reading before it is used again; a few of them, so memory stays
   // bounded.
+  // Lines handed over, before byte `at` of a block.
+  struct HandedAt {
+    std::size_t at;
+    HandedLines lines;
+  };
   struct Block {
     std::vector<char> bytes;
+    std::vector<HandedAt> handed;
+    std::size_t handedLines = 0;
     ShapeLines shapes;
     bool readAhead = false;  // `shapes` is complete
     int unread = 0;
   };
   void Start();
   void StopThreads();
-  static void Read(Reading& reading, const char* data, std::size_t size, const ShapeLines* shapes);
+  Block& Filling(std::size_t size);
+  void EchoBytes(const char* data, std::size_t size);
+  void Give(HandedLines&& lines);
+  void PublishIfFull(const Block& block);
+  static void Read(Reading& reading, const char* data, std::size_t size);
+  static void Read(Reading& reading, const Block& block);
   static void ReadAhead(Block& block, std::size_t mostLines);
   void Run(Reading& reading);
   void RunAhead();
@@ -133,11 +170,13 @@ class DrawnScript : public ScriptEcho {
   alignas(kLine) PictureBounds bounds_;
   alignas(kLine) Reading extent_;
   alignas(kLine) std::optional<CellPlanes> planes_;
-  alignas(kLine) std::optional<Reading> cells_;
+  std::vector<std::unique_ptr<Reading>> cells_;
   alignas(kLine) std::function<CellGrid()> gridOf_;
   int64_t budget_;
   int32_t longestSide_;
   std::size_t blockBytes_;
+  int cellReadings_;
+  bool takesHanded_ = true;
   bool inline_;  // read on the writer's thread, without readers
 
   std::mutex mutex_;
@@ -150,6 +189,16 @@ class DrawnScript : public ScriptEcho {
   bool ended_ = false;
   bool started_ = false;
   std::vector<std::thread> readers_;
+
+  // The lines handed over whose bytes Echo is yet to pass, in order.
+  struct Passing {
+    uint64_t begin, end;
+    HandedLines lines;
+  };
+  uint64_t streamed_ = 0;  // the script's bytes echoed so far
+  std::deque<Passing> passing_;
+  bool handingOver_ = false;  // lines from handOverBegin_ on are being handed over
+  uint64_t handOverBegin_ = 0;
 };
 
 }  // namespace pixtrace

@@ -305,7 +305,7 @@ std::optional<double> DecimalValue(std::string_view word) {
 
 }  // namespace
 
-std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
+std::optional<ProgramShapeLayout> ProgramShapeLayoutOf(std::string_view line) {
   // Whole-image mode: "RECT (" X " " Y ") (" X "  " Y ");"; line-by-line
   // mode: "RECT (" X Y ")(" X Y ");", taken only where a blank begins the
   // Y fields, since a Y of six whole digits against its X is one word to
@@ -314,7 +314,7 @@ std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
   static constexpr std::string_view kCircleStart = "CIRCLE (";
   const char* p = line.data();
   std::size_t y1 = 0, x2 = 0, y2 = 0;
-  ProgramShapeLine shape{true, {}};
+  bool rect = true;
   if (line.size() == 66 && line.starts_with(kRectStart)) {
     y1 = 20, x2 = 36, y2 = 51;
     if (p[19] != ' ' || p[33] != ')' || p[34] != ' ' || p[35] != '(' || p[49] != ' ' ||
@@ -324,7 +324,7 @@ std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
     y1 = 19, x2 = 34, y2 = 47;
     if (p[19] != ' ' || p[32] != ')' || p[33] != '(' || p[47] != ' ') return std::nullopt;
   } else if (line.size() == 67 && line.starts_with(kCircleStart)) {
-    shape.rect = false;
+    rect = false;
     y1 = 22, x2 = 38, y2 = 52;
     if (p[21] != ' ' || p[35] != ')' || p[36] != ' ' || p[37] != '(' || p[51] != ' ')
       return std::nullopt;
@@ -332,10 +332,19 @@ std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
     return std::nullopt;
   }
   if (p[y2 + 13] != ')' || p[y2 + 14] != ';') return std::nullopt;
-  const std::size_t x1 = shape.rect ? kRectStart.size() : kCircleStart.size();
-  if (!FieldValue(p + x1, shape.values[0]) || !FieldValue(p + y1, shape.values[1]) ||
-      !FieldValue(p + x2, shape.values[2]) || !FieldValue(p + y2, shape.values[3]))
-    return std::nullopt;
+  const std::size_t x1 = rect ? kRectStart.size() : kCircleStart.size();
+  return ProgramShapeLayout{rect, {x1, y1, x2, y2}};
+}
+
+bool ProgramFieldValue(const char* field, double& value) { return FieldValue(field, value); }
+
+std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
+  const std::optional<ProgramShapeLayout> layout = ProgramShapeLayoutOf(line);
+  if (!layout) return std::nullopt;
+  ProgramShapeLine shape{layout->rect, {}};
+  const char* p = line.data();
+  for (std::size_t k = 0; k < 4; ++k)
+    if (!FieldValue(p + layout->fields[k], shape.values[k])) return std::nullopt;
   return shape;
 }
 
@@ -346,6 +355,7 @@ class ScriptParser {
   explicit ScriptParser(ScriptSink& sink) : sink_(sink) {}
 
   void Line(std::string_view text, int64_t number) { Line(text, number, ReadProgramShape(text)); }
+  bool Shape(const ProgramShapeLine& shape) { return ProgramShape(shape); }
   void Line(std::string_view text, int64_t number, const std::optional<ProgramShapeLine>& shape) {
     if (shape && ProgramShape(*shape)) return;
     Cursor cursor(text, number);
@@ -667,6 +677,7 @@ ScriptLineParser::ScriptLineParser(ScriptSink& sink) : parser_(std::make_unique<
 ScriptLineParser::~ScriptLineParser() = default;
 
 void ScriptLineParser::Line(std::string_view line, int64_t number) { parser_->Line(line, number); }
+bool ScriptLineParser::Shape(const ProgramShapeLine& shape) { return parser_->Shape(shape); }
 void ScriptLineParser::Line(std::string_view line, int64_t number,
                             const std::optional<ProgramShapeLine>& shape) {
   parser_->Line(line, number, shape);

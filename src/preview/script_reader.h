@@ -54,6 +54,21 @@ struct ProgramShapeLine {
 };
 std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line);
 
+// Where ReadProgramShape finds a line's four fields (13 characters each,
+// from these offsets, in the order of ProgramShapeLine::values). What it
+// checks besides them lies outside the fields: a line that differs only
+// in the text of its fields has the same layout, and its values are those
+// ProgramFieldValue reads from each field.
+struct ProgramShapeLayout {
+  bool rect;
+  std::size_t fields[4];
+};
+std::optional<ProgramShapeLayout> ProgramShapeLayoutOf(std::string_view line);
+// The value of one 13-character field of a program shape line, as
+// ReadProgramShape reads it; false where it reads none.
+inline constexpr std::size_t kProgramFieldSize = 13;
+bool ProgramFieldValue(const char* field, double& value);
+
 // Receives the shapes of a script in the order they are drawn.
 class ScriptSink {
  public:
@@ -94,6 +109,10 @@ class ScriptLineParser {
   // The same, for a line that ReadProgramShape has read already as
   // `shape` (ahead of it, on another thread).
   void Line(std::string_view line, int64_t number, const std::optional<ProgramShapeLine>& shape);
+  // Draws `shape`, read from a line of the program's own layout, as Line
+  // would (counted as one command), and returns true; false where the line
+  // is to be read by Line instead (a value out of range), nothing done.
+  bool Shape(const ProgramShapeLine& shape);
   // What the lines given so far held besides their shapes, `lines` of them.
   ScriptTally Tally(int64_t lines) const;
 

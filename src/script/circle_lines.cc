@@ -1,6 +1,7 @@
 #include "script/circle_lines.h"
 
 #include <cstring>
+#include <string>
 
 #include "text/number_format.h"
 #include "text/text_writer.h"
@@ -28,6 +29,8 @@ CircleLines::CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShi
     : lines_(out, kMost, LineKind::circle),
       scaleX_(scaleX),
       shiftX_(shift.x),
+      scaleY_(scaleY),
+      shiftY_(shift.y),
       rowY_(RowY),
       rowY2_(RowY2) {
   std::memcpy(head_, "CIRCLE (", 8);
@@ -41,6 +44,16 @@ void CircleLines::StartColumn(int32_t column) {
   head_[8 + xSize_] = ' ';
   headSize_ = 9 + xSize_;
   columnMarked_ = CoordFieldMarked(x_, xSize_);
+}
+
+HandedLines CircleLines::Handed() const {
+  HandedLines handed;
+  handed.head.assign(head_, static_cast<std::size_t>(headSize_));
+  handed.middle = ") (" + std::string(x_, static_cast<std::size_t>(xSize_)) + " ";
+  handed.tail = ");";
+  handed.first = {RowY, scaleY_, shiftY_};
+  handed.second = {RowY2, scaleY_, shiftY_};
+  return handed;
 }
 
 }  // namespace pixtrace

@@ -55,6 +55,23 @@ class CircleLines {
   void Rows(NextRow next) {
     int32_t row = 0;
     if (!next(row)) return;
+    if (!lines_.HandsOver()) return RowLines(next, row);
+    // The echo is given the column's rows instead of their lines.
+    HandedLines handed = Handed();
+    handed.pairs.emplace_back(row, row);
+    auto noted = [&](int32_t& at) {
+      if (!next(at)) return false;
+      handed.pairs.emplace_back(at, at);
+      return true;
+    };
+    lines_.HandOver(handed, [&] { RowLines(noted, row); });
+  }
+
+ private:
+  // The column's lines as the echo takes them, without their rows.
+  HandedLines Handed() const;
+  template <typename NextRow>
+  void RowLines(NextRow& next, int32_t row) {
     char head[sizeof head_], x[sizeof x_];
     std::memcpy(head, head_, sizeof head);
     std::memcpy(x, x_, sizeof x);
@@ -96,13 +113,14 @@ class CircleLines {
     }
   }
 
- private:
   // "CIRCLE (" and four fields of at most 32 characters with their literals.
   static constexpr std::size_t kMost = 8 + 4 * 32 + 7 + 1;
 
   LineWriter lines_;
   double scaleX_;
   double shiftX_;
+  float scaleY_;
+  double shiftY_;
   FieldTable rowY_;
   FieldTable rowY2_;
   char x_[32] = {};

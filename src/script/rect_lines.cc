@@ -43,6 +43,7 @@ std::size_t RectLines::Literals() const {
 RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
                      DrawingShift shift)
     : shift_(shift),
+      scaleX_(scaleX),
       startX_(Split(texts.startX)),
       startY_(Split(texts.startY)),
       endX_(Split(texts.endX)),
@@ -60,6 +61,15 @@ RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, floa
       if (literal.find('%') != std::string_view::npos) literalsMarked_ = true;
     }
   }
+}
+
+HandedLines RectLines::Handed() const {
+  HandedLines handed;
+  handed.head.assign(head_.text, head_.size);
+  handed.middle.assign(middle_.text, middle_.size);
+  handed.tail.assign(tail_.text, tail_.size);
+  handed.first = handed.second = {HalfBelow, scaleX_, shift_.x};
+  return handed;
 }
 
 void RectLines::PrepareRow() {

@@ -117,29 +117,16 @@ class RectLines {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
-    const rectlines::PieceSizes sizes = {middle_.size, tail_.size + 2 + head_.size};
-    // The usual lines of both modes with their sizes fixed, which frees
-    // the registers they would take.
-    static constexpr auto kByLine = rectlines::UsualSizes(kLineByLineTexts);
-    static constexpr auto kWhole = rectlines::UsualSizes(kWholeImageTexts);
-    static_assert(kByLine.middle <= sizeof(Block) && kByLine.joint <= sizeof(Pair));
-    static_assert(kWhole.middle <= sizeof(Pair) && kWhole.joint <= sizeof(Pair));
-    if (head_.size <= sizeof(Block) && sizes.joint <= sizeof(Pair) &&
-        sizes.middle <= sizeof(Pair)) {
-      if (sizes == kByLine) {
-        RunLines<Block>(next, start, end, Fixed<kByLine.middle, kByLine.joint>{});
-      } else if (sizes == kWhole) {
-        RunLines<Pair>(next, start, end, Fixed<kWhole.middle, kWhole.joint>{});
-      } else {
-        RunLines<Pair>(next, start, end, sizes);
-      }
-      return;
-    }
-    // Pieces too wide to be held (a Y field overflowed): line by line.
-    do {
-      Start(start);
-      End(end);
-    } while (next(start, end));
+    if (!lines_.HandsOver()) return RunLinesOf(next, start, end);
+    // The echo is given the row's runs instead of their lines.
+    HandedLines handed = Handed();
+    handed.pairs.emplace_back(start, end);
+    auto noted = [&](int32_t& first, int32_t& after) {
+      if (!next(first, after)) return false;
+      handed.pairs.emplace_back(first, after);
+      return true;
+    };
+    lines_.HandOver(handed, [&] { RunLinesOf(noted, start, end); });
   }
 
  private:
@@ -170,6 +157,34 @@ class RectLines {
     std::memcpy(&held, text, sizeof held);
     return held;
   }
+  template <typename NextRun>
+  void RunLinesOf(NextRun& next, int32_t start, int32_t end) {
+    const rectlines::PieceSizes sizes = {middle_.size, tail_.size + 2 + head_.size};
+    // The usual lines of both modes with their sizes fixed, which frees
+    // the registers they would take.
+    static constexpr auto kByLine = rectlines::UsualSizes(kLineByLineTexts);
+    static constexpr auto kWhole = rectlines::UsualSizes(kWholeImageTexts);
+    static_assert(kByLine.middle <= sizeof(Block) && kByLine.joint <= sizeof(Pair));
+    static_assert(kWhole.middle <= sizeof(Pair) && kWhole.joint <= sizeof(Pair));
+    if (head_.size <= sizeof(Block) && sizes.joint <= sizeof(Pair) &&
+        sizes.middle <= sizeof(Pair)) {
+      if (sizes == kByLine) {
+        RunLines<Block>(next, start, end, Fixed<kByLine.middle, kByLine.joint>{});
+      } else if (sizes == kWhole) {
+        RunLines<Pair>(next, start, end, Fixed<kWhole.middle, kWhole.joint>{});
+      } else {
+        RunLines<Pair>(next, start, end, sizes);
+      }
+      return;
+    }
+    // Pieces too wide to be held (a Y field overflowed): line by line.
+    do {
+      Start(start);
+      End(end);
+    } while (next(start, end));
+  }
+  // The row's lines as the echo takes them, without their runs.
+  HandedLines Handed() const;
   // PieceSizes known when compiled.
   template <std::size_t kMiddle, std::size_t kJoint>
   struct Fixed {
@@ -238,6 +253,7 @@ class RectLines {
   }
 
   DrawingShift shift_;
+  float scaleX_;
   Pieces startX_, startY_, endX_, endY_;
   LineWriter lines_;
   FieldTable columns_;
