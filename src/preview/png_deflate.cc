@@ -65,10 +65,14 @@ const PngDeflate::Piece* PngDeflate::Next(bool wait) {
     if (!wait) return nullptr;
     done_.wait(lock, [&] { return piece.done; });
   }
+  const bool first = taken_ == 0;
   ++taken_;
   holding_ = true;
   lock.unlock();
-  if (piece.failed) throw std::bad_alloc();
+  // A thread's allocations can fail where the caller's do not (a tight
+  // address space has no room for another malloc arena): such a piece is
+  // deflated again here before the memory counts as short.
+  if (piece.failed && (threads_.empty() || !Deflate(piece, first))) throw std::bad_alloc();
   adler_ = zlib_.adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.raw.size()));
   if (piece.last) {
     for (std::size_t k = 0; k < kAdlerBytes; ++k)

@@ -309,7 +309,8 @@ class Previewer {
         raster.PackedKeptRow(y, depth, packed);
       };
     }
-    return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
+    return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text,
+                    DeflatePieces());
   }
 
   // The picture from the cells the conversion drew as it wrote the script,
@@ -332,7 +333,19 @@ class Previewer {
         std::fill(packed, packed + geometry.width, uint8_t{0});  // nothing drawn
       }
     };
-    return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text);
+    return WritePng(platform_, out, picture, geometry.pixelHeight * millimetres, text,
+                    DeflatePieces());
+  }
+
+  // How the PNG's image data is deflated: on threads of its own where their
+  // stacks (commonly 8 MiB of address space each) and pieces fit beside the
+  // preview's memory, else each piece as it is given, on this thread.
+  PngPieces DeflatePieces() {
+    PngPieces pieces;
+    const double room = static_cast<double>(kPreviewMemoryBudget + kPreviewTemporaries) +
+                        pieces.threads * (double{8 << 20} + 2.0 * pieces.pieceBytes);
+    if (platform_.FreeMemoryFor(room) < room) pieces.threads = 0;
+    return pieces;
   }
 
   // Whether the script may be read ahead: the threads' stacks and blocks

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process.h"
+#include "support/bmp_writer.h"
 
 namespace pixtrace::testing {
 namespace {
@@ -306,27 +307,37 @@ TEST(PreviewCommand, ATightAddressSpaceStillDrawsThePreview) {
   TempFolder folder;
   folder.Write("logo.bmp",
                TempFolder::ReadFile(std::string(PIXTRACE_SOURCE_DIR) + "/doc/sample-logo.bmp"));
+  // A PNG of some megabytes of image data, which is deflated in pieces
+  // where the threads for them fit.
+  folder.Write("disc.bmp", MakeBitmap({4000, 3000, 1, [](int c, int r) {
+                                         return (c - 2000) * (c - 2000) + (r - 1500) * (r - 1500) <
+                                                1400 * 1400;
+                                       }}));
   constexpr long long kTight = 20000LL << 10;
-  auto convert = [&](const std::string& script, const std::string& preview) {
-    return RunCommand(folder,
-                      {"--dpi", "600", "--layer", "16", "--value", "0", "-q", "-o", script,
-                       "--preview", preview, "logo.bmp"},
-                      kTight);
-  };
-  const RunResult kept = convert("logo.scr", "kept.png");
-  ASSERT_EQ(kept.exitStatus, 0) << kept.err;
-  const RunResult dropped = convert("/dev/null", "dropped.png");
-  ASSERT_EQ(dropped.exitStatus, 0) << dropped.err;
-  const RunResult view = RunCommand(folder, {"--view", "logo.scr", "--preview", "view.png", "-q"});
-  ASSERT_EQ(view.exitStatus, 0) << view.err;
-  const std::string pixels =
-      "cd '" + folder.path() +
-      "' && convert view.png -depth 8 rgb:view.rgb && convert kept.png "
-      "-depth 8 rgb:kept.rgb && convert dropped.png -depth 8 rgb:dropped.rgb";
-  ASSERT_EQ(std::system(pixels.c_str()), 0);
-  EXPECT_FALSE(folder.Read("view.rgb").empty());
-  EXPECT_EQ(folder.Read("kept.rgb"), folder.Read("view.rgb"));
-  EXPECT_EQ(folder.Read("dropped.rgb"), folder.Read("view.rgb"));
+  for (const std::string picture : {"logo", "disc"}) {
+    SCOPED_TRACE(picture);
+    auto convert = [&](const std::string& script, const std::string& preview) {
+      return RunCommand(folder,
+                        {"--dpi", "600", "--layer", "16", "--value", "0", "-q", "-o", script,
+                         "--preview", preview, picture + ".bmp"},
+                        kTight);
+    };
+    const RunResult kept = convert("logo.scr", "kept.png");
+    ASSERT_EQ(kept.exitStatus, 0) << kept.err;
+    const RunResult dropped = convert("/dev/null", "dropped.png");
+    ASSERT_EQ(dropped.exitStatus, 0) << dropped.err;
+    const RunResult view =
+        RunCommand(folder, {"--view", "logo.scr", "--preview", "view.png", "-q"});
+    ASSERT_EQ(view.exitStatus, 0) << view.err;
+    const std::string pixels =
+        "cd '" + folder.path() +
+        "' && convert view.png -depth 8 rgb:view.rgb && convert kept.png "
+        "-depth 8 rgb:kept.rgb && convert dropped.png -depth 8 rgb:dropped.rgb";
+    ASSERT_EQ(std::system(pixels.c_str()), 0);
+    EXPECT_FALSE(folder.Read("view.rgb").empty());
+    EXPECT_EQ(folder.Read("kept.rgb"), folder.Read("view.rgb"));
+    EXPECT_EQ(folder.Read("dropped.rgb"), folder.Read("view.rgb"));
+  }
 }
 
 }  // namespace
