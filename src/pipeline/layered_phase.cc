@@ -6,6 +6,8 @@
 #include "model/packed_marks.h"
 #include "pipeline/layer_rows.h"
 #include "pipeline/mark_contours.h"
+#include "pipeline/mirrored_picture.h"
+#include "pipeline/pixel_phase.h"
 #include "pipeline/whole_image_marks.h"
 #include "script/merged_rects.h"
 #include "script/packed_rects.h"
@@ -134,12 +136,47 @@ void LineByLineLayers(PixelRun& run, std::span<const LayerPlan> plans, bool merg
   }
 }
 
+// A layer drawn alone, mirrored, by the run's own value, neither grown nor
+// clipped, from a plain stored picture into a file: the one layer's road
+// on the mirrored rows gives its script. Written to standard output or
+// echoed, the script of a picture that fails inside would differ in what
+// went out before (this road writes each row at once), and run-length rows
+// stay on the road that reads them.
+bool DrawsMirroredAlone(const PixelRun& run, std::span<const LayerPlan> plans,
+                        const ScriptTarget& target, std::span<ArtworkChecks* const> checks) {
+  if (plans.size() != 1 || checks.size() != 1 || checks[0] == nullptr) return false;
+  const LayerPlan& plan = plans[0];
+  const int32_t bits = run.geometry().bitsPerPixel;
+  return run.gridRoad != GridRoad::mirrorByLayers && plan.mirrored && plan.spread == 0 &&
+         plan.clippedBy < 0 && plan.rule.by == DrawRule::By::index &&
+         plan.rule.index == run.settings.colorFilter && plan.layer == run.settings.layer &&
+         run.geometry().compression == 0 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
+         target.kind != ScriptTarget::Kind::standardOutput && target.tally != nullptr &&
+         target.echo == nullptr;
+}
+
+MemoryMode MirroredAlone(PixelRun& run, const ScriptTarget& target, bool merge,
+                         ArtworkChecks& checks, LayerOutcome& outcome) {
+  MirroredPicture mirrored(run.picture);
+  PixelRun alone{run.platform,    run.console,  mirrored,      run.bitmapFile,
+                 run.scriptFile,  run.settings, run.unitNames, run.masks,
+                 run.colorCounts, run.markGrid, run.gridRoad,  &checks};
+  const int64_t linesBefore = target.tally->rectLines;
+  const MemoryMode mode = RunPixelPhase(alone, target, merge, BeyondGridBounds::lineByLine);
+  outcome.rectLines = target.tally->rectLines - linesBefore;
+  outcome.cells = checks.Finish().drawnCells;
+  return mode;
+}
+
 }  // namespace
 
 MemoryMode RunLayeredPhase(PixelRun& run, std::span<const LayerPlan> plans,
                            const ScriptTarget& target, bool merge, const PictureAgain& again,
                            std::span<ArtworkChecks* const> checks,
                            std::vector<LayerOutcome>& outcomes) {
+  outcomes.assign(plans.size(), LayerOutcome());
+  if (DrawsMirroredAlone(run, plans, target, checks))
+    return MirroredAlone(run, target, merge, *checks[0], outcomes[0]);
   const BitmapGeometry& geometry = run.geometry();
   // The choice of one layer's run: the same estimate against the same
   // free memory, and a picture beyond the grid's bounds line by line.
@@ -154,7 +191,6 @@ MemoryMode RunLayeredPhase(PixelRun& run, std::span<const LayerPlan> plans,
       static_cast<float>(run.platform.FreeMemoryFor(static_cast<double>(gridEstimate)));
   const bool wholeImage = static_cast<double>(gridEstimate) < static_cast<double>(freeMemory) &&
                           WithinGridBounds(geometry.rowPixels, geometry.height);
-  outcomes.assign(plans.size(), LayerOutcome());
   run.scriptFile.Open(target, run.bitmapFile);
   RunSettings first = run.settings;
   if (!plans.empty()) first.layer = plans[0].layer;
