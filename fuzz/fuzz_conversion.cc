@@ -3,8 +3,12 @@
 // ends with status 0 or 1, and a failed one leaves the old script as it was
 // and no temporary file. Where the second byte asks for it, the run's PNG
 // preview drawn from the lines the writers hand over is the one drawn from
-// their bytes: the same status, messages and file.
+// their bytes: the same status, messages and file. Where it asks for that,
+// the run on a mirrored bottom layer gives the same status, messages and
+// script on the one layer's road with its rows mirrored as on the road by
+// layers.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +51,20 @@ std::string ConvertAndPreview(const std::string& bitmap, double memory,
   }
   return std::to_string(status) + "\n" + fake.output + fake.diagnostics + "\n" +
          (fake.files.count("out.png") != 0 ? fake.files["out.png"] : "(none)");
+}
+
+// The conversion with `arguments` on `road`: the status, messages and
+// script.
+std::string ConvertOn(const std::string& bitmap, double memory,
+                      const std::vector<std::string>& arguments, pixtrace::GridRoad road) {
+  pixtrace::FakePlatform fake;
+  fake.files["f.bmp"] = bitmap;
+  fake.files["out.scr"] = "old";
+  fake.freeMemory = memory;
+  const int status =
+      pixtrace::RunConversion(fake, pixtrace::ParseCommandLine(arguments), nullptr, road);
+  return std::to_string(status) + "\n" + fake.output + fake.diagnostics + "\n" +
+         fake.files["out.scr"];
 }
 
 }  // namespace
@@ -99,5 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ConvertAndPreview(bitmap, fake.freeMemory, arguments, true) !=
           ConvertAndPreview(bitmap, fake.freeMemory, arguments, false))
     std::abort();
+  if ((data[1] & 4) != 0) {
+    std::vector<std::string> mirrored = arguments;
+    *std::find(mirrored.begin(), mirrored.end(), "21") = "16";
+    if (ConvertOn(bitmap, fake.freeMemory, mirrored, pixtrace::GridRoad::packedWhereItFits) !=
+        ConvertOn(bitmap, fake.freeMemory, mirrored, pixtrace::GridRoad::mirrorByLayers))
+      std::abort();
+  }
   return 0;
 }
