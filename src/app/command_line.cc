@@ -63,10 +63,9 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
   DrawnScript drawn(kPreviewMemoryBudget, line.previewSize.value_or(kDefaultLongestSide),
                     RoomForReaders(platform), DrawnScript::kBlockBytes,
                     DrawnScript::kMostCellReadings);
-  // A reduced PNG is drawn from the shapes the drawing keeps, as many as
-  // the preview would keep of a reading.
+  // A reduced PNG is drawn from the shapes the drawing records.
   if (PreviewFormatOf(line.previewPath) == PreviewFormat::png)
-    drawn.RecordShapes(static_cast<std::size_t>(kPreviewKept / KeptShapes::kShapeBytes));
+    drawn.RecordShapes(static_cast<std::size_t>(kPreviewRecorded) / ShapeRecord::kShapeBytes);
   const int status = RunConversion(platform, line, &drawn);
   if (status != kExitSuccess) return status;
   drawn.Finish();

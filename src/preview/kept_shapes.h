@@ -15,7 +15,16 @@ namespace pixtrace {
 // them, is not recorded. Replayed, they draw what a reading of the script
 // would draw.
 class ShapeRecord : public ScriptSink {
+  struct Shape {
+    double a, b, c, d;  // x1 y1 x2 y2, or x y radius width
+    int32_t layer;
+    bool circle;
+  };
+
  public:
+  // The memory one shape recorded takes.
+  static constexpr std::size_t kShapeBytes = sizeof(Shape);
+
   explicit ShapeRecord(ScriptSink& next) : next_(next) {}
 
   // Records from here on, at most `most` shapes.
@@ -30,14 +39,9 @@ class ShapeRecord : public ScriptSink {
   void Drop();
 
  private:
-  struct Shape {
-    double a, b, c, d;  // x1 y1 x2 y2, or x y radius width
-    int32_t layer;
-    bool circle;
-  };
   void Keep(const Shape& shape);
   // In pieces of room taken once, so that none is copied as they grow.
-  static constexpr std::size_t kPiece = std::size_t{1} << 14;
+  static constexpr std::size_t kPiece = std::size_t{1} << 12;
 
   ScriptSink& next_;
   std::size_t most_ = 0;
