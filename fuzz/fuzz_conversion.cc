@@ -3,10 +3,12 @@
 // ends with status 0 or 1, and a failed one leaves the old script as it was
 // and no temporary file. Where the second byte asks for it, the run's PNG
 // preview drawn from the lines the writers hand over is the one drawn from
-// their bytes: the same status, messages and file. Where it asks for that,
-// the run on a mirrored bottom layer gives the same status, messages and
-// script on the one layer's road with its rows mirrored as on the road by
-// layers.
+// their bytes: the same status, messages and file; where it asks for that,
+// the PNG of a reduced picture drawn from the shapes the drawing recorded is
+// the one drawn by reading the script back, or, the script gone, fails only
+// for a script it could not record; and where it asks for that, the run on a
+// mirrored bottom layer gives the same status, messages and script on the
+// one layer's road with its rows mirrored as on the road by layers.
 
 #include <algorithm>
 #include <cstddef>
@@ -27,25 +29,32 @@ namespace {
 
 // The conversion with `arguments` and its PNG preview, drawn as the script
 // is written: from the lines handed over (by three cells readings) or from
-// the bytes. The status, messages and preview.
+// the bytes; up to `recorded` shapes recorded for a picture longer than
+// `longestSide`, the script gone before the preview where asked. The
+// status, messages and preview.
 std::string ConvertAndPreview(const std::string& bitmap, double memory,
-                              const std::vector<std::string>& arguments, bool handed) {
+                              const std::vector<std::string>& arguments, bool handed,
+                              std::size_t recorded = 0, int32_t longestSide = 256,
+                              int64_t budget = pixtrace::kPreviewMemoryBudget,
+                              bool scriptGone = false) {
   pixtrace::FakePlatform fake;
   fake.files["f.bmp"] = bitmap;
   fake.freeMemory = memory;
   // Blocks of a few pieces, so that lines and handed lines cross their ends.
-  constexpr int32_t kLongestSide = 256;
-  pixtrace::DrawnScript drawn(pixtrace::kPreviewMemoryBudget, kLongestSide, true, 1500,
+  pixtrace::DrawnScript drawn(pixtrace::kPreviewMemoryBudget, longestSide, true, 1500,
                               handed ? pixtrace::DrawnScript::kMostCellReadings : 1);
   drawn.TakeHandedLines(handed);
+  drawn.RecordShapes(recorded);
   int status = pixtrace::RunConversion(fake, pixtrace::ParseCommandLine(arguments), &drawn);
   fake.freeMemory = 1e9;
   if (status == pixtrace::kExitSuccess) {
     drawn.Finish();
+    if (scriptGone) fake.files.erase("out.scr");
     pixtrace::PreviewRequest request;
     request.scriptPath = "out.scr";
     request.previewPath = "out.png";
-    request.longestSide = kLongestSide;
+    request.longestSide = longestSide;
+    request.memoryBudget = budget;
     request.drawn = &drawn;
     status = pixtrace::WritePreview(fake, request);
   }
@@ -117,11 +126,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ConvertAndPreview(bitmap, fake.freeMemory, arguments, true) !=
           ConvertAndPreview(bitmap, fake.freeMemory, arguments, false))
     std::abort();
-  if ((data[1] & 4) != 0) {
+  if ((data[1] & 32) != 0) {
     std::vector<std::string> mirrored = arguments;
     *std::find(mirrored.begin(), mirrored.end(), "21") = "16";
     if (ConvertOn(bitmap, fake.freeMemory, mirrored, pixtrace::GridRoad::packedWhereItFits) !=
         ConvertOn(bitmap, fake.freeMemory, mirrored, pixtrace::GridRoad::mirrorByLayers))
+      std::abort();
+  }
+  if ((data[1] & 4) != 0 && status == pixtrace::kExitSuccess) {
+    // A reduced picture (most are, on a side of 24), in one band or in
+    // bands of a few rows, all of its shapes recorded or only a few.
+    const std::size_t recorded = (data[1] & 8) != 0 ? 3 : std::size_t{1} << 20;
+    const int64_t budget = (data[1] & 16) != 0 ? 2000 : pixtrace::kPreviewMemoryBudget;
+    const std::string read =
+        ConvertAndPreview(bitmap, fake.freeMemory, arguments, true, 0, 24, budget);
+    if (ConvertAndPreview(bitmap, fake.freeMemory, arguments, true, recorded, 24, budget) != read)
+      std::abort();
+    const std::string gone =
+        ConvertAndPreview(bitmap, fake.freeMemory, arguments, true, recorded, 24, budget, true);
+    if (gone != read &&
+        (gone.rfind("1\n", 0) != 0 || gone.find("cannot be read back") == std::string::npos))
       std::abort();
   }
   return 0;

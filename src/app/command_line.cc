@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/picture_batch.h"
 #include "cli/preview_target.h"
+#include "preview/kept_shapes.h"
 #include "preview/preview.h"
 #include "session/run_sequence.h"
 
@@ -62,6 +63,9 @@ int RunCommandLine(Platform& platform, const std::vector<std::string>& arguments
   DrawnScript drawn(kPreviewMemoryBudget, line.previewSize.value_or(kDefaultLongestSide),
                     RoomForReaders(platform), DrawnScript::kBlockBytes,
                     DrawnScript::kMostCellReadings);
+  // A reduced PNG is drawn from the shapes the drawing records.
+  if (PreviewFormatOf(line.previewPath) == PreviewFormat::png)
+    drawn.RecordShapes(static_cast<std::size_t>(kPreviewRecorded) / ShapeRecord::kShapeBytes);
   const int status = RunConversion(platform, line, &drawn);
   if (status != kExitSuccess) return status;
   drawn.Finish();

@@ -103,6 +103,7 @@ void DrawnScript::Start() {
     if (parts > 1) planes_->Share();
   }
   if (inline_) return;
+  if (recordMost_ > 0 && !planes_->Usable()) record_.Record(recordMost_);
   try {
     for (int k = 0; k < kReadersAhead; ++k) readers_.emplace_back([this] { RunAhead(); });
     readers_.emplace_back([this] { Run(extent_); });
@@ -121,6 +122,7 @@ void DrawnScript::StopThreads() {
   Stop();
   ended_ = false;
   inline_ = true;
+  record_.Drop();
 }
 
 void DrawnScript::Read(Reading& reading, const char* data, std::size_t size) {

@@ -18,6 +18,7 @@
 #include "io/script_echo.h"
 #include "preview/cell_planes.h"
 #include "preview/drawn_script_lines.h"
+#include "preview/kept_shapes.h"
 #include "preview/picture_bounds.h"
 #include "preview/script_reader.h"
 
@@ -45,7 +46,8 @@ class DrawnScript : public ScriptEcho {
   // the lines handed over, and all of the others.
   DrawnScript(int64_t budget, int32_t longestSide, bool readers = true,
               std::size_t blockBytes = kBlockBytes, int cellReadings = 1)
-      : extent_(bounds_),
+      : record_(bounds_),
+        extent_(record_),
         budget_(budget),
         longestSide_(longestSide),
         blockBytes_(std::min(blockBytes, kBlockBytes)),
@@ -59,6 +61,12 @@ class DrawnScript : public ScriptEcho {
   // when the conversion's settings are final. Without it nothing is drawn
   // (the extent and tally are still read).
   void GridFrom(std::function<CellGrid()> gridOf) { gridOf_ = std::move(gridOf); }
+
+  // Where the cells are not drawn (the picture is reduced), the extent's
+  // reading records up to `most` shapes, so that the preview is drawn from
+  // them rather than by reading the script back; not on the writer's own
+  // thread, whose memory is the conversion's.
+  void RecordShapes(std::size_t most) { recordMost_ = most; }
 
   // The threads a drawing starts (two read ahead, one for each reading),
   // and the most memory their blocks of the script take besides.
@@ -94,6 +102,8 @@ class DrawnScript : public ScriptEcho {
   bool Read() const { return !extent_.broken; }
   const PictureBounds& Bounds() const { return bounds_; }
   ScriptTally Tally() const { return extent_.parser.Tally(extent_.lines); }
+  // The shapes recorded, where every line was read and every shape kept.
+  const ShapeRecord* Shapes() const { return Read() && record_.Complete() ? &record_ : nullptr; }
   // The cells drawn, where every line was read into them; none otherwise.
   const CellPlanes* Planes() const {
     if (!planes_ || cells_.empty()) return nullptr;
@@ -168,6 +178,7 @@ class DrawnScript : public ScriptEcho {
   // them for every line.
   static constexpr std::size_t kLine = 64;
   alignas(kLine) PictureBounds bounds_;
+  ShapeRecord record_;  // of what the extent's reading passes on to bounds_
   alignas(kLine) Reading extent_;
   alignas(kLine) std::optional<CellPlanes> planes_;
   std::vector<std::unique_ptr<Reading>> cells_;
@@ -176,6 +187,7 @@ class DrawnScript : public ScriptEcho {
   int32_t longestSide_;
   std::size_t blockBytes_;
   int cellReadings_;
+  std::size_t recordMost_ = 0;
   bool takesHanded_ = true;
   bool inline_;  // read on the writer's thread, without readers
 

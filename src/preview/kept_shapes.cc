@@ -1,8 +1,62 @@
 #include "preview/kept_shapes.h"
 
 #include <algorithm>
+#include <new>
 
 namespace pixtrace {
+
+void ShapeRecord::Record(std::size_t most) {
+  most_ = most;
+  recording_ = true;
+}
+
+void ShapeRecord::Drop() {
+  recording_ = false;
+  count_ = 0;
+  pieces_ = {};
+}
+
+void ShapeRecord::Keep(const Shape& shape) {
+  if (!recording_) return;
+  if (count_ == most_) return Drop();
+  try {
+    if (pieces_.empty() || pieces_.back().size() == kPiece) {
+      pieces_.emplace_back();
+      pieces_.back().reserve(kPiece);
+    }
+    pieces_.back().push_back(shape);
+    ++count_;
+  } catch (const std::bad_alloc&) {
+    Drop();  // the reading goes on without them
+  }
+}
+
+void ShapeRecord::Rect(const ScriptRect& rect) {
+  next_.Rect(rect);
+  Keep({rect.x1, rect.y1, rect.x2, rect.y2, rect.layer, false});
+}
+
+void ShapeRecord::Circle(const ScriptCircle& circle) {
+  next_.Circle(circle);
+  Keep({circle.x, circle.y, circle.radius, circle.width, circle.layer, true});
+}
+
+void ShapeRecord::Wire(const ScriptWire& wire) {
+  next_.Wire(wire);
+  Drop();
+}
+
+void ShapeRecord::Replay(ScriptSink& sink) const {
+  for (const std::vector<Shape>& piece : pieces_) {
+    for (const Shape& shape : piece) {
+      if (shape.circle) {
+        sink.Circle({shape.a, shape.b, shape.c, shape.d, shape.layer});
+      } else {
+        sink.Rect({shape.a, shape.b, shape.c, shape.d, shape.layer});
+      }
+    }
+  }
+}
 
 KeptShapes::KeptShapes(Raster& raster, int64_t most, int32_t bandRows)
     : raster_(raster),

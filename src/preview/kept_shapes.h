@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -7,6 +8,47 @@
 #include "preview/raster.h"
 
 namespace pixtrace {
+
+// A script's rectangles and circles, in its order, as one reading passes
+// them on to `next`: at most `most` of them (none are recorded by
+// default); a script with more, or with any wire, or without memory for
+// them, is not recorded. Replayed, they draw what a reading of the script
+// would draw.
+class ShapeRecord : public ScriptSink {
+  struct Shape {
+    double a, b, c, d;  // x1 y1 x2 y2, or x y radius width
+    int32_t layer;
+    bool circle;
+  };
+
+ public:
+  // The memory one shape recorded takes.
+  static constexpr std::size_t kShapeBytes = sizeof(Shape);
+
+  explicit ShapeRecord(ScriptSink& next) : next_(next) {}
+
+  // Records from here on, at most `most` shapes.
+  void Record(std::size_t most);
+  void Rect(const ScriptRect& rect) override;
+  void Circle(const ScriptCircle& circle) override;
+  void Wire(const ScriptWire& wire) override;
+
+  // Whether every shape passed on was recorded.
+  bool Complete() const { return recording_; }
+  void Replay(ScriptSink& sink) const;
+  void Drop();
+
+ private:
+  void Keep(const Shape& shape);
+  // In pieces of room taken once, so that none is copied as they grow.
+  static constexpr std::size_t kPiece = std::size_t{1} << 12;
+
+  ScriptSink& next_;
+  std::size_t most_ = 0;
+  std::size_t count_ = 0;
+  bool recording_ = false;
+  std::vector<std::vector<Shape>> pieces_;
+};
 
 // A script's rectangles and circles kept as one reading passes them on to
 // a raster, with the rows each may draw on, so that the raster's other

@@ -121,6 +121,7 @@ class Previewer {
     const DrawnScript* drawn =
         request_.drawn != nullptr && request_.drawn->Read() ? request_.drawn : nullptr;
     fromConversion_ = drawn != nullptr;
+    recorded_ = format == PreviewFormat::png && drawn != nullptr ? drawn->Shapes() : nullptr;
     // The extent from the conversion's drawing, or read ahead (its blocks
     // given back before the drawing), or read.
     PictureBounds readBounds;
@@ -177,7 +178,7 @@ class Previewer {
       }
       if (fromCells)
         return DrawPngFromCells(out, geometry, *cells, offset, bounds.Layers(), millimetres, text);
-      if (onPlanes && ThreadsFit()) {
+      if (onPlanes && recorded_ == nullptr && ThreadsFit()) {
         DrawnScript ahead(PlaneBytes(GridOf(geometry), inks),
                           std::max(geometry.width, geometry.height));
         ahead.GridFrom([&] { return GridOf(geometry); });
@@ -190,7 +191,7 @@ class Previewer {
       }
       if (onPlanes) {
         CellPlanes planes(GridOf(geometry), PlaneBytes(GridOf(geometry), inks));
-        Reread(planes, tally);
+        Draw(planes, tally);
         if (planes.Usable())
           return DrawPngFromCells(out, geometry, planes, CellOffset{}, bounds.Layers(), millimetres,
                                   text);
@@ -274,14 +275,14 @@ class Previewer {
     auto drawBand = [&](int32_t first) {
       raster.StartBand(first);
       if (read && shapes.Complete()) return shapes.Draw();
-      Reread(shapes, tally);
+      Draw(shapes, tally);
       read = keptShapes > 0;
     };
     PalettePicture picture;
     picture.width = geometry.width;
     picture.height = geometry.height;
     if (bandRows >= geometry.height) {
-      Reread(raster, tally);
+      Draw(raster, tally);
       picture.palette = raster.MakePalette();
     } else if (raster.PaletteKnownBeforehand()) {
       picture.palette = raster.ChoosePalette();
@@ -370,6 +371,13 @@ class Previewer {
     if (second.lines != first.lines || second.commands != first.commands) Changed();
   }
 
+  // The shapes into `sink`: those the conversion's drawing recorded, or
+  // a reading of the script again.
+  void Draw(ScriptSink& sink, const ScriptTally& first) {
+    if (recorded_ != nullptr) return recorded_->Replay(sink);
+    Reread(sink, first);
+  }
+
   // Writes through `draw` into a replacement of the preview: the file at
   // its place changes only when the new one is complete.
   template <typename Draw>
@@ -397,7 +405,8 @@ class Previewer {
 
   Platform& platform_;
   const PreviewRequest& request_;
-  bool fromConversion_ = false;  // the first reading was the conversion's drawing
+  bool fromConversion_ = false;            // the first reading was the conversion's drawing
+  const ShapeRecord* recorded_ = nullptr;  // by the conversion's drawing, for a PNG
 };
 
 }  // namespace

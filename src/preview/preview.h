@@ -28,6 +28,10 @@ inline constexpr int64_t kPreviewTemporaries = int64_t{4} << 20;
 // the bands and the rows stay within 64 MiB with the rest.
 inline constexpr int64_t kPreviewKept = int64_t{16} << 20;
 inline constexpr int64_t kPreviewKeptRows = int64_t{4} << 20;
+// What a conversion's drawing may record of the shapes of a script it
+// writes, for a reduced PNG drawn without reading the script back: beside
+// a band of kPreviewMemoryBudget and the rest, within 64 MiB.
+inline constexpr int64_t kPreviewRecorded = int64_t{8} << 20;
 // The memory a band of a PNG whose shapes are kept takes, at most.
 inline constexpr int64_t kPreviewKeptBand = int64_t{4} << 20;
 

@@ -280,6 +280,25 @@ TEST(PreviewCommand, AConversionToDevNullDrawsItsPreview) {
   ASSERT_EQ(std::system(pixels.c_str()), 0);
   EXPECT_FALSE(folder.Read("kept.rgb").empty());
   EXPECT_EQ(folder.Read("dropped.rgb"), folder.Read("kept.rgb"));
+  // A reduced PNG too: it is drawn from the shapes the conversion read.
+  auto convertReduced = [&](const std::string& script, const std::string& preview) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(),
+                     {"--preview-size", "100", "-o", script, "--preview", preview, "logo.bmp"});
+    return RunCommand(folder, arguments);
+  };
+  const RunResult reduced = convertReduced("logo.scr", "reduced.png");
+  ASSERT_EQ(reduced.exitStatus, 0) << reduced.err;
+  EXPECT_NE(reduced.out.find("(reduced "), std::string::npos) << reduced.out;
+  const RunResult reducedDropped = convertReduced("/dev/null", "reduced-dropped.png");
+  ASSERT_EQ(reducedDropped.exitStatus, 0) << reducedDropped.err;
+  const std::string reducedPixels =
+      "cd '" + folder.path() +
+      "' && convert reduced.png -depth 8 rgb:reduced.rgb && convert reduced-dropped.png "
+      "-depth 8 rgb:reduced-dropped.rgb";
+  ASSERT_EQ(std::system(reducedPixels.c_str()), 0);
+  EXPECT_FALSE(folder.Read("reduced.rgb").empty());
+  EXPECT_EQ(folder.Read("reduced-dropped.rgb"), folder.Read("reduced.rgb"));
   // An SVG preview is drawn from the file: without one it fails, saying so.
   const RunResult svg = convert("/dev/null", "dropped.svg");
   EXPECT_EQ(svg.exitStatus, 1);
