@@ -19,11 +19,24 @@ namespace {
 
 LineReader::LineReader(InputFile& file, std::size_t bufferSize)
     : file_(file),
-      size_(std::max(bufferSize, kLongestLine + 2)),
+      size_(std::max(bufferSize, kSmallestBuffer)),
       buffer_(std::make_unique_for_overwrite<char[]>(size_)) {}
 
-// Moves the unread rest to the front and reads more behind it. False when
-// nothing more came: the file has ended.
+// A buffer twice as large (at most the longest line and its CR LF) with
+// the unread rest at its front, for a line the buffer cannot hold.
+void LineReader::Grow() {
+  const std::size_t size = std::min(2 * size_, kLongestLine + 2);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(size);
+  std::memcpy(buffer.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  buffer_ = std::move(buffer);
+  size_ = size;
+}
+
+// Moves the unread rest to the front and reads more behind it, in a larger
+// buffer where the rest fills it. False when nothing more came: the file
+// has ended.
 bool LineReader::Fill() {
   if (ended_) return false;
   if (begin_ > 0) {
@@ -31,6 +44,7 @@ bool LineReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
+  if (end_ == size_) Grow();
   const ReadResult read =
       file_.Read(reinterpret_cast<unsigned char*>(buffer_.get() + end_), size_ - end_);
   if (read.error)

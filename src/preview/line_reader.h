@@ -9,17 +9,22 @@
 
 namespace pixtrace {
 
-// Reads a text file line by line through one fixed buffer, so the memory
-// needed does not grow with the file. Lines end with LF or CR LF; the last
-// one needs no line end. A line longer than kLongestLine is refused as soon
-// as that many bytes have been seen, never read whole.
+// Reads a text file line by line through one buffer, so the memory needed
+// does not grow with the file: only a line longer than the buffer makes it
+// grow, to hold that line. Lines end with LF or CR LF; the last one needs no
+// line end. A line longer than kLongestLine is refused as soon as that many
+// bytes have been seen, never read whole. The longest line holds a WIRE
+// path of some 70000 corners as the program writes them (one outline of a
+// detailed logo), and stays small beside a preview's bands.
 class LineReader {
  public:
-  static constexpr std::size_t kLongestLine = 65536;
+  static constexpr std::size_t kLongestLine = std::size_t{2} << 20;
 
   static constexpr std::size_t kBufferSize = 1 << 20;
+  // The least buffer, whatever is asked.
+  static constexpr std::size_t kSmallestBuffer = (1 << 16) + 2;
 
-  // A buffer of `bufferSize` bytes, or the least that holds the longest line.
+  // A buffer of `bufferSize` bytes (at least kSmallestBuffer) to begin with.
   explicit LineReader(InputFile& file, std::size_t bufferSize = kBufferSize);
 
   // The next line without its line end; false after the last one. Throws
@@ -32,6 +37,7 @@ class LineReader {
 
  private:
   bool Fill();
+  void Grow();
 
   InputFile& file_;
   std::size_t size_;

@@ -60,9 +60,9 @@ TEST(LineReader, RefusesAGigabyteLineEarly) {
     FAIL() << "no fault";
   } catch (const ScriptFault& fault) {
     EXPECT_EQ(fault.line, 1);
-    EXPECT_EQ(fault.message, "the line is longer than 65536 characters");
+    EXPECT_EQ(fault.message, "the line is longer than 2097152 characters");
   }
-  EXPECT_LE(file.given_, 1 << 20);
+  EXPECT_LE(file.given_, static_cast<long long>(LineReader::kLongestLine + 2));
 }
 
 TEST(LineReader, KeepsTheLongestLineAndEmptyLines) {
@@ -98,6 +98,27 @@ bool SkipShortLines(LineReader& reader, std::string_view& got) {
   return false;
 }
 
+// A line longer than the buffer (a long WIRE path) makes it grow, from the
+// least buffer too, and the lines before and after it come as they are.
+TEST(LineReader, GrowsItsBufferForALongLine) {
+  for (const std::size_t bufferSize : {std::size_t{0}, std::size_t{1} << 20}) {
+    std::string wire = "WIRE 0";
+    while (wire.size() < 1500000) wire += " (   981.500000    456.500000)";
+    wire += ";";
+    const std::string text = ShortLines(250000) + wire + "\r\n" + wire + "\nend";
+    RepeatingFile file(text, static_cast<long long>(text.size()), 4096);
+    LineReader reader(file, bufferSize);
+    std::string_view got;
+    ASSERT_TRUE(SkipShortLines(reader, got));
+    EXPECT_EQ(got, wire);
+    ASSERT_TRUE(reader.Next(got));
+    EXPECT_EQ(got, wire);
+    ASSERT_TRUE(reader.Next(got));
+    EXPECT_EQ(got, "end");
+    EXPECT_FALSE(reader.Next(got));
+  }
+}
+
 // The longest line ending in CR LF, wherever its line end falls in the
 // buffer: `shift` bytes after the place where its CR is the buffer's last
 // byte.
@@ -125,7 +146,10 @@ TEST_P(LongestLineEnd, IsAcceptedWhereverItFalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LongestLineEnd,
-                         testing::Values(LineEndPlace{1 << 20, 0}, LineEndPlace{1 << 20, 1},
+                         testing::Values(LineEndPlace{LineReader::kLongestLine + 2, 0},
+                                         LineEndPlace{LineReader::kLongestLine + 2, 1},
+                                         LineEndPlace{LineReader::kLongestLine + 2, 4},
+                                         LineEndPlace{1 << 20, 0}, LineEndPlace{1 << 20, 1},
                                          LineEndPlace{1 << 20, 2}, LineEndPlace{1 << 20, 4},
                                          LineEndPlace{1 << 20, 100}, LineEndPlace{0, 0},
                                          LineEndPlace{0, 1}, LineEndPlace{0, 4}));
@@ -133,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Places, LongestLineEnd,
 // One character more is too long, also when its CR is the buffer's last
 // byte.
 TEST(LineReader, RefusesALineOneLongerThanTheLongest) {
-  const std::size_t size = std::size_t{1} << 20;
+  const std::size_t size = LineReader::kLongestLine + 2;
   const std::string text = ShortLines(size - LineReader::kLongestLine - 2) +
                            std::string(LineReader::kLongestLine + 1, 'x') + "\r\n";
   RepeatingFile file(text, static_cast<long long>(text.size()), text.size());
@@ -143,7 +167,7 @@ TEST(LineReader, RefusesALineOneLongerThanTheLongest) {
     SkipShortLines(reader, got);
     FAIL() << "no fault";
   } catch (const ScriptFault& fault) {
-    EXPECT_EQ(fault.message, "the line is longer than 65536 characters");
+    EXPECT_EQ(fault.message, "the line is longer than 2097152 characters");
   }
 }
 

@@ -278,7 +278,7 @@ TEST(ReadScript, RefusesBadScriptsNamingTheLine) {
       {"TEXT 'open;\n", 1, "a text in quotes is not closed on its line"},
       {"GRID MM;\n\n# fine\nRECT (0 0);\n", 4, "RECT wants a point (x y), not ';'"},
       {std::string(LineReader::kLongestLine + 1, ' ') + ";\n", 1,
-       "the line is longer than 65536 characters"},
+       "the line is longer than 2097152 characters"},
   };
   for (const Case& c : cases) {
     const ScriptFault fault = FaultOf(c.script);

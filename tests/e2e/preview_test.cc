@@ -53,8 +53,8 @@ TEST(PreviewCommand, BadInputLeavesThePreviewAsItWas) {
   const std::vector<Case> cases = {
       {"binary garbage", std::string("BM\x00\x01\x02", 5), false,
        "pixtrace: in.scr:1: byte 0x00 is not text of a script (is this a script?)\n"},
-      {"a line of over 64 KiB", "GRID MM;\n" + std::string(70000, 'x') + "\n", false,
-       "pixtrace: in.scr:2: the line is longer than 65536 characters\n"},
+      {"a line of over 2 MiB", "GRID MM;\n" + std::string(2200000, 'x') + "\n", false,
+       "pixtrace: in.scr:2: the line is longer than 2097152 characters\n"},
       {"a number overflowing its field", "GRID MM;\nRECT (%1e+06 0) (1 1);\n", false,
        "pixtrace: in.scr:2: '%1e+06' is a number too wide for its field, not a coordinate\n"},
       {"out of range", "GRID MM;\nRECT (0 0) (300000 1);\n", false,
@@ -166,6 +166,28 @@ TEST(PreviewCommand, DrawsTheWireContour) {
                               "' && convert logo-preview.png -unique-colors txt:- | grep -c "
                               "'#00FF00' >/dev/null";
   EXPECT_EQ(std::system(colours.c_str()), 0);
+}
+
+// A comb's outline is one WIRE path of some 8000 corners, a line of more
+// than 200 KB: the preview draws it, and --view of the script draws the same.
+TEST(PreviewCommand, DrawsAWirePathOfManyCorners) {
+  TempFolder folder;
+  folder.Write("comb.bmp",
+               MakeBitmap({4000, 40, 1, [](int c, int r) { return r < 4 || c % 2 == 0 ? 0 : 1; }}));
+  for (const char* preview : {"comb-preview.png", "comb-preview.svg"}) {
+    const RunResult both =
+        RunCommand(folder, {"-q", "--scale", "1", "--layer", "21", "--value", "0", "--contour",
+                            "wires", "--preview", preview, "-o", "comb.scr", "comb.bmp"});
+    ASSERT_EQ(both.exitStatus, 0) << both.err;
+    const std::string script = folder.Read("comb.scr");
+    const std::size_t wire = script.find("\nWIRE 0 (");
+    ASSERT_NE(wire, std::string::npos);
+    EXPECT_GT(script.find('\n', wire + 1) - wire, std::size_t{200000});
+    const std::string drawn = folder.Read(preview);
+    const RunResult view = RunCommand(folder, {"--view", "comb.scr", "--preview", preview, "-q"});
+    ASSERT_EQ(view.exitStatus, 0) << view.err;
+    EXPECT_EQ(folder.Read(preview), drawn);
+  }
 }
 
 // --preview-size bounds a conversion's PNG as it bounds that of --view.
