@@ -10,55 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "cli/conversion.h"
-#include "cli/options.h"
-#include "os/platform-fake.h"
+#include "support/conversion_outcome.h"
 #include "support/fixture_files.h"
 #include "support/random_bitmaps.h"
 
 namespace pixtrace {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string script;
-  std::string output;
-  std::string diagnostics;
-};
+using testing::ConvertOnRoad;
+using testing::kLineByLine;
+using testing::kWholeImage;
 
-constexpr double kWholeImage = 1e9;
-constexpr double kLineByLine = 1;
-
-Outcome Convert(const std::string& picture, std::vector<std::string> options, double memory,
-                GridRoad road, long writeFailsAfter) {
-  FakePlatform fake;
-  fake.files["p.bmp"] = picture;
-  fake.freeMemory = memory;
-  fake.writeFailsAfter = writeFailsAfter;
-  // Layer 16 unmirrored: one layer, not the road by layers.
-  for (const char* option :
-       {"--scale", "1", "--layer", "16", "--no-mirror", "-o", "out.scr", "p.bmp"})
-    options.push_back(option);
-  Outcome run;
-  run.status = RunConversion(fake, ParseCommandLine(options), nullptr, road);
-  run.script = fake.files.count("out.scr") ? fake.files["out.scr"] : "(none)";
-  run.output = fake.output;
-  run.diagnostics = fake.diagnostics;
-  return run;
-}
-
-void ExpectSameBothWays(const std::string& picture, const std::vector<std::string>& options,
+void ExpectSameBothWays(const std::string& picture, std::vector<std::string> options,
                         long writeFailsAfter = -1) {
+  // Layer 16 unmirrored: one layer, not the road by layers.
+  for (const char* option : {"--scale", "1", "--layer", "16", "--no-mirror", "-o", "out.scr"})
+    options.push_back(option);
   for (double memory : {kWholeImage, kLineByLine}) {
     SCOPED_TRACE(memory == kWholeImage ? "whole image" : "line by line");
-    const Outcome packed =
-        Convert(picture, options, memory, GridRoad::packedWhereItFits, writeFailsAfter);
-    const Outcome bytes = Convert(picture, options, memory, GridRoad::bytesOnly, writeFailsAfter);
-    EXPECT_EQ(packed.status, bytes.status);
-    EXPECT_TRUE(packed.script == bytes.script) << "script differs (" << packed.script.size()
-                                               << " and " << bytes.script.size() << " bytes)";
-    EXPECT_EQ(packed.output, bytes.output);
-    EXPECT_EQ(packed.diagnostics, bytes.diagnostics);
+    testing::ExpectSameOutcome(
+        ConvertOnRoad(picture, options, memory, GridRoad::packedWhereItFits, writeFailsAfter),
+        ConvertOnRoad(picture, options, memory, GridRoad::bytesOnly, writeFailsAfter));
   }
 }
 

@@ -11,40 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/conversion.h"
-#include "cli/options.h"
-#include "os/platform-fake.h"
+#include "support/conversion_outcome.h"
 #include "support/fixture_files.h"
 #include "support/random_bitmaps.h"
 
 namespace pixtrace {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string script;
-  std::string output;
-  std::string diagnostics;
-};
-
-constexpr double kWholeImage = 1e9;
-constexpr double kLineByLine = 1;
-
-Outcome Convert(const std::string& picture, std::vector<std::string> options, double memory,
-                GridRoad road, long writeFailsAfter) {
-  FakePlatform fake;
-  fake.files["p.bmp"] = picture;
-  fake.files["out.scr"] = "the old script\r\n";
-  fake.freeMemory = memory;
-  fake.writeFailsAfter = writeFailsAfter;
-  options.push_back("p.bmp");
-  Outcome run;
-  run.status = RunConversion(fake, ParseCommandLine(options), nullptr, road);
-  run.script = fake.files.count("out.scr") ? fake.files["out.scr"] : "(none)";
-  run.output = fake.output;
-  run.diagnostics = fake.diagnostics;
-  return run;
-}
+using testing::ConvertOnRoad;
+using testing::kLineByLine;
+using testing::kWholeImage;
 
 void ExpectSameBothWays(const std::string& picture, const std::vector<std::string>& chosen,
                         long writeFailsAfter = -1) {
@@ -54,15 +30,11 @@ void ExpectSameBothWays(const std::string& picture, const std::vector<std::strin
     for (double memory : {kWholeImage, kLineByLine}) {
       SCOPED_TRACE(::testing::Message()
                    << "layer " << layer << ", " << (memory == kWholeImage ? "whole" : "by line"));
-      const Outcome alone =
-          Convert(picture, options, memory, GridRoad::packedWhereItFits, writeFailsAfter);
-      const Outcome layered =
-          Convert(picture, options, memory, GridRoad::mirrorByLayers, writeFailsAfter);
-      EXPECT_EQ(alone.status, layered.status);
-      EXPECT_TRUE(alone.script == layered.script) << "script differs (" << alone.script.size()
-                                                  << " and " << layered.script.size() << " bytes)";
-      EXPECT_EQ(alone.output, layered.output);
-      EXPECT_EQ(alone.diagnostics, layered.diagnostics);
+      const char* old = "the old script\r\n";
+      testing::ExpectSameOutcome(
+          ConvertOnRoad(picture, options, memory, GridRoad::packedWhereItFits, writeFailsAfter,
+                        old),
+          ConvertOnRoad(picture, options, memory, GridRoad::mirrorByLayers, writeFailsAfter, old));
     }
   }
 }
