@@ -77,11 +77,20 @@ class Origin : public ::testing::TestWithParam<OriginCase> {};
 
 // Every point of every rectangle, circle and wire moves by the same
 // amount, the picture's box (not the drawing's) decides it, and every other
-// line stays as it was: with circles and wires, merged or not, in both modes.
+// line stays as it was: with circles and wires, merged or not, mirrored or
+// not, on one layer or several, in both modes.
 TEST_P(Origin, MovesEveryPointOfTheDrawingAlike) {
   const OriginCase& c = GetParam();
-  const std::vector<std::vector<std::string>> variants = {
-      {}, {"--merge"}, {"--contour", "wires"}, {"--merge", "--contour", "wires"}};
+  // Layer 16 is mirrored (a bottom layer); two layers take the road by
+  // layers, which a mirrored layer with --merge takes too.
+  const std::vector<std::vector<std::string>> variants = {{},
+                                                          {"--merge"},
+                                                          {"--contour", "wires"},
+                                                          {"--merge", "--contour", "wires"},
+                                                          {"--layer", "16"},
+                                                          {"--layer", "16", "--merge"},
+                                                          {"--layer", "21,22"},
+                                                          {"--layer", "21,22", "--merge"}};
   for (const double memory : {kWholeImage, kLineByLine}) {
     for (const std::vector<std::string>& variant : variants) {
       SCOPED_TRACE((memory == kWholeImage ? "whole image " : "line by line ") +

@@ -25,9 +25,9 @@ class SectionRects {
  public:
   SectionRects(ScriptFile& out, const RectTexts& texts, const RunSettings& settings, bool merge,
                int32_t width)
-      : lines_(out, texts, settings.scaleX, settings.scaleY), width_(width) {
+      : lines_(out, texts, settings.scaleX, settings.scaleY, settings.shift), width_(width) {
     if (!merge) return;
-    merged_.emplace(out, texts, settings.scaleX, settings.scaleY);
+    merged_.emplace(out, texts, settings.scaleX, settings.scaleY, settings.shift);
     cells_.CreateOneRow(std::max(width, 0));
   }
 

@@ -33,7 +33,7 @@ std::vector<std::string> WrittenLines(float scaleX, float scaleY) {
   grid.Create(1, 10);
   for (int32_t c : {0, 1, 2, 5, 7, 8}) grid.Set(1, c, 1);
   for (const RectTexts* texts : {&kWholeImageTexts, &kLineByLineTexts}) {
-    RectLines lines(script, *texts, scaleX, scaleY);
+    RectLines lines(script, *texts, scaleX, scaleY, {});
     WriteRowRects(lines, grid, 1, 9, 1);
   }
   RunSettings settings;

@@ -21,7 +21,7 @@ void WriteContourOpening(ScriptFile& out);
 class CircleLines {
  public:
   // Every X moved by shift.x and every Y by shift.y.
-  CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift = {});
+  CircleLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift);
 
   // Room for the Y fields of rows 0..lastRow (FieldTable::Reserve).
   void ReserveRows(int32_t lastRow) {

@@ -39,7 +39,7 @@ TEST(CircleLines, MatchTheFormattedWrites) {
     const float scaleY = scales[static_cast<std::size_t>(random()) % scales.size()];
     for (float scaleYUsed : {scaleY, scaleX}) {
       SCOPED_TRACE(testing::Message() << scaleX << " " << scaleYUsed);
-      CircleLines circles(lines, scaleX, scaleYUsed);
+      CircleLines circles(lines, scaleX, scaleYUsed, {});
       std::vector<int32_t> rows = {1, 2, 32767, 32768, 40000};
       for (int i = 0; i < 40; ++i) rows.push_back(anyRow(random));
       for (int pass = 0; pass < 2; ++pass) {

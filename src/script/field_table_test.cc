@@ -78,7 +78,7 @@ TEST_F(TableLines, RectLinesMatchTheFormattedWrites) {
       SCOPED_TRACE(testing::Message() << scaleX << " " << scaleY);
       const std::vector<int32_t> starts = Indices(random);
       std::uniform_int_distribution<int32_t> rows(1, 32767);
-      RectLines rects(lines, *texts, scaleX, scaleY);
+      RectLines rects(lines, *texts, scaleX, scaleY, {});
       for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
         const int32_t x0 = starts[i];
         const int32_t x1 = std::max(x0 + 1, starts[i + 1]);
@@ -111,7 +111,7 @@ TEST_F(TableLines, RowsOneAfterAnotherMatchTheFormattedWrites) {
   for (const RectTexts* texts : {&kWholeImageTexts, &kLineByLineTexts}) {
     for (float scaleY : kScales) {
       SCOPED_TRACE(testing::Message() << scaleY);
-      RectLines rects(lines, *texts, 1.0f, scaleY);
+      RectLines rects(lines, *texts, 1.0f, scaleY, {});
       for (const int32_t first :
            {1, 9, 149, 32760, std::uniform_int_distribution<int32_t>(1, 30000)(random)}) {
         int32_t r = first;

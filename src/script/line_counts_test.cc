@@ -58,10 +58,10 @@ LineTally WriteMix(FakePlatform& fake, const Mix& mix) {
   auto below = [&random](uint32_t n) { return static_cast<int32_t>(random() % n); };
   const float huge = 3e7f;  // a few hundred columns reach the overflow
   const float scale = mix.seed % 3 == 0 ? huge : 0.5f;
-  RectLines whole(out, kWholeImageTexts, scale, 1.0f);
-  RectLines byLine(out, kLineByLineTexts, 1.0f, mix.seed % 3 == 1 ? huge : 2.0f);
-  CircleLines circles(out, 1.0f, mix.seed % 5 == 0 ? huge : 1.0f);
-  WireLines wires(out, 1.0f, 1.0f);
+  RectLines whole(out, kWholeImageTexts, scale, 1.0f, {});
+  RectLines byLine(out, kLineByLineTexts, 1.0f, mix.seed % 3 == 1 ? huge : 2.0f, {});
+  CircleLines circles(out, 1.0f, mix.seed % 5 == 0 ? huge : 1.0f, {});
+  WireLines wires(out, 1.0f, 1.0f, {});
   const std::string texts[] = {"RECT (1 2) (3 4);\r\n",
                                "CHANGE LAYER 16;\r\n",
                                "WI",
@@ -142,33 +142,33 @@ TEST(LineCounts, OneBuiltLineWithAnOverflowedFieldMarksTheScript) {
   const Case cases[] = {
       {"RECT X",
        [&](ScriptFile& out, int32_t at) {
-         RectLines lines(out, kWholeImageTexts, huge, 1.0f);
+         RectLines lines(out, kWholeImageTexts, huge, 1.0f, {});
          lines.StartRow(1);
          lines.Start(at);
          lines.End(at);
        }},
       {"RECT Y",
        [&](ScriptFile& out, int32_t at) {
-         RectLines lines(out, kLineByLineTexts, 1.0f, huge);
+         RectLines lines(out, kLineByLineTexts, 1.0f, huge, {});
          lines.StartRow(at);
          lines.Start(1);
          lines.End(2);
        }},
       {"CIRCLE X",
        [&](ScriptFile& out, int32_t at) {
-         CircleLines lines(out, huge, 1.0f);
+         CircleLines lines(out, huge, 1.0f, {});
          lines.StartColumn(at);
          lines.Write(1);
        }},
       {"CIRCLE Y",
        [&](ScriptFile& out, int32_t at) {
-         CircleLines lines(out, 1.0f, huge);
+         CircleLines lines(out, 1.0f, huge, {});
          lines.StartColumn(1);
          lines.Write(at);
        }},
       {"WIRE",
        [&](ScriptFile& out, int32_t at) {
-         WireLines lines(out, huge, 1.0f);
+         WireLines lines(out, huge, 1.0f, {});
          const CellCorner corners[] = {{1, 1}, {at, 1}};
          lines.Write(corners);
        }},

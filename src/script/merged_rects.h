@@ -18,7 +18,7 @@ class MergedRects {
  public:
   // Every X moved by shift.x and every Y by shift.y.
   MergedRects(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
-              DrawingShift shift = {});
+              DrawingShift shift);
 
   // The runs of grid row `gridRow`, columns 0 .. width - 1, as row number
   // `rowNumber`; the rows come one after the other, ascending.

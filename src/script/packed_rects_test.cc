@@ -48,7 +48,7 @@ BothWays WriteBothWays(const std::vector<bool>& cells, int32_t rowPixels, int32_
     out.Open({ScriptTarget::Kind::created, "BMP.SCR",
               packedRoad ? &result.packedTally : &result.bytesTally},
              noBitmap);
-    RectLines lines(out, texts, scaleX, scaleY);
+    RectLines lines(out, texts, scaleX, scaleY, {});
     if (packedRoad) {
       PackedMarks marks;
       marks.Create(rowNumber, rowPixels);
@@ -158,7 +158,7 @@ TEST(PackedRowRects, ReadsNoWordPastTheWidth) {
       BitmapFile noBitmap(fake);
       ScriptFile out(fake);
       out.Open("BMP.SCR", noBitmap);
-      RectLines lines(out, kLineByLineTexts, 1, 1);
+      RectLines lines(out, kLineByLineTexts, 1, 1, {});
       WritePackedRowRects(lines, words.data(), width, 1);
       out.Close();
       SCOPED_TRACE(::testing::Message() << "width " << width << ", pattern " << pattern);
@@ -191,7 +191,7 @@ TEST(PackedRowRects, SameFileAsTheByteGridOverManyBuffers) {
       ScriptFile out(fake);
       LineTally& tally = tallies[packedRoad ? 0 : 1];
       out.Open({ScriptTarget::Kind::created, "T.SCR", &tally}, noBitmap);
-      RectLines lines(out, kLineByLineTexts, 0.5f, 1.5f);
+      RectLines lines(out, kLineByLineTexts, 0.5f, 1.5f, {});
       PackedMarks marks;
       marks.Create(height, rowPixels);
       MarkGrid grid;

@@ -80,7 +80,7 @@ class RectLines {
  public:
   // Every X moved by shift.x and every Y by shift.y.
   RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, float scaleY,
-            DrawingShift shift = {});
+            DrawingShift shift);
   RectLines(const RectLines&) = delete;
   RectLines& operator=(const RectLines&) = delete;
 

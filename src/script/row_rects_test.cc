@@ -39,7 +39,7 @@ class RowRectsTest : public test::ScriptFixture {
   }
   // WriteRowRects through the lines of an attempt of the settings' scales.
   void WriteRow(int32_t gridRow, int32_t rowNumber, const RectTexts& texts) {
-    RectLines lines(state.scriptFile, texts, state.settings.scaleX, state.settings.scaleY);
+    RectLines lines(state.scriptFile, texts, state.settings.scaleX, state.settings.scaleY, {});
     WriteRowRects(lines, state.markGrid, gridRow, state.geometry.width, rowNumber);
   }
 };

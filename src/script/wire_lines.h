@@ -22,7 +22,7 @@ namespace pixtrace {
 class WireLines {
  public:
   // Every X moved by shift.x and every Y by shift.y.
-  WireLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift = {});
+  WireLines(ScriptFile& out, float scaleX, float scaleY, DrawingShift shift);
   // One outline's corners, the first not repeated at the end.
   void Write(std::span<const CellCorner> corners);
 

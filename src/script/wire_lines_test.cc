@@ -16,7 +16,7 @@ class WireLinesTest : public test::ScriptFixture {};
 
 // One closed path per line, width 0, the first point again at its end.
 TEST_F(WireLinesTest, ClosedPathOfTheCorners) {
-  WireLines lines(state.scriptFile, 1, 1);
+  WireLines lines(state.scriptFile, 1, 1, {});
   const std::vector<CellCorner> square = {{0, 3}, {2, 3}, {2, 1}, {0, 1}};
   lines.Write(square);
   lines.Write(std::vector<CellCorner>{});  // nothing to draw: no line
@@ -29,7 +29,7 @@ TEST_F(WireLinesTest, ClosedPathOfTheCorners) {
 // An outline longer than the file's buffer comes out whole, on one line,
 // after a short one and before another.
 TEST_F(WireLinesTest, LongOutlinesAreWrittenWhole) {
-  WireLines lines(state.scriptFile, 1, 1);
+  WireLines lines(state.scriptFile, 1, 1, {});
   std::vector<CellCorner> stairs;
   for (int32_t i = 0; i < 100000; ++i) {
     stairs.push_back({i, i});
@@ -56,8 +56,8 @@ TEST_F(WireLinesTest, LongOutlinesAreWrittenWhole) {
 TEST_F(WireLinesTest, PointsAreWrittenAsTheRectLinesWriteTheirCorners) {
   const float scales[][2] = {{1, 1}, {1.0f / 600, 1.0f / 600}, {0.5f, 0.25f}, {2540, 3}};
   for (const auto& scale : scales) {
-    WireLines wires(state.scriptFile, scale[0], scale[1]);
-    RectLines rects(state.scriptFile, kWholeImageTexts, scale[0], scale[1]);
+    WireLines wires(state.scriptFile, scale[0], scale[1], {});
+    RectLines rects(state.scriptFile, kWholeImageTexts, scale[0], scale[1], {});
     for (const CellCorner corner : {CellCorner{0, 1}, CellCorner{7, 3}, CellCorner{1000, 400}}) {
       wires.Write(std::vector<CellCorner>{corner, {corner.x + 1, corner.y}});
       rects.StartRow(corner.y);  // the run's first point is its lower left corner
