@@ -39,16 +39,19 @@ void ExpectSameBothWays(const std::string& picture, const std::vector<std::strin
   }
 }
 
-const std::vector<std::vector<std::string>> kSelections = {{"--value", "0"},
-                                                           {"--value", "1"},
-                                                           {"--value", "7"},
-                                                           {},
-                                                           {"--invert"},
-                                                           {"--threshold", "30%"},
-                                                           {"--value", "1", "--merge"},
-                                                           {"--value", "0", "--contour", "none"},
-                                                           {"--value", "0", "--contour", "wires"},
-                                                           {"--value", "1", "--strict"}};
+const std::vector<std::vector<std::string>> kSelections = {
+    {"--value", "0"},
+    {"--value", "1"},
+    {"--value", "7"},
+    {},
+    {"--invert"},
+    {"--threshold", "30%"},
+    {"--value", "1", "--merge"},
+    {"--value", "0", "--contour", "none"},
+    {"--value", "0", "--contour", "wires"},
+    {"--value", "1", "--strict"},
+    {"--value", "0", "--origin", "center"},
+    {"--value", "1", "--merge", "--origin", "-99999.5,1e5"}};
 
 TEST(MirrorRoad, PaletteBitmapsGiveTheSameBytes) {
   std::mt19937 random(29);

@@ -137,9 +137,7 @@ void LineByLineLayers(PixelRun& run, std::span<const LayerPlan> plans, bool merg
 }
 
 // A layer drawn alone, mirrored, by the run's own value, neither grown nor
-// clipped nor merged, from a plain stored picture into a file (merged
-// rectangles of a mirrored picture differ from the road by layers': a
-// fuzzed picture showed it): the one layer's road
+// clipped, from a plain stored picture into a file: the one layer's road
 // on the mirrored rows gives its script. Written to standard output or
 // echoed, the script of a picture that fails inside would differ in what
 // went out before (this road writes each row at once), and run-length rows
@@ -177,7 +175,7 @@ MemoryMode RunLayeredPhase(PixelRun& run, std::span<const LayerPlan> plans,
                            std::span<ArtworkChecks* const> checks,
                            std::vector<LayerOutcome>& outcomes) {
   outcomes.assign(plans.size(), LayerOutcome());
-  if (!merge && DrawsMirroredAlone(run, plans, target, checks))
+  if (DrawsMirroredAlone(run, plans, target, checks))
     return MirroredAlone(run, target, merge, *checks[0], outcomes[0]);
   const BitmapGeometry& geometry = run.geometry();
   // The choice of one layer's run: the same estimate against the same
