@@ -310,7 +310,11 @@ FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& pi
         AppendRows(picture, static_cast<int32_t>(first), end, depth, room.data(), rowBytes, raw);
       };
     }
-    pieces.emplace(*zlib, pieceRule.threads, std::move(filler));
+    // No more threads than pieces: each costs its start.
+    const double count = std::ceil(static_cast<double>(picture.height) /
+                                   RowsPerPiece(pieceRule.pieceBytes, rowBytes));
+    pieces.emplace(*zlib, static_cast<int>(std::min<double>(pieceRule.threads, count)),
+                   std::move(filler));
   }
   PngSink sink{&api, &out, std::nullopt, nullptr};
   const SinkScope scope(sink);

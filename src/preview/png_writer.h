@@ -31,11 +31,13 @@ struct PalettePicture {
 int PngBitDepth(std::size_t colors);
 
 // How a large PNG's image data is deflated: where it has at least
-// `leastBytes`, in pieces of about `pieceBytes` on `threads` threads of
-// its own beside the rows' drawing; a smaller one row by row through
-// libpng. The same pixels either way.
+// `leastBytes` (a piece, so that even a picture of 2000 x 1600 pixels
+// of 2 bits takes several threads), in pieces of about `pieceBytes` on
+// `threads` threads of its own (no more than there are pieces) beside the
+// rows' drawing; a smaller one row by row through libpng. The same pixels
+// either way.
 struct PngPieces {
-  std::size_t leastBytes = std::size_t{1} << 20;
+  std::size_t leastBytes = std::size_t{256} << 10;
   std::size_t pieceBytes = std::size_t{256} << 10;
   int threads = 3;
 };
