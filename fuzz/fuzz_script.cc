@@ -182,10 +182,13 @@ void CompareReadAhead(const std::string& script) {
 }
 
 // The PNG preview in bands of a few rows, its shapes and rows kept in memory
-// and read again for each band: the same picture, summary and faults.
+// (the bands drawn on threads of their own, on none, or on more than there
+// are bands) and read again for each band: the same picture, summary and
+// faults.
 void CompareKept(const std::string& script) {
-  std::string results[2];
-  for (bool keep : {false, true}) {
+  enum Road { readAgain, kept, keptOnNoThread, keptOnManyThreads, roads };
+  std::string results[roads];
+  for (int road = readAgain; road < roads; ++road) {
     pixtrace::FakePlatform fake;
     fake.files["F.SCR"] = script;
     pixtrace::PreviewRequest request;
@@ -194,12 +197,15 @@ void CompareKept(const std::string& script) {
     request.longestSide = 24;
     request.memoryBudget = 4000;  // a few rows a band
     request.readAhead = false;
-    request.keepRows = request.keepShapes = keep;
+    request.keepRows = request.keepShapes = road != readAgain;
+    if (road == keptOnNoThread) request.bandThreads = request.deflateThreads = 0;
+    if (road == keptOnManyThreads) request.bandThreads = request.deflateThreads = 9;
     const int status = pixtrace::WritePreview(fake, request);
-    results[keep] = std::to_string(status) + "\n" + fake.output + "\n" + fake.diagnostics + "\n" +
+    results[road] = std::to_string(status) + "\n" + fake.output + "\n" + fake.diagnostics + "\n" +
                     fake.files["F.PNG"];
   }
-  if (results[0] != results[1]) std::abort();
+  for (int road = kept; road < roads; ++road)
+    if (results[road] != results[readAgain]) std::abort();
 }
 
 }  // namespace

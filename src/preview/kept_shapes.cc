@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace pixtrace {
 
@@ -68,6 +70,7 @@ KeptShapes::KeptShapes(Raster& raster, int64_t most, int32_t bandRows)
 
 void KeptShapes::Drop() {
   complete_ = false;
+  recorded_ = nullptr;
   shapes_ = {};
   rows_ = {};
 }
@@ -106,10 +109,59 @@ void KeptShapes::Order() {
   std::vector<uint32_t> starts(static_cast<std::size_t>(height / bandRows + 2), 0);
   for (const Rows& rows : rows_) ++starts[static_cast<std::size_t>(rows.first / bandRows) + 1];
   for (std::size_t band = 1; band < starts.size(); ++band) starts[band] += starts[band - 1];
-  byBand_.resize(shapes_.size());
-  for (std::size_t k = 0; k < shapes_.size(); ++k)
+  byBand_.resize(rows_.size());
+  for (std::size_t k = 0; k < rows_.size(); ++k)
     byBand_[starts[static_cast<std::size_t>(rows_[k].first / bandRows)]++] =
         static_cast<uint32_t>(k);
+}
+
+void KeptShapes::KeepRecorded(const ShapeRecord& record, int threads) {
+  if (!complete_) return;
+  const std::size_t count = record.Count();
+  if (!record.Complete() || !shapes_.empty() || count > most_) return Drop();
+  recorded_ = &record;
+  shapes_ = {};
+  rows_.resize(count);
+  // The rows of a share of the shapes each; the shares are one after the
+  // other, and no two threads write the same one.
+  const std::size_t shares = static_cast<std::size_t>(threads) + 1;
+  auto work = [&](std::size_t share) {
+    for (std::size_t k = count * share / shares; k < count * (share + 1) / shares; ++k) {
+      const Shape& shape = record.At(k);
+      const auto rows =
+          shape.circle
+              ? raster_.RowsOf(ScriptCircle{shape.a, shape.b, shape.c, shape.d, shape.layer})
+              : raster_.RowsOf(ScriptRect{shape.a, shape.b, shape.c, shape.d, shape.layer});
+      rows_[k] = {rows.first, rows.second};
+    }
+  };
+  std::vector<std::thread> started;
+  std::size_t share = 1;
+  try {
+    for (; share < shares; ++share) started.emplace_back(work, share);
+  } catch (const std::system_error&) {
+  }  // the shares of the threads not started are worked out here
+  work(0);
+  for (std::thread& thread : started) thread.join();
+  for (; share < shares; ++share) work(share);
+}
+
+void KeptShapes::DrawShape(Raster& raster, uint32_t k) const {
+  const Shape& shape = recorded_ != nullptr ? recorded_->At(k) : shapes_[k];
+  if (shape.circle) {
+    raster.Circle({shape.a, shape.b, shape.c, shape.d, shape.layer});
+  } else {
+    raster.Rect({shape.a, shape.b, shape.c, shape.d, shape.layer});
+  }
+}
+
+void KeptShapes::DrawOn(Raster& raster) const {
+  const int32_t first = raster.BandFirst(), end = raster.BandEnd();
+  if (first == end) return;
+  // Each shape's rows are beside the others', so that the search reads
+  // little memory.
+  for (std::size_t k = 0; k < rows_.size(); ++k)
+    if (rows_[k].first < end && rows_[k].end > first) DrawShape(raster, static_cast<uint32_t>(k));
 }
 
 void KeptShapes::Draw() {
@@ -138,12 +190,7 @@ void KeptShapes::Draw() {
     const Rows rows = rows_[k];
     if (rows.end <= first) continue;
     if (rows.end > end) reaching_.push_back(k);
-    const Shape& shape = shapes_[k];
-    if (shape.circle) {
-      raster_.Circle({shape.a, shape.b, shape.c, shape.d, shape.layer});
-    } else {
-      raster_.Rect({shape.a, shape.b, shape.c, shape.d, shape.layer});
-    }
+    DrawShape(raster_, k);
   }
 }
 

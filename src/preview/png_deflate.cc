@@ -2,6 +2,7 @@
 
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace pixtrace {
 namespace {
@@ -12,8 +13,8 @@ constexpr std::size_t kAdlerBytes = 4;
 
 }  // namespace
 
-PngDeflate::PngDeflate(const ZlibApi& zlib, int threads)
-    : zlib_(zlib), pieces_(static_cast<std::size_t>(threads) + 2) {
+PngDeflate::PngDeflate(const ZlibApi& zlib, int threads, Filler filler)
+    : zlib_(zlib), filler_(std::move(filler)), pieces_(static_cast<std::size_t>(threads) + 2) {
   try {
     for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { Run(); });
   } catch (const std::system_error&) {
@@ -42,7 +43,7 @@ void PngDeflate::Give(bool last) {
   piece.last = last;
   piece.done = false;
   if (threads_.empty()) {
-    piece.failed = !Deflate(piece, given_ == 0);
+    FillAndDeflate(piece, given_);
     const std::lock_guard lock(mutex_);
     piece.done = true;
     ++given_;
@@ -69,10 +70,18 @@ const PngDeflate::Piece* PngDeflate::Next(bool wait) {
   ++taken_;
   holding_ = true;
   lock.unlock();
+  if (piece.thrown) std::rethrow_exception(piece.thrown);
   // A thread's allocations can fail where the caller's do not (a tight
   // address space has no room for another malloc arena): such a piece is
-  // deflated again here before the memory counts as short.
-  if (piece.failed && (threads_.empty() || !Deflate(piece, first))) throw std::bad_alloc();
+  // filled and deflated again here before the memory counts as short.
+  if (piece.shortOfRoom && !threads_.empty()) {
+    piece.raw.clear();
+    filler_(taken_ - 1, piece.raw);
+    piece.shortOfRoom = false;
+    piece.failed = true;
+  }
+  if (piece.shortOfRoom || (piece.failed && (threads_.empty() || !Deflate(piece, first))))
+    throw std::bad_alloc();
   adler_ = zlib_.adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.raw.size()));
   if (piece.last) {
     for (std::size_t k = 0; k < kAdlerBytes; ++k)
@@ -117,6 +126,25 @@ bool PngDeflate::Deflate(Piece& piece, bool first) {
   return whole;
 }
 
+// Fills the piece where a filler does, and deflates it; what is wrong is
+// left in the piece for Next.
+void PngDeflate::FillAndDeflate(Piece& piece, uint64_t index) {
+  piece.failed = piece.shortOfRoom = false;
+  piece.thrown = nullptr;
+  if (filler_) {
+    try {
+      filler_(index, piece.raw);
+    } catch (const std::bad_alloc&) {
+      piece.shortOfRoom = true;
+      return;
+    } catch (...) {
+      piece.thrown = std::current_exception();
+      return;
+    }
+  }
+  piece.failed = !Deflate(piece, index == 0);
+}
+
 void PngDeflate::Run() {
   for (;;) {
     std::unique_lock lock(mutex_);
@@ -125,9 +153,8 @@ void PngDeflate::Run() {
     const uint64_t index = started_++;
     Piece& piece = pieces_[index % pieces_.size()];
     lock.unlock();
-    const bool deflated = Deflate(piece, index == 0);
+    FillAndDeflate(piece, index);
     lock.lock();
-    piece.failed = !deflated;
     piece.done = true;
     lock.unlock();
     done_.notify_all();

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,9 +31,14 @@ struct ZlibApi {
 // order after the zlib header, with their checksums combined behind them,
 // are the stream. Which bytes make a piece is the caller's, so the stream
 // is the same on any number of threads, also on none (where no thread can
-// be started each piece is deflated as it is given).
+// be started each piece is deflated as it is given). Where a filler is
+// given, a piece's bytes are filled by it on the thread that deflates it.
 class PngDeflate {
  public:
+  // Fills piece `index` (0 on) into `raw` (empty, its room reserved); may
+  // be called on any of the threads, for pieces in any order.
+  using Filler = std::function<void(uint64_t index, std::vector<uint8_t>& raw)>;
+
   struct Piece {
     std::vector<uint8_t> raw;  // the bytes to deflate
     std::unique_ptr<Bytef[]> out;
@@ -39,10 +46,12 @@ class PngDeflate {
     uLong adler = 0;
     bool last = false;
     bool done = false;
-    bool failed = false;  // no memory to deflate it
+    bool failed = false;        // no memory to deflate it
+    bool shortOfRoom = false;   // no memory to fill it
+    std::exception_ptr thrown;  // what filling it threw
   };
 
-  PngDeflate(const ZlibApi& zlib, int threads);
+  PngDeflate(const ZlibApi& zlib, int threads, Filler filler = {});
   ~PngDeflate();
   PngDeflate(const PngDeflate&) = delete;
   PngDeflate& operator=(const PngDeflate&) = delete;
@@ -50,22 +59,25 @@ class PngDeflate {
   // Whether every piece is given or held: Next frees one.
   bool Full() const { return given_ - taken_ + (holding_ ? 1 : 0) >= pieces_.size(); }
   // The next piece's bytes to fill (empty, room for `bytes` reserved),
-  // where not Full(); then Give.
+  // where not Full(); then Give (with a filler, they are left to it).
   std::vector<uint8_t>& Fill(std::size_t bytes);
-  // Hands the piece filled over to be deflated; `last` ends the stream.
+  // Hands the piece filled over to be deflated (with a filler, to be
+  // filled and deflated); `last` ends the stream.
   void Give(bool last);
   // The next piece's part of the zlib stream in order (the first with the
   // header, the last with the checksum), valid until the next call; null
   // when every piece given was taken, or, without `wait`, when the next
   // one is not deflated yet. Throws std::bad_alloc where there was no
-  // memory to deflate it.
+  // memory to deflate it, and what the filler threw where it threw.
   const Piece* Next(bool wait);
 
  private:
   bool Deflate(Piece& piece, bool first);
+  void FillAndDeflate(Piece& piece, uint64_t index);
   void Run();
 
   const ZlibApi& zlib_;
+  Filler filler_;
   std::vector<Piece> pieces_;  // in turn: piece k in pieces_[k % size]
   uint64_t given_ = 0, started_ = 0, taken_ = 0;
   bool holding_ = false;  // the piece taken last is still the caller's

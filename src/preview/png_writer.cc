@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "picture/format_library.h"
@@ -139,19 +140,31 @@ void PackRow(png_bytep row, int32_t width, int depth) {
   PackRowOf<4>(row, width);
 }
 
-// Fills the next piece with rows [first, end) as the image data holds
-// them (each behind its filter byte) and gives it; false when a row threw
-// or there was no memory (kept in `sink`).
+// Appends rows [first, end) to `raw` as the image data holds them (each
+// behind its filter byte), `row` a row's room; throws what a row threw.
+void AppendRows(const PalettePicture& picture, int32_t first, int32_t end, int depth, png_bytep row,
+                std::size_t rowBytes, std::vector<uint8_t>& raw) {
+  for (int32_t y = first; y < end; ++y) {
+    picture.row(y, row);
+    if (!picture.packed && depth < 8) PackRow(row, picture.width, depth);
+    raw.push_back(PNG_FILTER_VALUE_NONE);
+    raw.insert(raw.end(), row, row + rowBytes);
+  }
+}
+
+// The rows of a piece of the image data.
+int32_t RowsPerPiece(std::size_t pieceBytes, std::size_t rowBytes) {
+  return static_cast<int32_t>(std::clamp<std::size_t>(pieceBytes / (rowBytes + 1), 1, INT32_MAX));
+}
+
+// Fills the next piece with rows [first, end), or leaves them to the
+// pieces' filler, and gives it; false when a row threw or there was no
+// memory (kept in `sink`).
 bool GivePiece(const PalettePicture& picture, PngDeflate& pieces, int32_t first, int32_t end,
                int depth, png_bytep row, std::size_t rowBytes, PngSink& sink) {
   try {
     std::vector<uint8_t>& raw = pieces.Fill(static_cast<std::size_t>(end - first) * (rowBytes + 1));
-    for (int32_t y = first; y < end; ++y) {
-      if (!RowOf(picture, y, row, sink)) return false;
-      if (!picture.packed && depth < 8) PackRow(row, picture.width, depth);
-      raw.push_back(PNG_FILTER_VALUE_NONE);
-      raw.insert(raw.end(), row, row + rowBytes);
-    }
+    if (!picture.rowsOnAnyThread) AppendRows(picture, first, end, depth, row, rowBytes, raw);
     pieces.Give(end == picture.height);
     return true;
   } catch (...) {
@@ -221,8 +234,7 @@ bool WriteImage(const PngWriteApi& api, png_structp png, png_infop info,
   // The image data deflated in pieces, each written as an IDAT chunk of
   // its own once it is deflated, in order.
   const std::size_t rowBytes = (static_cast<std::size_t>(picture.width) * depth + 7) / 8;
-  const auto rowsPerPiece =
-      static_cast<int32_t>(std::clamp<std::size_t>(pieceBytes / (rowBytes + 1), 1, INT32_MAX));
+  const int32_t rowsPerPiece = RowsPerPiece(pieceBytes, rowBytes);
   const png_byte idat[5] = "IDAT";
   const PngDeflate::Piece* piece = nullptr;
   for (int32_t y = 0; y < picture.height;) {
@@ -275,17 +287,34 @@ FileError WritePng(Platform& platform, OutputFile& out, const PalettePicture& pi
       perMetre >= 1 && perMetre < 2e9 ? static_cast<png_uint_32>(std::lround(perMetre)) : 0;
 
   const PngWriteApi api = LoadPngWriteApi(platform);
-  const std::size_t rowBytes = (static_cast<std::size_t>(picture.width) *
-                                    static_cast<std::size_t>(PngBitDepth(picture.palette.size())) +
-                                7) /
-                               8;
+  const int depth = PngBitDepth(picture.palette.size());
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(depth) + 7) / 8;
   const bool inPieces = static_cast<double>(rowBytes + 1) * picture.height >=
                         static_cast<double>(pieceRule.leastBytes);
   std::optional<ZlibApi> zlib;
   std::optional<PngDeflate> pieces;
   if (inPieces) {
     zlib = LoadZlibApi(platform);
-    pieces.emplace(*zlib, pieceRule.threads);
+    // Rows that may be made on any thread are made by the thread that
+    // deflates them, each piece's rows in a row's room of its own.
+    PngDeflate::Filler filler;
+    if (picture.rowsOnAnyThread) {
+      const int32_t rowsPerPiece = RowsPerPiece(pieceRule.pieceBytes, rowBytes);
+      filler = [&picture, depth, rowBytes, rowsPerPiece](uint64_t index,
+                                                         std::vector<uint8_t>& raw) {
+        const int64_t first = static_cast<int64_t>(index) * rowsPerPiece;
+        const auto end =
+            static_cast<int32_t>(std::min<int64_t>(first + rowsPerPiece, picture.height));
+        std::vector<png_byte> room(static_cast<std::size_t>(picture.width));
+        AppendRows(picture, static_cast<int32_t>(first), end, depth, room.data(), rowBytes, raw);
+      };
+    }
+    // No more threads than pieces: each costs its start.
+    const double count = std::ceil(static_cast<double>(picture.height) /
+                                   RowsPerPiece(pieceRule.pieceBytes, rowBytes));
+    pieces.emplace(*zlib, static_cast<int>(std::min<double>(pieceRule.threads, count)),
+                   std::move(filler));
   }
   PngSink sink{&api, &out, std::nullopt, nullptr};
   const SinkScope scope(sink);

@@ -15,23 +15,29 @@ namespace pixtrace {
 // A palette picture given row by row: `row(y, indices)` fills the palette
 // indices of row y (0 at the top), asked for in order, once each: a byte
 // each, or where `packed`, PngBitDepth bits each, as the PNG holds them
-// (the first pixel in the first byte's high bits).
+// (the first pixel in the first byte's high bits). Where
+// `rowsOnAnyThread`, rows may be asked for on several threads at once, in
+// any order, each once: a large picture's rows are then made on the
+// threads that deflate them.
 struct PalettePicture {
   int32_t width = 1, height = 1;
   std::vector<Rgb> palette;
   std::function<void(int32_t y, uint8_t* indices)> row;
   bool packed = false;
+  bool rowsOnAnyThread = false;
 };
 
 // The bits a pixel of a palette of `colors` takes: 1, 2, 4 or 8.
 int PngBitDepth(std::size_t colors);
 
 // How a large PNG's image data is deflated: where it has at least
-// `leastBytes`, in pieces of about `pieceBytes` on `threads` threads of
-// its own beside the rows' drawing; a smaller one row by row through
-// libpng. The same pixels either way.
+// `leastBytes` (a piece, so that even a picture of 2000 x 1600 pixels
+// of 2 bits takes several threads), in pieces of about `pieceBytes` on
+// `threads` threads of its own (no more than there are pieces) beside the
+// rows' drawing; a smaller one row by row through libpng. The same pixels
+// either way.
 struct PngPieces {
-  std::size_t leastBytes = std::size_t{1} << 20;
+  std::size_t leastBytes = std::size_t{256} << 10;
   std::size_t pieceBytes = std::size_t{256} << 10;
   int threads = 3;
 };

@@ -105,9 +105,10 @@ TEST(WritePng, PacksRowsOfIndicesIntoThePalettesBits) {
 }
 
 // The image data of a picture deflated in pieces on threads (one row a
-// piece, several, all in one; on no thread, one, three) decodes to what
+// piece, several, all in one; on no thread, one, three, eight; its rows
+// made on this thread or on those that deflate them) decodes to what
 // libpng's own rows give, with the same chunks before it; the file is
-// the same on any number of threads.
+// the same on any number of threads, wherever the rows are made.
 TEST(WritePng, APictureDeflatedInPiecesIsThePictureWrittenRowByRow) {
   constexpr std::size_t kRowByRow = SIZE_MAX;
   for (const int colors : {2, 16, 200}) {
@@ -123,7 +124,8 @@ TEST(WritePng, APictureDeflatedInPiecesIsThePictureWrittenRowByRow) {
           for (int32_t x = 0; x < width; ++x)
             indices[x] = static_cast<uint8_t>(x / 7 % 3 == 0 ? y % colors : (x * y + x) % colors);
         };
-        auto write = [&](const PngPieces& pieces) {
+        auto write = [&](const PngPieces& pieces, bool rowsOnAnyThread = false) {
+          picture.rowsOnAnyThread = rowsOnAnyThread;
           FakePlatform fake;
           ErrorNumber error{};
           auto out = fake.CreateOutput("P.PNG", nullptr, error);
@@ -136,60 +138,69 @@ TEST(WritePng, APictureDeflatedInPiecesIsThePictureWrittenRowByRow) {
         ASSERT_TRUE(expected.ok);
         const std::size_t head = rowByRow.find("IDAT") - 4;  // before its length
         for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{100}, kRowByRow / 2}) {
-          std::string files[3];
-          for (const int threads : {0, 1, 3}) {
-            const std::string file = write({0, pieceBytes, threads});
-            const std::string name = std::to_string(colors) + " colours, " + std::to_string(width) +
-                                     " x " + std::to_string(height) + ", pieces of " +
-                                     std::to_string(pieceBytes) + ", " + std::to_string(threads) +
-                                     " threads";
-            const test::DecodedPng png = test::DecodePng(file);
-            ASSERT_TRUE(png.ok) << name;
-            EXPECT_EQ(png.width, expected.width) << name;
-            EXPECT_EQ(png.height, expected.height) << name;
-            EXPECT_EQ(png.bitDepth, expected.bitDepth) << name;
-            EXPECT_EQ(png.paletteSize, expected.paletteSize) << name;
-            EXPECT_EQ(png.text, expected.text) << name;
-            EXPECT_EQ(png.pixelsPerMetreX, expected.pixelsPerMetreX) << name;
-            EXPECT_EQ(png.rgb, expected.rgb) << name;
-            EXPECT_EQ(file.substr(0, head), rowByRow.substr(0, head)) << name;
-            files[threads == 0 ? 0 : threads == 1 ? 1 : 2] = file;
+          std::string first;
+          for (const int threads : {0, 1, 3, 8}) {
+            for (const bool anyThread : {false, true}) {
+              const std::string file = write({0, pieceBytes, threads}, anyThread);
+              const std::string name =
+                  std::to_string(colors) + " colours, " + std::to_string(width) + " x " +
+                  std::to_string(height) + ", pieces of " + std::to_string(pieceBytes) + ", " +
+                  std::to_string(threads) + " threads" + (anyThread ? ", rows on them" : "");
+              const test::DecodedPng png = test::DecodePng(file);
+              ASSERT_TRUE(png.ok) << name;
+              EXPECT_EQ(png.width, expected.width) << name;
+              EXPECT_EQ(png.height, expected.height) << name;
+              EXPECT_EQ(png.bitDepth, expected.bitDepth) << name;
+              EXPECT_EQ(png.paletteSize, expected.paletteSize) << name;
+              EXPECT_EQ(png.text, expected.text) << name;
+              EXPECT_EQ(png.pixelsPerMetreX, expected.pixelsPerMetreX) << name;
+              EXPECT_EQ(png.rgb, expected.rgb) << name;
+              EXPECT_EQ(file.substr(0, head), rowByRow.substr(0, head)) << name;
+              if (first.empty()) first = file;
+              EXPECT_EQ(file, first) << name;
+            }
           }
-          EXPECT_EQ(files[1], files[0]);
-          EXPECT_EQ(files[2], files[0]);
         }
       }
     }
   }
 }
 
-// Row by row and in pieces alike.
+// Row by row and in pieces alike, the rows made on this thread or on
+// those that deflate them.
 const PngPieces kBothWays[] = {{}, {0, 1, 2}};
 
 TEST(WritePng, ReportsTheFailedWrite) {
   for (const PngPieces& pieces : kBothWays) {
-    Picture picture;
-    FakePlatform fake;
-    fake.failingOutputPath = "P.PNG";
-    fake.writeFailsAfter = 10;
-    ErrorNumber error{};
-    auto out = fake.CreateOutput("P.PNG", nullptr, error);
-    EXPECT_EQ(WritePng(fake, *out, picture.Png(), 1, {}, pieces), ErrorNumber::diskFull);
+    for (const bool anyThread : {false, true}) {
+      Picture picture;
+      FakePlatform fake;
+      fake.failingOutputPath = "P.PNG";
+      fake.writeFailsAfter = 10;
+      ErrorNumber error{};
+      auto out = fake.CreateOutput("P.PNG", nullptr, error);
+      PalettePicture png = picture.Png();
+      png.rowsOnAnyThread = anyThread;
+      EXPECT_EQ(WritePng(fake, *out, png, 1, {}, pieces), ErrorNumber::diskFull);
+    }
   }
 }
 
 // A row that cannot be drawn ends the picture; what it threw comes out.
 TEST(WritePng, ThrowsOnWhatARowThrew) {
   for (const PngPieces& pieces : kBothWays) {
-    Picture picture;
-    PalettePicture png = picture.Png();
-    png.row = [](int32_t y, uint8_t*) {
-      if (y == 1) throw std::runtime_error("row 1");
-    };
-    FakePlatform fake;
-    ErrorNumber error{};
-    auto out = fake.CreateOutput("P.PNG", nullptr, error);
-    EXPECT_THROW(WritePng(fake, *out, png, 1, {}, pieces), std::runtime_error);
+    for (const bool anyThread : {false, true}) {
+      Picture picture;
+      PalettePicture png = picture.Png();
+      png.rowsOnAnyThread = anyThread;
+      png.row = [](int32_t y, uint8_t*) {
+        if (y == 1) throw std::runtime_error("row 1");
+      };
+      FakePlatform fake;
+      ErrorNumber error{};
+      auto out = fake.CreateOutput("P.PNG", nullptr, error);
+      EXPECT_THROW(WritePng(fake, *out, png, 1, {}, pieces), std::runtime_error);
+    }
   }
 }
 

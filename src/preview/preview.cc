@@ -12,6 +12,7 @@
 #include "base/ascii_case.h"
 #include "base/message_table.h"
 #include "picture/picture_fault.h"
+#include "preview/band_threads.h"
 #include "preview/kept_shapes.h"
 #include "preview/keyword_match.h"
 #include "preview/own_preview.h"
@@ -292,7 +293,29 @@ class Previewer {
       // band, are not drawn again.
       if (request_.keepRows)
         raster.KeepRows(KeptRowsBudget(geometry, bounds, bandRows, keptShapes));
+      // The bands drawn from the shapes kept on threads, where they fit,
+      // each on a raster of its own.
+      const int threads =
+          keptShapes > 0
+              ? ThreadsFor(request_.bandThreads,
+                           [&](int count) {
+                             return count *
+                                    static_cast<double>(BandBytes(
+                                        geometry, InksOf(bounds.Layers()).size(), bandRows));
+                           })
+              : 0;
+      if (threads > 0 && recorded_ != nullptr) {
+        // The shapes stay where the conversion recorded them: every band
+        // is drawn on the threads, none on this raster.
+        shapes.KeepRecorded(*recorded_, threads);
+        read = true;
+      }
       for (int32_t first = 0; first < geometry.height; first += bandRows) {
+        if (threads > 0 && read && shapes.Complete()) {
+          CollectBandsOnThreads(raster, shapes, bounds.Layers(), bandRows, first, threads);
+          if (first == 0) raster.StartBand(geometry.height);  // no band drawn here
+          break;
+        }
         drawBand(first);
         raster.CollectColors();
       }
@@ -306,6 +329,7 @@ class Previewer {
       // Packed straight from the runs kept.
       const int depth = PngBitDepth(picture.palette.size());
       picture.packed = true;
+      picture.rowsOnAnyThread = true;  // the runs are only read
       picture.row = [&raster, depth](int32_t y, uint8_t* packed) {
         raster.PackedKeptRow(y, depth, packed);
       };
@@ -327,6 +351,8 @@ class Previewer {
     picture.height = geometry.height;
     picture.palette = CellPlanes::PaletteOf(inks);
     picture.packed = true;
+    // The cells are only read from here on.
+    picture.rowsOnAnyThread = true;
     picture.row = [&](int32_t y, uint8_t* packed) {
       if (offset) {
         cells.PackedRow(inks, *offset, y, geometry.width, packed);
@@ -338,14 +364,26 @@ class Previewer {
                     DeflatePieces());
   }
 
-  // How the PNG's image data is deflated: on threads of its own where their
-  // stacks (commonly 8 MiB of address space each) and pieces fit beside the
-  // preview's memory, else each piece as it is given, on this thread.
+  // The most threads, up to `most`, whose stacks (commonly 8 MiB of
+  // address space each) and what `memory(threads)` gives fit beside the
+  // preview's memory: halved until they fit, 0 where not even one does.
+  template <typename Memory>
+  int ThreadsFor(int most, Memory memory) {
+    for (int threads = most; threads > 0; threads /= 2) {
+      const double room = static_cast<double>(kPreviewMemoryBudget + kPreviewTemporaries) +
+                          threads * double{8 << 20} + memory(threads);
+      if (platform_.FreeMemoryFor(room) >= room) return threads;
+    }
+    return 0;
+  }
+
+  // How the PNG's image data is deflated: on threads of its own where they
+  // and their pieces fit, else each piece as it is given, on this thread.
   PngPieces DeflatePieces() {
     PngPieces pieces;
-    const double room = static_cast<double>(kPreviewMemoryBudget + kPreviewTemporaries) +
-                        pieces.threads * (double{8 << 20} + 2.0 * pieces.pieceBytes);
-    if (platform_.FreeMemoryFor(room) < room) pieces.threads = 0;
+    pieces.threads = ThreadsFor(request_.deflateThreads, [&](int threads) {
+      return threads * 2.0 * static_cast<double>(pieces.pieceBytes);
+    });
     return pieces;
   }
 

@@ -34,6 +34,10 @@ inline constexpr int64_t kPreviewKeptRows = int64_t{4} << 20;
 inline constexpr int64_t kPreviewRecorded = int64_t{8} << 20;
 // The memory a band of a PNG whose shapes are kept takes, at most.
 inline constexpr int64_t kPreviewKeptBand = int64_t{4} << 20;
+// The threads of a PNG's bands drawn from the shapes kept (each with a
+// band of its own, at most kPreviewKeptBand) and of its image data.
+inline constexpr int kPreviewBandThreads = 3;
+inline constexpr int kPreviewDeflateThreads = 8;
 
 struct PreviewRequest {
   std::string scriptPath;
@@ -58,6 +62,13 @@ struct PreviewRequest {
   // reading (where they fit) to draw the others, rather than the script
   // read again for each; the same picture either way.
   bool keepShapes = true;
+  // The threads of its own a PNG in bands whose shapes are kept draws its
+  // bands on beside this one, at most, where their stacks and bands fit;
+  // the same picture on any number.
+  int bandThreads = kPreviewBandThreads;
+  // The threads a large PNG's image data is made and deflated on, at
+  // most, where their stacks and pieces fit; the same file on any number.
+  int deflateThreads = kPreviewDeflateThreads;
 };
 
 // Draws the script at `scriptPath` into the picture file `previewPath`,

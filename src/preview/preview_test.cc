@@ -177,7 +177,20 @@ TEST(WritePreview, APictureTooLargeForTheMemoryIsRefused) {
 TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
   const std::string script =
       std::string(kScript) + "LAYER 1;\nRECT (0.1 0.2) (3.3 1.7);\nCIRCLE 0.5 (20 10) (28 14);\n";
-  enum Road { oneBand, kept, rowsKept, shapesKept, noRoomToKeep, notKept, withWires, roads };
+  // The kept roads draw their bands on threads, or on none, or on more
+  // than there are bands.
+  enum Road {
+    oneBand,
+    kept,
+    keptOnNoThread,
+    keptOnManyThreads,
+    rowsKept,
+    shapesKept,
+    noRoomToKeep,
+    notKept,
+    withWires,
+    roads
+  };
   struct Case {
     int32_t longestSide;
     int32_t width;
@@ -185,8 +198,11 @@ TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
     std::string size;
   };
   const Case cases[] = {
-      {15, 15, {2, 2, 1 + 10, 2, 1 + 2 * 10, 1 + 2 * 10, 1 + 10}, "15 x 10 pixels (reduced 2:1), "},
-      {100, 30, {2, 2, 1 + 19, 2, 1 + 19, 1 + 19, 1 + 19}, "30 x 19 pixels, "}};
+      {15,
+       15,
+       {2, 2, 2, 2, 1 + 10, 2, 1 + 2 * 10, 1 + 2 * 10, 1 + 10},
+       "15 x 10 pixels (reduced 2:1), "},
+      {100, 30, {2, 2, 2, 2, 1 + 19, 2, 1 + 19, 1 + 19, 1 + 19}, "30 x 19 pixels, "}};
   for (const Case& c : cases) {
     RasterGeometry geometry;
     geometry.width = c.width;
@@ -208,6 +224,8 @@ TEST(WritePreview, APictureInBandsIsTheSameAsInOne) {
             static_cast<double>(request.memoryBudget + kPreviewTemporaries) + 2.0 * c.width + 1;
       request.keepRows = road != shapesKept && road != notKept;
       request.keepShapes = road != rowsKept && road != notKept;
+      if (road == keptOnNoThread) request.bandThreads = request.deflateThreads = 0;
+      if (road == keptOnManyThreads) request.bandThreads = request.deflateThreads = 40;
       ASSERT_EQ(WritePreview(fake, request), 0) << fake.diagnostics;
       EXPECT_EQ(fake.output.substr(0, 7 + c.size.size()), "t.png: " + c.size);
       EXPECT_EQ(reads, c.reads[road]) << c.size << " " << road;

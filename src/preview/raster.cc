@@ -159,6 +159,12 @@ void Raster::StartBand(int32_t first) {
   settled_ = true;
 }
 
+void Raster::TouchBand() {
+  std::memset(cells_, 0,
+              static_cast<std::size_t>(bandRows_) * inks_.size() *
+                  static_cast<std::size_t>(geometry_.width));
+}
+
 void Raster::AddCount(int plane, int32_t row, int64_t column, int64_t count) {
   uint8_t& cell = Cells(plane, row)[column];
   cell = static_cast<uint8_t>(std::min<int64_t>(full_, cell + count));
@@ -486,6 +492,7 @@ Rgb Raster::Compose(const Levels& way, uint64_t key) const {
 // 256 colours rules that way out.
 void Raster::Collect(Levels& way, uint64_t key) {
   if (way.indexOfKey.count(key) != 0) return;
+  if (noteKeys_) way.met.push_back(key);
   const Rgb color = Compose(way, key);
   auto found = std::find(way.palette.begin(), way.palette.end(), color);
   if (found == way.palette.end()) {
@@ -515,6 +522,117 @@ void Raster::CollectColors() {
     keptCounts_ = {};
     keptRowStarts_ = {};
   }
+}
+
+Raster::BandColors Raster::TakeBandColors(bool keep, int64_t room, std::atomic<int64_t>& taken) {
+  BandColors band;
+  band.first = bandFirst_;
+  band.end = bandEnd_;
+  band.kept = keep;
+  const std::size_t planes = inks_.size();
+  const auto width = static_cast<std::size_t>(geometry_.width);
+  // Room for the runs is counted as it grows, before it is taken: by
+  // doubling, at most the band's pixels.
+  const std::size_t mostRuns = width * static_cast<std::size_t>(bandEnd_ - bandFirst_);
+  int64_t counted = 0;
+  auto drop = [&] {
+    band.kept = false;
+    band.firsts = {};
+    band.counts = {};
+    band.runsOfRow = {};
+    taken -= counted;
+    counted = 0;
+  };
+  noteKeys_ = true;
+  for (Levels& way : candidates_) way.met.clear();
+  for (int32_t row = bandFirst_; row < bandEnd_; ++row) {
+    const std::size_t before = band.firsts.size();
+    ForEachRun(row, [&](int32_t first, int32_t) {
+      for (Levels& way : candidates_)
+        if (way.fits) Collect(way, Key(way, first));
+      if (!band.kept) return;
+      if (band.firsts.size() == band.firsts.capacity()) {
+        const std::size_t runs =
+            std::min(mostRuns, std::max<std::size_t>(64, 2 * band.firsts.size()));
+        const auto bytes =
+            static_cast<int64_t>((runs - band.firsts.size()) * (sizeof(int32_t) + planes));
+        if (taken.fetch_add(bytes) + bytes > room) {
+          taken -= bytes;
+          return drop();
+        }
+        counted += bytes;
+        band.firsts.reserve(runs);
+        band.counts.reserve(runs * planes);
+      }
+      band.firsts.push_back(first);
+      for (std::size_t plane = 0; plane < planes; ++plane)
+        band.counts.push_back(rowCells_[plane * width + static_cast<std::size_t>(first)]);
+    });
+    if (band.kept) band.runsOfRow.push_back(static_cast<uint32_t>(band.firsts.size() - before));
+  }
+  noteKeys_ = false;
+  for (Levels& way : candidates_) {
+    band.keys.push_back(std::move(way.met));
+    band.fits.push_back(way.fits);
+    way.met = {};
+  }
+  return band;
+}
+
+void Raster::AddBands(std::vector<BandColors>& bands) {
+  if (keeping_) {
+    std::size_t runs = keptFirsts_.size();
+    for (const BandColors& band : bands) runs += band.firsts.size();
+    // At once, so that the runs are not copied as they grow.
+    keptFirsts_.reserve(runs);
+    keptCounts_.reserve(runs * inks_.size());
+  }
+  for (BandColors& band : bands) {
+    AddBand(band);
+    band = {};
+  }
+}
+
+void Raster::AddBand(BandColors& band) {
+  for (std::size_t k = 0; k < candidates_.size(); ++k) {
+    Levels& way = candidates_[k];
+    if (!way.fits) continue;
+    for (const uint64_t key : band.keys[k]) {
+      Collect(way, key);
+      if (!way.fits) break;
+    }
+    // A band that had more colours than a way allows has them here too.
+    if (!band.fits[k] && way.fits) {
+      way.fits = false;
+      way.indexOfKey.clear();
+    }
+  }
+  const std::size_t planes = inks_.size();
+  if (keeping_ &&
+      (!band.kept || static_cast<std::size_t>(band.first) + 1 != keptRowStarts_.size() ||
+       static_cast<double>(keptFirsts_.size() + band.firsts.size()) *
+                   static_cast<double>(sizeof(int32_t) + planes) +
+               static_cast<double>(geometry_.height + 1) * sizeof(std::size_t) >
+           static_cast<double>(keptBudget_)))
+    keeping_ = false;
+  if (!keeping_) {
+    keptFirsts_ = {};
+    keptCounts_ = {};
+    keptRowStarts_ = {};
+    return;
+  }
+  keptFirsts_.insert(keptFirsts_.end(), band.firsts.begin(), band.firsts.end());
+  keptCounts_.insert(keptCounts_.end(), band.counts.begin(), band.counts.end());
+  keptRowStarts_.reserve(static_cast<std::size_t>(geometry_.height) + 1);
+  for (const uint32_t runs : band.runsOfRow) keptRowStarts_.push_back(keptRowStarts_.back() + runs);
+}
+
+int64_t Raster::RoomForBandRuns() const {
+  if (!keeping_) return 0;
+  const auto taken =
+      static_cast<int64_t>(keptFirsts_.size() * sizeof(int32_t) + keptCounts_.size() +
+                           (static_cast<std::size_t>(geometry_.height) + 1) * sizeof(std::size_t));
+  return std::max<int64_t>(0, (keptBudget_ - taken) / 2);
 }
 
 void Raster::KeepRows(int64_t budget) {
@@ -579,6 +697,13 @@ uint8_t Raster::IndexOf(uint64_t key) {
   return found != chosen_->indexOfKey.end() ? found->second : 0;
 }
 
+// The chosen palette's index of the colour `key` gives, where it was
+// collected.
+uint8_t Raster::CollectedIndexOf(uint64_t key) const {
+  const auto found = chosen_->indexOfKey.find(key);
+  return found != chosen_->indexOfKey.end() ? found->second : 0;
+}
+
 void Raster::IndexRow(int32_t row, uint8_t* indices) {
   if (RowsKept()) return KeptRow(row, indices);
   ForEachRun(row, [&](int32_t first, int32_t end) {
@@ -587,7 +712,7 @@ void Raster::IndexRow(int32_t row, uint8_t* indices) {
   });
 }
 
-void Raster::PackedKeptRow(int32_t row, int depth, uint8_t* packed) {
+void Raster::PackedKeptRow(int32_t row, int depth, uint8_t* packed) const {
   const int perByte = 8 / depth;
   const auto width = static_cast<std::size_t>(geometry_.width);
   const std::size_t rowBytes = (width * static_cast<std::size_t>(depth) + 7) / 8;
@@ -599,7 +724,8 @@ void Raster::PackedKeptRow(int32_t row, int depth, uint8_t* packed) {
   for (std::size_t run = begin; run < end; ++run) {
     auto x = static_cast<std::size_t>(keptFirsts_[run]);
     const std::size_t last = run + 1 < end ? static_cast<std::size_t>(keptFirsts_[run + 1]) : width;
-    const unsigned index = IndexOf(Key(*chosen_, keptCounts_.data() + run * planes, 1));
+    // Every row was collected: the chosen palette has each run's colour.
+    const unsigned index = CollectedIndexOf(Key(*chosen_, keptCounts_.data() + run * planes, 1));
     // The pixels before the first whole byte and after the last one by
     // one, the whole bytes between as the index repeated.
     auto pixel = [&](std::size_t at) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -74,10 +75,41 @@ class Raster : public ScriptSink {
   int32_t BandEnd() const { return bandEnd_; }
   // Clears the band and moves it to begin at row `first`.
   void StartBand(int32_t first);
+  // Writes the band's memory once, for a raster drawn beside other
+  // threads: a cell read before it is first written maps the system's
+  // zero page, and the write's fault then stops every thread of the
+  // process to take that mapping away.
+  void TouchBand();
 
   // Counts the colours of the band drawn (for each number of coverage
   // levels that may serve), for ChoosePalette. Call once per band.
   void CollectColors();
+
+  // What CollectColors finds in a band drawn on a raster of its own, for
+  // the raster that collects the bands in order (AddBand): each way's
+  // keys in the order first met, and where `keep`, the band's runs.
+  struct BandColors {
+    int32_t first = 0, end = 0;  // the band's rows
+    std::vector<std::vector<uint64_t>> keys;
+    std::vector<bool> fits;
+    bool kept = false;
+    std::vector<int32_t> firsts;
+    std::vector<uint8_t> counts;
+    std::vector<uint32_t> runsOfRow;
+  };
+  // The colours of the band drawn; its runs too where `keep`, as long as
+  // the runs of all bands so taken add up to at most `room` bytes (counted
+  // in `taken`, shared by the rasters drawing the bands).
+  BandColors TakeBandColors(bool keep, int64_t room, std::atomic<int64_t>& taken);
+  // Collects the bands taken on other rasters of the same picture, in
+  // order, as if they were drawn here after this raster's own
+  // CollectColors of the bands before them: the palette is the one
+  // collecting each in turn gives. Their runs are kept where every band's
+  // were and they fit the budget; the bands are emptied.
+  void AddBands(std::vector<BandColors>& bands);
+  // The room for the runs of bands taken elsewhere (TakeBandColors), so
+  // that they and the same runs added here stay within the budget.
+  int64_t RoomForBandRuns() const;
   // From now on CollectColors also keeps each row of the band as its runs
   // of pixels alike in every plane, with their coverage, as long as all
   // of them take at most `budget` bytes (beyond that none is kept): so
@@ -102,8 +134,9 @@ class Raster : public ScriptSink {
   // Row `row` of a picture whose rows were kept, after the palette was
   // chosen from all of them: its indices packed as a PNG holds them at
   // `depth` bits (1, 2, 4 or 8; the first pixel in the high bits, the
-  // last byte's unused bits clear), a run's whole bytes at once.
-  void PackedKeptRow(int32_t row, int depth, uint8_t* packed);
+  // last byte's unused bits clear), a run's whole bytes at once. Only
+  // reads the raster: rows may be packed on several threads at once.
+  void PackedKeptRow(int32_t row, int depth, uint8_t* packed) const;
 
  private:
   struct Span {
@@ -122,6 +155,7 @@ class Raster : public ScriptSink {
     std::unordered_map<uint64_t, uint8_t> indexOfKey;
     std::vector<Rgb> palette;
     bool fits = true;
+    std::vector<uint64_t> met;  // the keys collected, in order, where noted
   };
 
   uint8_t* Cells(int plane, int32_t row);
@@ -139,7 +173,9 @@ class Raster : public ScriptSink {
   Rgb Compose(const Levels& levels, uint64_t key) const;
   void Collect(Levels& levels, uint64_t key);
   void Keep(int32_t first);
+  void AddBand(BandColors& band);
   uint8_t IndexOf(uint64_t key);
+  uint8_t CollectedIndexOf(uint64_t key) const;
   void KeptRow(int32_t row, uint8_t* indices);
 
   RasterGeometry geometry_;
@@ -165,6 +201,7 @@ class Raster : public ScriptSink {
   Levels* chosen_ = nullptr;
   // The rows kept: each run's first pixel, and its coverage count in
   // each plane in turn; where each row's runs begin.
+  bool noteKeys_ = false;  // Collect notes each new key in its way's `met`
   bool keeping_ = false;
   int64_t keptBudget_ = 0;
   std::vector<int32_t> keptFirsts_;

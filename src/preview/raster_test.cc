@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,8 @@ TEST(Raster, RectanglesInPartsOfPixelRowsAreDrawnAsByTheGeneralRoad) {
 // drawn again gives: the palette and every index, for pictures reduced by
 // several factors with enough colours that a coarser palette is chosen,
 // and where the kept rows outgrow their budget part way (none kept then).
+// So are they where the bands after the first are drawn and taken on two
+// other rasters in turn and added to the first's in order.
 TEST(Raster, RowsKeptWhileCollectingAreTheRowsOfEachBandDrawnAgain) {
   uint32_t seed = 11;
   auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
@@ -196,21 +199,33 @@ TEST(Raster, RowsKeptWhileCollectingAreTheRowsOfEachBandDrawnAgain) {
     const RasterGeometry geometry = PlanRaster(bounds, longestSide);
     for (int32_t bandRows : {1, 3, 7}) {
       for (int64_t budget : {int64_t{0}, kPartWay, kEnough}) {
-        std::vector<std::vector<uint8_t>> drawn[2];
-        std::vector<Rgb> palettes[2];
-        for (bool keep : {false, true}) {
+        std::vector<std::vector<uint8_t>> drawn[3];
+        std::vector<Rgb> palettes[3];
+        for (int keep : {0, 1, 2}) {
           Raster raster(geometry, bounds.Layers(), bandRows);
           if (keep) raster.KeepRows(budget);
+          Raster others[2] = {{geometry, bounds.Layers(), bandRows},
+                              {geometry, bounds.Layers(), bandRows}};
+          std::vector<Raster::BandColors> taken;
+          std::atomic<int64_t> room{0};
           for (int32_t first = 0; first < geometry.height; first += bandRows) {
+            if (keep == 2 && first > 0) {
+              Raster& other = others[taken.size() % 2];
+              other.StartBand(first);
+              draw(other);
+              taken.push_back(other.TakeBandColors(true, raster.RoomForBandRuns(), room));
+              continue;
+            }
             raster.StartBand(first);
             draw(raster);
             raster.CollectColors();
           }
+          raster.AddBands(taken);
           palettes[keep] = raster.ChoosePalette();
           if (budget != kPartWay) {
             EXPECT_EQ(raster.RowsKept(), keep && budget == kEnough) << budget;
           }
-          partWay += keep && budget == kPartWay && !raster.RowsKept();
+          partWay += keep == 1 && budget == kPartWay && !raster.RowsKept();
           std::vector<uint8_t> row(static_cast<std::size_t>(geometry.width));
           for (int32_t y = 0; y < geometry.height; ++y) {
             if (!raster.RowsKept() && (y < raster.BandFirst() || y >= raster.BandEnd())) {
@@ -240,6 +255,8 @@ TEST(Raster, RowsKeptWhileCollectingAreTheRowsOfEachBandDrawnAgain) {
                                  " " + std::to_string(budget);
         EXPECT_EQ(palettes[0], palettes[1]) << name;
         EXPECT_EQ(drawn[0], drawn[1]) << name;
+        EXPECT_EQ(palettes[0], palettes[2]) << name;
+        EXPECT_EQ(drawn[0], drawn[2]) << name;
       }
     }
   }
