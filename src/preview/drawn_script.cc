@@ -276,7 +276,10 @@ void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
     lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
     if (lf == nullptr) return;
     const std::string_view line(data, static_cast<std::size_t>(lf - data));
-    block.shapes.push_back({ReadProgramShape(WithoutCr(line)), static_cast<uint32_t>(line.size())});
+    // Read in place: a line's shape is stored once.
+    AheadLine& ahead = block.shapes.emplace_back();
+    ahead.size = static_cast<uint32_t>(line.size());
+    if (!ReadProgramShape(WithoutCr(line), ahead.shape.emplace())) ahead.shape.reset();
   }
 }
 

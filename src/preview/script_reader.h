@@ -53,6 +53,9 @@ struct ProgramShapeLine {
   double values[4];
 };
 std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line);
+// The same into `shape`, where the line has that form (else false, `shape`
+// as it may be), for the many lines read ahead.
+bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape);
 
 // Where ReadProgramShape finds a line's four fields (13 characters each,
 // from these offsets, in the order of ProgramShapeLine::values). What it
