@@ -138,7 +138,10 @@ void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBo
   // Blocks of a few pieces, so that lines cross their ends.
   pixtrace::DrawnScript drawn(1 << 20, 64, true, 1500);
   pixtrace::DrawnScript inlineDrawn(1 << 20, 64, false);
-  for (pixtrace::DrawnScript* each : {&drawn, &inlineDrawn}) {
+  // Three readings drawing the cells apart, each its share of the blocks.
+  pixtrace::DrawnScript apart(1 << 20, 64, true, 1500, 3);
+  apart.DrawCellsApart();
+  for (pixtrace::DrawnScript* each : {&drawn, &inlineDrawn, &apart}) {
     each->GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
     // Pieces that end inside lines, few enough that handing them to the
     // readings' threads stays a small part of the work.
@@ -147,10 +150,13 @@ void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBo
       each->Echo(script.data() + at, std::min(kPiece, script.size() - at));
     each->Finish();
   }
-  if (drawn.Read() != read || inlineDrawn.Read() != read) std::abort();
+  if (drawn.Read() != read || inlineDrawn.Read() != read || apart.Read() != read) std::abort();
   if (!read) return;
   if ((drawn.Planes() == nullptr) != (inlineDrawn.Planes() == nullptr) ||
       CellRows(drawn) != CellRows(inlineDrawn))
+    std::abort();
+  if ((apart.Planes() == nullptr) != (drawn.Planes() == nullptr) ||
+      CellRows(apart) != CellRows(drawn))
     std::abort();
   const pixtrace::ScriptTally echoed = drawn.Tally();
   if (echoed.lines != tally.lines || echoed.commands != tally.commands ||

@@ -366,10 +366,10 @@ bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape) {
   const char* p = line.data();
   uint64_t millionths0, millionths1, millionths2, millionths3;
   uint64_t sign0, sign1, sign2, sign3;
-  const bool read = FieldParts(p + layout->fields[0], millionths0, sign0) &
-                    FieldParts(p + layout->fields[1], millionths1, sign1) &
-                    FieldParts(p + layout->fields[2], millionths2, sign2) &
-                    FieldParts(p + layout->fields[3], millionths3, sign3);
+  bool read = FieldParts(p + layout->fields[0], millionths0, sign0);
+  read &= FieldParts(p + layout->fields[1], millionths1, sign1);
+  read &= FieldParts(p + layout->fields[2], millionths2, sign2);
+  read &= FieldParts(p + layout->fields[3], millionths3, sign3);
   if (!read) return false;
   shape.rect = layout->rect;
   shape.values[0] = SignedMillionths(millionths0, sign0);
@@ -393,6 +393,7 @@ class ScriptParser {
 
   void Line(std::string_view text, int64_t number) { Line(text, number, ReadProgramShape(text)); }
   bool Shape(const ProgramShapeLine& shape) { return ProgramShape(shape); }
+  bool DrawingUnitFixed() const { return drawingUnit_.has_value(); }
   void Line(std::string_view text, int64_t number, const std::optional<ProgramShapeLine>& shape) {
     if (shape && ProgramShape(*shape)) return;
     Cursor cursor(text, number);
@@ -719,6 +720,8 @@ void ScriptLineParser::Line(std::string_view line, int64_t number,
                             const std::optional<ProgramShapeLine>& shape) {
   parser_->Line(line, number, shape);
 }
+
+bool ScriptLineParser::DrawingUnitFixed() const { return parser_->DrawingUnitFixed(); }
 
 ScriptTally ScriptLineParser::Tally(int64_t lines) const {
   ScriptTally tally = parser_->tally;

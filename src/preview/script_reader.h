@@ -118,6 +118,10 @@ class ScriptLineParser {
   bool Shape(const ProgramShapeLine& shape);
   // What the lines given so far held besides their shapes, `lines` of them.
   ScriptTally Tally(int64_t lines) const;
+  // Whether the drawing's unit is fixed (a shape was drawn): from then on
+  // a shape of the program's own layout changes nothing the lines after
+  // it depend on.
+  bool DrawingUnitFixed() const;
 
  private:
   class Parser;
