@@ -21,13 +21,20 @@ std::string_view WithoutCr(std::string_view line) {
 
 void DrawnScript::Reading::Line(std::string_view line,
                                 const std::optional<ProgramShapeLine>* shape) {
-  line = WithoutCr(line);
   ++lines;
-  if (line.size() > LineReader::kLongestLine) broken = true;
   if (broken) return;
   try {
+    // A shape read ahead is drawn without a look at its line's bytes,
+    // which are then never loaded into this thread's caches; one out of
+    // range is read from its text.
+    if (shape != nullptr && *shape && parser.Shape(**shape)) return;
+    line = WithoutCr(line);
+    if (line.size() > LineReader::kLongestLine) {
+      broken = true;
+      return;
+    }
     if (shape != nullptr) {
-      parser.Line(line, lines, *shape);
+      parser.Line(line, lines, std::nullopt);
     } else {
       parser.Line(line, lines);
     }
