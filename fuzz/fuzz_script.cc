@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,12 +80,21 @@ struct Shapes : pixtrace::ScriptSink {
 void CompareRoads(const std::string& script) {
   std::vector<pixtrace::ProgramShapeLine> taken;
   std::string again = "GRID MIC;\n";
+  // The lines read in turn, each field only where it differs from the line
+  // before's: what each reads alone, to the bit.
+  pixtrace::ProgramShapeReader reader;
   for (std::size_t at = 0; at < script.size();) {
     std::size_t end = script.find('\n', at);
     if (end == std::string::npos) end = script.size();
     std::string_view line(script.data() + at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (const std::optional<pixtrace::ProgramShapeLine> shape = pixtrace::ReadProgramShape(line)) {
+    const std::optional<pixtrace::ProgramShapeLine> alone = pixtrace::ReadProgramShape(line);
+    pixtrace::ProgramShapeLine inTurn{};
+    if (reader.Read(line, inTurn) != alone.has_value() ||
+        (alone && (inTurn.rect != alone->rect ||
+                   std::memcmp(inTurn.values, alone->values, sizeof inTurn.values) != 0)))
+      std::abort();
+    if (const std::optional<pixtrace::ProgramShapeLine> shape = alone) {
       taken.push_back(*shape);
       again.append(line).append(" \n");
     }

@@ -295,6 +295,7 @@ void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
   const auto* lf =
       static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
   if (lf == nullptr) return;
+  ProgramShapeReader reader;
   for (data = lf + 1; data < end && block.shapes.size() < mostLines; data = lf + 1) {
     lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
     if (lf == nullptr) return;
@@ -302,7 +303,7 @@ void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
     // Read in place: a line's shape is stored once.
     AheadLine& ahead = block.shapes.emplace_back();
     ahead.size = static_cast<uint32_t>(line.size());
-    if (!ReadProgramShape(WithoutCr(line), ahead.shape.emplace())) ahead.shape.reset();
+    if (!reader.Read(WithoutCr(line), ahead.shape.emplace())) ahead.shape.reset();
   }
 }
 

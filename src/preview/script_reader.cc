@@ -379,6 +379,28 @@ bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape) {
   return true;
 }
 
+bool ProgramShapeReader::Read(std::string_view line, ProgramShapeLine& shape) {
+  const std::optional<ProgramShapeLayout> layout = ProgramShapeLayoutOf(line);
+  if (!layout) return false;
+  bool read = true;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const char* text = line.data() + layout->fields[k];
+    const uint64_t head = EightPlaces(text), tail = EightPlaces(text + 5);
+    Field& field = fields_[k];
+    if (head != field.head || tail != field.tail) {
+      field.head = head;
+      field.tail = tail;
+      field.read = FieldParts(text, field.millionths, field.sign);
+    }
+    read &= field.read;
+  }
+  if (!read) return false;
+  shape.rect = layout->rect;
+  for (std::size_t k = 0; k < 4; ++k)
+    shape.values[k] = SignedMillionths(fields_[k].millionths, fields_[k].sign);
+  return true;
+}
+
 std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
   ProgramShapeLine shape;
   if (!ReadProgramShape(line, shape)) return std::nullopt;

@@ -57,6 +57,24 @@ std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line);
 // as it may be), for the many lines read ahead.
 bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape);
 
+// Reads lines one after another as ReadProgramShape does, each field read
+// only where its text differs from the same field's of the line before:
+// the rectangles of a row share their Y fields, the circles of a column
+// their X fields.
+class ProgramShapeReader {
+ public:
+  bool Read(std::string_view line, ProgramShapeLine& shape);
+
+ private:
+  // A field's 13 characters (as places 0-7 and 5-12) and what they read.
+  struct Field {
+    uint64_t head = 0, tail = 0;  // no field's text: all NULs read as none
+    uint64_t millionths = 0, sign = 0;
+    bool read = false;
+  };
+  Field fields_[4];
+};
+
 // Where ReadProgramShape finds a line's four fields (13 characters each,
 // from these offsets, in the order of ProgramShapeLine::values). What it
 // checks besides them lies outside the fields: a line that differs only
