@@ -356,29 +356,6 @@ std::optional<ProgramShapeLayout> ProgramShapeLayoutOf(std::string_view line) {
 
 bool ProgramFieldValue(const char* field, double& value) { return FieldValue(field, value); }
 
-bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape) {
-  const std::optional<ProgramShapeLayout> layout = ProgramShapeLayoutOf(line);
-  if (!layout) return false;
-  // The four fields read side by side, one check for them all, and each
-  // value stored once where it goes: a branch a field would wait for each
-  // field's division, and values gathered on the stack would be loaded
-  // back wider than they were stored.
-  const char* p = line.data();
-  uint64_t millionths0, millionths1, millionths2, millionths3;
-  uint64_t sign0, sign1, sign2, sign3;
-  bool read = FieldParts(p + layout->fields[0], millionths0, sign0);
-  read &= FieldParts(p + layout->fields[1], millionths1, sign1);
-  read &= FieldParts(p + layout->fields[2], millionths2, sign2);
-  read &= FieldParts(p + layout->fields[3], millionths3, sign3);
-  if (!read) return false;
-  shape.rect = layout->rect;
-  shape.values[0] = SignedMillionths(millionths0, sign0);
-  shape.values[1] = SignedMillionths(millionths1, sign1);
-  shape.values[2] = SignedMillionths(millionths2, sign2);
-  shape.values[3] = SignedMillionths(millionths3, sign3);
-  return true;
-}
-
 bool ProgramShapeReader::Read(std::string_view line, ProgramShapeLine& shape) {
   const std::optional<ProgramShapeLayout> layout = ProgramShapeLayoutOf(line);
   if (!layout) return false;
@@ -403,7 +380,7 @@ bool ProgramShapeReader::Read(std::string_view line, ProgramShapeLine& shape) {
 
 std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
   ProgramShapeLine shape;
-  if (!ReadProgramShape(line, shape)) return std::nullopt;
+  if (ProgramShapeReader reader; !reader.Read(line, shape)) return std::nullopt;
   return shape;
 }
 
@@ -413,7 +390,11 @@ class ScriptParser {
  public:
   explicit ScriptParser(ScriptSink& sink) : sink_(sink) {}
 
-  void Line(std::string_view text, int64_t number) { Line(text, number, ReadProgramShape(text)); }
+  void Line(std::string_view text, int64_t number) {
+    std::optional<ProgramShapeLine> shape;
+    if (!shapes_.Read(text, shape.emplace())) shape.reset();
+    Line(text, number, shape);
+  }
   bool Shape(const ProgramShapeLine& shape) { return ProgramShape(shape); }
   bool DrawingUnitFixed() const { return drawingUnit_.has_value(); }
   void Line(std::string_view text, int64_t number, const std::optional<ProgramShapeLine>& shape) {
@@ -724,6 +705,7 @@ class ScriptParser {
   double widthMm_ = 0;  // the line width, kept in mm across unit changes
   LayerNames layerNames_;
   std::vector<ScriptPoint> wirePoints_;  // the wire being read; as long as a line allows
+  ProgramShapeReader shapes_;            // of the lines read here
 };
 
 }  // namespace

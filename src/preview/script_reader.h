@@ -53,9 +53,6 @@ struct ProgramShapeLine {
   double values[4];
 };
 std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line);
-// The same into `shape`, where the line has that form (else false, `shape`
-// as it may be), for the many lines read ahead.
-bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape);
 
 // Reads lines one after another as ReadProgramShape does, each field read
 // only where its text differs from the same field's of the line before:
@@ -63,6 +60,8 @@ bool ReadProgramShape(std::string_view line, ProgramShapeLine& shape);
 // their X fields.
 class ProgramShapeReader {
  public:
+  // Into `shape`, where the line has that form (else false, `shape` as it
+  // may be).
   bool Read(std::string_view line, ProgramShapeLine& shape);
 
  private:
