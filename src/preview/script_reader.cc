@@ -365,16 +365,22 @@ bool ProgramShapeReader::Read(std::string_view line, ProgramShapeLine& shape) {
     const uint64_t head = EightPlaces(text), tail = EightPlaces(text + 5);
     Field& field = fields_[k];
     if (head != field.head || tail != field.tail) {
+      uint64_t millionths = 0, sign = 0;
       field.head = head;
       field.tail = tail;
-      field.read = FieldParts(text, field.millionths, field.sign);
+      field.read = FieldParts(text, millionths, sign);
+      field.value = SignedMillionths(millionths, sign);
     }
     read &= field.read;
   }
   if (!read) return false;
+  // Each value loaded as it was stored, alone: a wider load of values
+  // stored apart would wait for the stores to reach the cache.
   shape.rect = layout->rect;
-  for (std::size_t k = 0; k < 4; ++k)
-    shape.values[k] = SignedMillionths(fields_[k].millionths, fields_[k].sign);
+  shape.values[0] = fields_[0].value;
+  shape.values[1] = fields_[1].value;
+  shape.values[2] = fields_[2].value;
+  shape.values[3] = fields_[3].value;
   return true;
 }
 

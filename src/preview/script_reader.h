@@ -68,7 +68,7 @@ class ProgramShapeReader {
   // A field's 13 characters (as places 0-7 and 5-12) and what they read.
   struct Field {
     uint64_t head = 0, tail = 0;  // no field's text: all NULs read as none
-    uint64_t millionths = 0, sign = 0;
+    double value = 0;             // where the text reads one
     bool read = false;
   };
   Field fields_[4];
