@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,12 +80,21 @@ struct Shapes : pixtrace::ScriptSink {
 void CompareRoads(const std::string& script) {
   std::vector<pixtrace::ProgramShapeLine> taken;
   std::string again = "GRID MIC;\n";
+  // The lines read in turn, each field only where it differs from the line
+  // before's: what each reads alone, to the bit.
+  pixtrace::ProgramShapeReader reader;
   for (std::size_t at = 0; at < script.size();) {
     std::size_t end = script.find('\n', at);
     if (end == std::string::npos) end = script.size();
     std::string_view line(script.data() + at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (const std::optional<pixtrace::ProgramShapeLine> shape = pixtrace::ReadProgramShape(line)) {
+    const std::optional<pixtrace::ProgramShapeLine> alone = pixtrace::ReadProgramShape(line);
+    pixtrace::ProgramShapeLine inTurn{};
+    if (reader.Read(line, inTurn) != alone.has_value() ||
+        (alone && (inTurn.rect != alone->rect ||
+                   std::memcmp(inTurn.values, alone->values, sizeof inTurn.values) != 0)))
+      std::abort();
+    if (const std::optional<pixtrace::ProgramShapeLine> shape = alone) {
       taken.push_back(*shape);
       again.append(line).append(" \n");
     }
@@ -138,7 +148,10 @@ void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBo
   // Blocks of a few pieces, so that lines cross their ends.
   pixtrace::DrawnScript drawn(1 << 20, 64, true, 1500);
   pixtrace::DrawnScript inlineDrawn(1 << 20, 64, false);
-  for (pixtrace::DrawnScript* each : {&drawn, &inlineDrawn}) {
+  // Three readings drawing the cells apart, each its share of the blocks.
+  pixtrace::DrawnScript apart(1 << 20, 64, true, 1500, 3);
+  apart.DrawCellsApart();
+  for (pixtrace::DrawnScript* each : {&drawn, &inlineDrawn, &apart}) {
     each->GridFrom([] { return pixtrace::CellGrid{-1.5, 10.5, 1, 1, 12, 12, 1}; });
     // Pieces that end inside lines, few enough that handing them to the
     // readings' threads stays a small part of the work.
@@ -147,10 +160,13 @@ void CompareEcho(const std::string& script, bool read, const pixtrace::PictureBo
       each->Echo(script.data() + at, std::min(kPiece, script.size() - at));
     each->Finish();
   }
-  if (drawn.Read() != read || inlineDrawn.Read() != read) std::abort();
+  if (drawn.Read() != read || inlineDrawn.Read() != read || apart.Read() != read) std::abort();
   if (!read) return;
   if ((drawn.Planes() == nullptr) != (inlineDrawn.Planes() == nullptr) ||
       CellRows(drawn) != CellRows(inlineDrawn))
+    std::abort();
+  if ((apart.Planes() == nullptr) != (drawn.Planes() == nullptr) ||
+      CellRows(apart) != CellRows(drawn))
     std::abort();
   const pixtrace::ScriptTally echoed = drawn.Tally();
   if (echoed.lines != tally.lines || echoed.commands != tally.commands ||

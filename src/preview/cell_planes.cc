@@ -129,7 +129,13 @@ int CellPlanes::MakePlane(int layer) {
   std::atomic<int8_t>& index = planeOfLayer_[static_cast<std::size_t>(layer)];
   if (index.load(std::memory_order_relaxed) >= 0) return index.load(std::memory_order_relaxed);
   if (!Usable()) return -1;
-  const Rgb ink = LayerColor(layer);
+  const int found = PlaneOfInk(LayerColor(layer));
+  if (found < 0) return -1;
+  index.store(static_cast<int8_t>(found), std::memory_order_release);
+  return found;
+}
+
+int CellPlanes::PlaneOfInk(const Rgb& ink) {
   auto found = std::find_if(planes_.begin(), planes_.end(),
                             [&](const Plane& plane) { return plane.ink == ink; });
   if (found == planes_.end()) {
@@ -142,8 +148,18 @@ int CellPlanes::MakePlane(int layer) {
     planes_.push_back({ink, std::vector<uint64_t>(words, 0)});
     found = planes_.end() - 1;
   }
-  index.store(static_cast<int8_t>(found - planes_.begin()), std::memory_order_release);
-  return index.load(std::memory_order_relaxed);
+  return static_cast<int>(found - planes_.begin());
+}
+
+void CellPlanes::Add(const CellPlanes& other) {
+  if (!other.Usable()) Unusable();
+  for (const Plane& plane : other.planes_) {
+    if (!Usable()) return;
+    const int index = PlaneOfInk(plane.ink);
+    if (index < 0) return;
+    std::vector<uint64_t>& words = planes_[static_cast<std::size_t>(index)].words;
+    for (std::size_t k = 0; k < words.size(); ++k) words[k] |= plane.words[k];
+  }
 }
 
 void CellPlanes::Fill(uint64_t* row, int64_t first, int64_t end) {

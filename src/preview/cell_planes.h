@@ -57,6 +57,11 @@ class CellPlanes : public ScriptSink {
   void Share() { shared_ = true; }
   // Frees the planes where they are no longer usable, once no thread draws.
   void Release();
+  // Sets the cells that `other`, planes of the same grid and budget drawn
+  // apart, sets: these then hold what one set of planes would that drew
+  // the shapes of both (unusable where either is, or where their inks
+  // together are beyond the budget).
+  void Add(const CellPlanes& other);
   const CellGrid& Grid() const { return grid_; }
   // The palette that the raster of a script with these `inks` chooses
   // where its pixels are cells: the background, then each ink once.
@@ -75,6 +80,9 @@ class CellPlanes : public ScriptSink {
   };
   uint64_t* PlaneRow(int layer, int32_t row);
   int MakePlane(int layer);
+  // The index of the plane of `ink`, made where there is none; -1 where
+  // the new one is beyond the budget (the planes are then unusable).
+  int PlaneOfInk(const Rgb& ink);
   void Unusable();
   // The 64 bits of a plane's row from cell `first` on.
   uint64_t BitsFrom(const uint64_t* row, int64_t first) const;

@@ -21,13 +21,20 @@ std::string_view WithoutCr(std::string_view line) {
 
 void DrawnScript::Reading::Line(std::string_view line,
                                 const std::optional<ProgramShapeLine>* shape) {
-  line = WithoutCr(line);
   ++lines;
-  if (line.size() > LineReader::kLongestLine) broken = true;
   if (broken) return;
   try {
+    // A shape read ahead is drawn without a look at its line's bytes,
+    // which are then never loaded into this thread's caches; one out of
+    // range is read from its text.
+    if (shape != nullptr && *shape && parser.Shape(**shape)) return;
+    line = WithoutCr(line);
+    if (line.size() > LineReader::kLongestLine) {
+      broken = true;
+      return;
+    }
     if (shape != nullptr) {
-      parser.Line(line, lines, *shape);
+      parser.Line(line, lines, std::nullopt);
     } else {
       parser.Line(line, lines);
     }
@@ -39,7 +46,7 @@ void DrawnScript::Reading::Line(std::string_view line,
 }
 
 void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeLines* shapes,
-                                std::size_t& ahead, bool& first) {
+                                std::size_t& ahead, bool& first, bool draws) {
   const char* const end = data + size;
   // The lines after the block's first line end were read ahead.
   while (data < end) {
@@ -49,6 +56,13 @@ void DrawnScript::Reading::Take(const char* data, std::size_t size, const ShapeL
       const AheadLine& line = (*shapes)[ahead++];
       shape = &line.shape;
       lf = data + line.size;
+      // Another reading's shape: once the unit is fixed, nothing the lines
+      // after it depend on (its faults are the other reading's to find).
+      if (!draws && line.shape && partial.empty() && parser.DrawingUnitFixed()) {
+        ++lines;
+        data = lf + 1;
+        continue;
+      }
     } else {
       lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
     }
@@ -98,14 +112,20 @@ void DrawnScript::Start() {
   planes_.emplace(grid, budget_);
   if (planes_->Usable()) {
     const int parts = inline_ ? 1 : cellReadings_;
-    for (int part = 0; part < parts; ++part)
-      cells_.push_back(std::make_unique<Reading>(*planes_, part, parts));
-    if (parts > 1) planes_->Share();
+    const bool apart = cellsApart_ && parts > 1;
+    for (int part = 0; part < parts; ++part) {
+      CellPlanes* planes = &*planes_;
+      if (apart && part > 0)
+        planes = &*apart_.emplace_back(std::make_unique<CellPlanes>(grid, budget_));
+      cells_.push_back(std::make_unique<Reading>(*planes, part, parts));
+      cells_.back()->byBlocks = apart;
+    }
+    if (parts > 1 && !apart) planes_->Share();
   }
   if (inline_) return;
   if (recordMost_ > 0 && !planes_->Usable()) record_.Record(recordMost_);
   try {
-    for (int k = 0; k < kReadersAhead; ++k) readers_.emplace_back([this] { RunAhead(); });
+    for (int k = 0; k < readersAhead_; ++k) readers_.emplace_back([this] { RunAhead(); });
     readers_.emplace_back([this] { Run(extent_); });
     for (const std::unique_ptr<Reading>& cells : cells_)
       readers_.emplace_back([this, reading = cells.get()] { Run(*reading); });
@@ -139,12 +159,15 @@ void DrawnScript::Read(Reading& reading, const Block& block) {
   try {
     std::size_t ahead = 0, at = 0;
     bool first = true;
+    const bool draws = !reading.byBlocks || reading.taken % static_cast<uint64_t>(reading.parts) ==
+                                                static_cast<uint64_t>(reading.part);
     for (const HandedAt& handed : block.handed) {
-      reading.Take(block.bytes.data() + at, handed.at - at, &block.shapes, ahead, first);
+      reading.Take(block.bytes.data() + at, handed.at - at, &block.shapes, ahead, first, draws);
       at = handed.at;
       reading.Handed(handed.lines);
     }
-    reading.Take(block.bytes.data() + at, block.bytes.size() - at, &block.shapes, ahead, first);
+    reading.Take(block.bytes.data() + at, block.bytes.size() - at, &block.shapes, ahead, first,
+                 draws);
   } catch (...) {
     reading.broken = true;  // no memory for a line: the preview reads the file instead
   }
@@ -254,7 +277,7 @@ void DrawnScript::Publish() {
     const std::lock_guard lock(mutex_);
     Block& block = blocks_[echoed_ % kBlocks];
     block.readAhead = false;
-    block.unread = static_cast<int>(readers_.size()) - kReadersAhead;
+    block.unread = static_cast<int>(readers_.size()) - readersAhead_;
     ++echoed_;
   }
   filling_ = false;
@@ -272,11 +295,15 @@ void DrawnScript::ReadAhead(Block& block, std::size_t mostLines) {
   const auto* lf =
       static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
   if (lf == nullptr) return;
+  ProgramShapeReader reader;
   for (data = lf + 1; data < end && block.shapes.size() < mostLines; data = lf + 1) {
     lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
     if (lf == nullptr) return;
     const std::string_view line(data, static_cast<std::size_t>(lf - data));
-    block.shapes.push_back({ReadProgramShape(WithoutCr(line)), static_cast<uint32_t>(line.size())});
+    // Read in place: a line's shape is stored once.
+    AheadLine& ahead = block.shapes.emplace_back();
+    ahead.size = static_cast<uint32_t>(line.size());
+    if (!reader.Read(WithoutCr(line), ahead.shape.emplace())) ahead.shape.reset();
   }
 }
 
@@ -372,6 +399,10 @@ void DrawnScript::Finish() {
   }
   extent_.End();
   for (const std::unique_ptr<Reading>& cells : cells_) cells->End();
+  for (std::unique_ptr<CellPlanes>& apart : apart_) {
+    planes_->Add(*apart);
+    apart.reset();
+  }
   if (planes_) planes_->Release();
 }
 

@@ -43,15 +43,19 @@ class DrawnScript : public ScriptEcho {
   // `blockBytes` (at most kBlockBytes) is how much of the script the
   // threads are given at a time. The cells are drawn by `cellReadings`
   // readings (at most kMostCellReadings), each of which takes its share of
-  // the lines handed over, and all of the others.
+  // the lines handed over, and all of the others. `readersAhead` threads
+  // read the lines ahead, as many as the threads' room leaves beside the
+  // readings at most.
   DrawnScript(int64_t budget, int32_t longestSide, bool readers = true,
-              std::size_t blockBytes = kBlockBytes, int cellReadings = 1)
+              std::size_t blockBytes = kBlockBytes, int cellReadings = 1,
+              int readersAhead = kReadersAhead)
       : record_(bounds_),
         extent_(record_),
         budget_(budget),
         longestSide_(longestSide),
         blockBytes_(std::min(blockBytes, kBlockBytes)),
         cellReadings_(std::clamp(cellReadings, 1, kMostCellReadings)),
+        readersAhead_(std::clamp(readersAhead, 1, kThreads - 1 - cellReadings_)),
         inline_(!readers) {}
   DrawnScript(const DrawnScript&) = delete;
   DrawnScript& operator=(const DrawnScript&) = delete;
@@ -61,6 +65,13 @@ class DrawnScript : public ScriptEcho {
   // when the conversion's settings are final. Without it nothing is drawn
   // (the extent and tally are still read).
   void GridFrom(std::function<CellGrid()> gridOf) { gridOf_ = std::move(gridOf); }
+
+  // The cells readings draw on planes of their own, each its share of the
+  // blocks' shapes read ahead as well as of the lines handed over, and
+  // their planes are added together at the end: the same cells, without
+  // atomic ORs, for memory of a set of planes a reading. Before the first
+  // byte.
+  void DrawCellsApart() { cellsApart_ = true; }
 
   // Where the cells are not drawn (the picture is reduced), the extent's
   // reading records up to `most` shapes, so that the preview is drawn from
@@ -74,7 +85,7 @@ class DrawnScript : public ScriptEcho {
   static constexpr int kMostCellReadings = 3;
   static constexpr int kThreads = kReadersAhead + 1 + kMostCellReadings;
   static constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
-  static constexpr std::size_t kBlocks = 4;
+  static constexpr std::size_t kBlocks = 8;
   static constexpr double kBlocksMemory = 4.0 * kBlockBytes * kBlocks;
 
   // The address space the threads' stacks and the blocks take.
@@ -128,15 +139,17 @@ class DrawnScript : public ScriptEcho {
         : parser(sink), part(share), parts(shares) {}
     // `shapes`, where not null, are the block's lines read ahead.
     // `ahead` counts the block's lines read ahead that are taken, `first`
-    // whether its first line end is yet to come.
+    // whether its first line end is yet to come. Unless `draws`, the
+    // shapes read ahead are another reading's to draw.
     void Take(const char* data, std::size_t size, const ShapeLines* shapes, std::size_t& ahead,
-              bool& first);
+              bool& first, bool draws = true);
     void Line(std::string_view line, const std::optional<ProgramShapeLine>* shape);
     void Handed(const HandedLines& handed);
     void End();
 
     ScriptLineParser parser;
     int part, parts;
+    bool byBlocks = false;  // draws the shapes read ahead of its share of the blocks only
     HandedLineReader handedLines;
     std::string partial;  // the start of a line the echo has not ended yet
     int64_t lines = 0;
@@ -182,11 +195,14 @@ class DrawnScript : public ScriptEcho {
   alignas(kLine) Reading extent_;
   alignas(kLine) std::optional<CellPlanes> planes_;
   std::vector<std::unique_ptr<Reading>> cells_;
+  std::vector<std::unique_ptr<CellPlanes>> apart_;  // the planes of cells readings but the first
+  bool cellsApart_ = false;
   alignas(kLine) std::function<CellGrid()> gridOf_;
   int64_t budget_;
   int32_t longestSide_;
   std::size_t blockBytes_;
   int cellReadings_;
+  int readersAhead_;
   std::size_t recordMost_ = 0;
   bool takesHanded_ = true;
   bool inline_;  // read on the writer's thread, without readers

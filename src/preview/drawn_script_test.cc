@@ -109,6 +109,80 @@ TEST(DrawnScript, ReadsTheEchoAsTheFileIsRead) {
   }
 }
 
+// The cells drawn, row by row as a PNG holds them, after "usable" or
+// "none" (no planes) or "unusable".
+std::string CellRows(const DrawnScript& drawn) {
+  const CellPlanes* planes = drawn.Planes();
+  if (planes == nullptr) return "none";
+  if (!planes->Usable()) return "unusable";
+  const CellGrid& grid = planes->Grid();
+  const std::vector<Rgb> inks = InksOf(drawn.Bounds().Layers());
+  std::string rows = "usable";
+  std::vector<uint8_t> row(static_cast<std::size_t>(grid.width), 0);
+  for (int32_t y = 0; y < grid.height; ++y) {
+    planes->PackedRow(inks, {}, y, grid.width, row.data());
+    rows.append(row.begin(), row.end());
+  }
+  return rows;
+}
+
+// Cells readings that draw apart, each its share of the blocks on planes
+// of its own, add up to the cells one reading draws: whatever the blocks'
+// size, with the unit changed before and after the first shape, shapes in
+// blocks of both readings on inks that together are beyond the budget,
+// a wire, a line refused late, and without threads.
+TEST(DrawnScript, CellsDrawnApartAreTheCellsDrawnTogether) {
+  std::vector<Case> cases = Cases();
+  std::string many = kHead;
+  for (int k = 0; k < 60; ++k) many += Rect(k * 2 - 0.5, k % 4 - 0.5, k * 2 + 0.5, k % 4 + 0.5);
+  cases.push_back({"many shapes", many + kContour + Circle(7, 1, 0.5) + Circle(9, 2, 0.5)});
+  cases.push_back({"units changed", "Grid Inch ;\r\nGRID MM;\r\nCHANGE LAYER 16;\r\n" +
+                                        Rect(0.0127, 0.0127, 0.0381, 0.0381) + "Grid Mil ;\r\n" +
+                                        many.substr(kHead.size())});
+  cases.push_back({"a wire late", many + "WIRE 0 (0 0) (3 2);\r\n" + many.substr(kHead.size())});
+  cases.push_back({"a line refused late", many + "RECT (1 1);\r\n"});
+  cases.push_back({"inks beyond the budget", many + "LAYER 1;\r\n" + many.substr(kHead.size())});
+  const int64_t onePlane = PlaneBytes(Grid(), 1);
+  for (const Case& c : cases) {
+    for (int64_t budget : {kPreviewMemoryBudget, onePlane}) {
+      DrawnScript together(budget, kDefaultLongestSide, true, 100);
+      Draw(together, c.script, 37);
+      const std::string cells = CellRows(together);
+      for (std::size_t block : {std::size_t{1}, std::size_t{100}, DrawnScript::kBlockBytes}) {
+        for (int readings : {2, 3}) {
+          for (bool readers : {true, false}) {
+            DrawnScript apart(budget, kDefaultLongestSide, readers, block, readings);
+            apart.DrawCellsApart();
+            Draw(apart, c.script, 37);
+            EXPECT_EQ(apart.Read(), together.Read()) << c.name;
+            EXPECT_EQ(CellRows(apart), cells)
+                << c.name << ", budget " << budget << ", block " << block << ", " << readings;
+          }
+        }
+      }
+    }
+  }
+  // Each reading draws the first shape (layer 16), then its block's, on
+  // layer 1 or 21: each set of planes within a budget of two inks alone,
+  // not both together.
+  std::string first = kHead + Rect(-0.5, -0.5, 0.5, 0.5) + "LAYER 1;\r\n", second = "LAYER 21;\r\n";
+  for (int k = 0; k < 30; ++k) {
+    first += Rect(k * 2 - 0.5, k % 4 - 0.5, k * 2 + 0.5, k % 4 + 0.5);
+    second += Rect(k * 2 + 0.5, k % 4 - 0.5, k * 2 + 1.5, k % 4 + 0.5);
+  }
+  const std::size_t piece = first.size() + 4;  // the first block ends inside LAYER 21
+  const int64_t twoPlanes = PlaneBytes(Grid(), 2);
+  for (int64_t budget : {kPreviewMemoryBudget, twoPlanes}) {
+    DrawnScript together(budget, kDefaultLongestSide);
+    Draw(together, first + second, piece);
+    DrawnScript apart(budget, kDefaultLongestSide, true, piece, 2);
+    apart.DrawCellsApart();
+    Draw(apart, first + second, piece);
+    EXPECT_EQ(CellRows(apart), CellRows(together)) << budget;
+    EXPECT_EQ(CellRows(apart).substr(0, 6), budget == twoPlanes ? "unusab" : "usable");
+  }
+}
+
 // A line the reader refuses leaves the drawing unread, and nothing is
 // thrown into the writer.
 TEST(DrawnScript, ALineTheReaderRefusesLeavesItUnread) {

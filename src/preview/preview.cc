@@ -128,7 +128,8 @@ class Previewer {
     PictureBounds readBounds;
     std::optional<ScriptTally> readAhead;
     if (drawn == nullptr && ThreadsFit()) {
-      DrawnScript extent(0, 0);
+      // No cells are drawn: the threads but the extent's read ahead.
+      DrawnScript extent(0, 0, true, DrawnScript::kBlockBytes, 1, DrawnScript::kThreads - 1);
       if (ReadAhead(extent)) {
         readBounds = extent.Bounds();
         readAhead = extent.Tally();
@@ -180,9 +181,16 @@ class Previewer {
       if (fromCells)
         return DrawPngFromCells(out, geometry, *cells, offset, bounds.Layers(), millimetres, text);
       if (onPlanes && recorded_ == nullptr && ThreadsFit()) {
-        DrawnScript ahead(PlaneBytes(GridOf(geometry), inks),
-                          std::max(geometry.width, geometry.height));
+        // Two readings draw the cells, each on planes of its own, where both
+        // sets fit in what the raster would take; the other threads read ahead.
+        const int64_t planeBytes = PlaneBytes(GridOf(geometry), inks);
+        const int cellReadings =
+            2 * planeBytes <= BandBytes(geometry, inks, geometry.height) ? 2 : 1;
+        DrawnScript ahead(planeBytes, std::max(geometry.width, geometry.height), true,
+                          DrawnScript::kBlockBytes, cellReadings,
+                          DrawnScript::kThreads - 1 - cellReadings);
         ahead.GridFrom([&] { return GridOf(geometry); });
+        ahead.DrawCellsApart();
         if (ReadAhead(ahead) && ahead.Planes() != nullptr) {
           const ScriptTally second = ahead.Tally();
           if (second.lines != tally.lines || second.commands != tally.commands) Changed();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <random>
 #include <sstream>
 #include <string>
@@ -109,6 +110,44 @@ TEST(ProgramShape, TakesAFieldOnlyWithTheValueTheGeneralRoadReads) {
     EXPECT_EQ(std::max(shape->values[0], 7.25), last.rect.x2) << line;
   }
   EXPECT_GT(taken, 5000);
+}
+
+// Read one after another, each field read only where it differs from the
+// line before's, lines give what each gives alone: the writers' lines in
+// turn, and lines whose fields change one at a time, to a bad text and
+// back, across layouts whose fields lie elsewhere, and after lines of no
+// layout.
+TEST(ProgramShape, AReaderOfLinesInTurnReadsEachAsItsOwn) {
+  std::vector<std::string> lines = WrittenLines(1.0f, 0.5f);
+  for (const std::string& line : WrittenLines(-3.5f, 25.4f)) lines.push_back(line);
+  const std::string fields[] = {"     7.250000", "    -0.000000", "  3897.500000",
+                                "     7.25000x", "      .250000", "-12345.000001"};
+  std::mt19937 random(30);
+  std::string x1 = fields[0], y1 = fields[0], x2 = fields[0], y2 = fields[0];
+  for (int round = 0; round < 2000; ++round) {
+    std::string* field[] = {&x1, &y1, &x2, &y2};
+    *field[random() % 4] = fields[random() % std::size(fields)];
+    switch (random() % 4) {
+      case 0: lines.push_back("RECT (" + x1 + " " + y1 + ") (" + x2 + "  " + y2 + ");"); break;
+      case 1: lines.push_back("RECT (" + x1 + y1 + ")(" + x2 + y2 + ");"); break;
+      case 2: lines.push_back("CIRCLE (" + x1 + " " + y1 + ") (" + x2 + " " + y2 + ");"); break;
+      default: lines.push_back("CHANGE LAYER 16;"); break;
+    }
+  }
+  ProgramShapeReader reader;
+  int taken = 0;
+  for (const std::string& line : lines) {
+    const std::optional<ProgramShapeLine> alone = ReadProgramShape(line);
+    ProgramShapeLine shape{};
+    ASSERT_EQ(reader.Read(line, shape), alone.has_value()) << line;
+    if (!alone) continue;
+    ++taken;
+    EXPECT_EQ(shape.rect, alone->rect) << line;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(std::bit_cast<uint64_t>(shape.values[k]), std::bit_cast<uint64_t>(alone->values[k]))
+          << line;
+  }
+  EXPECT_GT(taken, 200);
 }
 
 }  // namespace

@@ -239,10 +239,14 @@ inline double ExactDouble(uint64_t whole) {
   return std::bit_cast<double>(whole | kExponent) - 4503599627370496.0;
 }
 
-[[gnu::always_inline]] inline bool FieldValue(const char* field, double& value) {
+// The field's value as a whole number of millionths and its sign bit,
+// checked without a branch, so that the fields of a line are read side by
+// side; false where the field has another form.
+[[gnu::always_inline]] inline bool FieldParts(const char* field, uint64_t& millionths,
+                                              uint64_t& sign) {
   // Places 5 to 12: the last whole place, the point, the six decimals.
   const uint64_t tail = EightPlaces(field + 5);
-  if ((NotDigits(tail) & ~uint64_t{0xFFFF}) != 0 || ((tail >> 8) & 0xFF) != '.') return false;
+  bool read = ((NotDigits(tail) & ~uint64_t{0xFFFF}) == 0) & (((tail >> 8) & 0xFF) == '.');
   const uint64_t decimals = EightDigits((tail & ~uint64_t{0xFFFF}) | (kOnes * '0' & 0xFFFF));
   // Places 0 to 5: blanks, at most one minus sign, then digits up to the
   // point, at least one.
@@ -250,19 +254,33 @@ inline double ExactDouble(uint64_t whole) {
   const uint64_t head = EightPlaces(field) & kWholePlaces;
   const uint64_t notDigits = NotDigits(head) & kWholePlaces;
   const uint64_t digits = ~notDigits & (kOnes * 0x80) & kWholePlaces;
-  if (digits == 0) return false;
-  const int lead = std::countr_zero(digits) / 8;  // places before the first digit
-  if ((notDigits >> (8 * lead)) != 0) return false;
+  read &= digits != 0;
+  // Places before the first digit; the last place stands in for none.
+  const int lead = std::countr_zero(digits | (uint64_t{0x80} << 40)) / 8;
+  read &= (notDigits >> (8 * lead)) == 0;
   const uint64_t leadMask = (uint64_t{1} << (8 * lead)) - 1;
   const uint64_t blanks = kOnes * ' ' & leadMask;
   const uint64_t leading = head & leadMask;
   const bool negative =
       lead > 0 && leading == ((blanks & (leadMask >> 8)) | (uint64_t{'-'} << (8 * (lead - 1))));
-  if (leading != blanks && !negative) return false;
+  read &= (leading == blanks) | negative;
   const uint64_t whole =
       EightDigits((((head & ~leadMask) | (kOnes * '0' & leadMask)) << 16) | (kOnes * '0' & 0xFFFF));
-  value = ExactDouble(whole * 1000000 + decimals) / 1e6;
-  if (negative) value = -value;
+  millionths = whole * 1000000 + decimals;
+  sign = uint64_t{negative} << 63;
+  return read;
+}
+
+// The value of millionths and a sign bit: the division correctly rounded,
+// the sign as negation sets it (-0 included).
+inline double SignedMillionths(uint64_t millionths, uint64_t sign) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(ExactDouble(millionths) / 1e6) ^ sign);
+}
+
+[[gnu::always_inline]] inline bool FieldValue(const char* field, double& value) {
+  uint64_t millionths = 0, sign = 0;
+  if (!FieldParts(field, millionths, sign)) return false;
+  value = SignedMillionths(millionths, sign);
   return true;
 }
 
@@ -338,13 +356,37 @@ std::optional<ProgramShapeLayout> ProgramShapeLayoutOf(std::string_view line) {
 
 bool ProgramFieldValue(const char* field, double& value) { return FieldValue(field, value); }
 
-std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
+bool ProgramShapeReader::Read(std::string_view line, ProgramShapeLine& shape) {
   const std::optional<ProgramShapeLayout> layout = ProgramShapeLayoutOf(line);
-  if (!layout) return std::nullopt;
-  ProgramShapeLine shape{layout->rect, {}};
-  const char* p = line.data();
-  for (std::size_t k = 0; k < 4; ++k)
-    if (!FieldValue(p + layout->fields[k], shape.values[k])) return std::nullopt;
+  if (!layout) return false;
+  bool read = true;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const char* text = line.data() + layout->fields[k];
+    const uint64_t head = EightPlaces(text), tail = EightPlaces(text + 5);
+    Field& field = fields_[k];
+    if (head != field.head || tail != field.tail) {
+      uint64_t millionths = 0, sign = 0;
+      field.head = head;
+      field.tail = tail;
+      field.read = FieldParts(text, millionths, sign);
+      field.value = SignedMillionths(millionths, sign);
+    }
+    read &= field.read;
+  }
+  if (!read) return false;
+  // Each value loaded as it was stored, alone: a wider load of values
+  // stored apart would wait for the stores to reach the cache.
+  shape.rect = layout->rect;
+  shape.values[0] = fields_[0].value;
+  shape.values[1] = fields_[1].value;
+  shape.values[2] = fields_[2].value;
+  shape.values[3] = fields_[3].value;
+  return true;
+}
+
+std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line) {
+  ProgramShapeLine shape;
+  if (ProgramShapeReader reader; !reader.Read(line, shape)) return std::nullopt;
   return shape;
 }
 
@@ -354,8 +396,13 @@ class ScriptParser {
  public:
   explicit ScriptParser(ScriptSink& sink) : sink_(sink) {}
 
-  void Line(std::string_view text, int64_t number) { Line(text, number, ReadProgramShape(text)); }
+  void Line(std::string_view text, int64_t number) {
+    std::optional<ProgramShapeLine> shape;
+    if (!shapes_.Read(text, shape.emplace())) shape.reset();
+    Line(text, number, shape);
+  }
   bool Shape(const ProgramShapeLine& shape) { return ProgramShape(shape); }
+  bool DrawingUnitFixed() const { return drawingUnit_.has_value(); }
   void Line(std::string_view text, int64_t number, const std::optional<ProgramShapeLine>& shape) {
     if (shape && ProgramShape(*shape)) return;
     Cursor cursor(text, number);
@@ -664,6 +711,7 @@ class ScriptParser {
   double widthMm_ = 0;  // the line width, kept in mm across unit changes
   LayerNames layerNames_;
   std::vector<ScriptPoint> wirePoints_;  // the wire being read; as long as a line allows
+  ProgramShapeReader shapes_;            // of the lines read here
 };
 
 }  // namespace
@@ -682,6 +730,8 @@ void ScriptLineParser::Line(std::string_view line, int64_t number,
                             const std::optional<ProgramShapeLine>& shape) {
   parser_->Line(line, number, shape);
 }
+
+bool ScriptLineParser::DrawingUnitFixed() const { return parser_->DrawingUnitFixed(); }
 
 ScriptTally ScriptLineParser::Tally(int64_t lines) const {
   ScriptTally tally = parser_->tally;

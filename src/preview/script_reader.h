@@ -54,6 +54,26 @@ struct ProgramShapeLine {
 };
 std::optional<ProgramShapeLine> ReadProgramShape(std::string_view line);
 
+// Reads lines one after another as ReadProgramShape does, each field read
+// only where its text differs from the same field's of the line before:
+// the rectangles of a row share their Y fields, the circles of a column
+// their X fields.
+class ProgramShapeReader {
+ public:
+  // Into `shape`, where the line has that form (else false, `shape` as it
+  // may be).
+  bool Read(std::string_view line, ProgramShapeLine& shape);
+
+ private:
+  // A field's 13 characters (as places 0-7 and 5-12) and what they read.
+  struct Field {
+    uint64_t head = 0, tail = 0;  // no field's text: all NULs read as none
+    double value = 0;             // where the text reads one
+    bool read = false;
+  };
+  Field fields_[4];
+};
+
 // Where ReadProgramShape finds a line's four fields (13 characters each,
 // from these offsets, in the order of ProgramShapeLine::values). What it
 // checks besides them lies outside the fields: a line that differs only
@@ -115,6 +135,10 @@ class ScriptLineParser {
   bool Shape(const ProgramShapeLine& shape);
   // What the lines given so far held besides their shapes, `lines` of them.
   ScriptTally Tally(int64_t lines) const;
+  // Whether the drawing's unit is fixed (a shape was drawn): from then on
+  // a shape of the program's own layout changes nothing the lines after
+  // it depend on.
+  bool DrawingUnitFixed() const;
 
  private:
   class Parser;
