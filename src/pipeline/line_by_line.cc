@@ -5,7 +5,7 @@
 
 #include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"
-#include "script/packed_rects.h"
+#include "pipeline/checked_rects.h"
 #include "script/row_rects.h"
 #include "text/text_writer.h"
 
@@ -46,13 +46,13 @@ void PackedRows(PixelRun& run, RowSource& rows, RowRange range, RowCounter& coun
                 RectLines& lines) {
   // Room for the column after the last slot, which the runs' scan reads.
   std::vector<uint64_t> words(static_cast<std::size_t>(rows.geometry.rowPixels) / 64 + 1);
+  std::vector<int32_t> edges;
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
     counter.Show(r);
     std::fill(words.begin(), words.end(), 0);
     UnpackPackedRow(rows, words.data(), words.size());
-    if (run.checks != nullptr) run.checks->AddPackedRow(r, words.data());
-    WritePackedRowRects(lines, words.data(), range.width, r);
+    WriteCheckedPackedRow(lines, run.checks, words.data(), range.width, r, edges);
   }
 }
 

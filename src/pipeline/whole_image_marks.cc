@@ -6,6 +6,7 @@
 #include "base/run_error.h"
 #include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"
+#include "pipeline/checked_rects.h"
 #include "script/contour_circles.h"
 #include "script/packed_circles.h"
 #include "script/packed_rects.h"
@@ -52,6 +53,11 @@ void PackedBitMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t width)
 
 void PackedBitMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
   checks.AddPackedRow(row, marks_.Row(row));
+}
+
+void PackedBitMarks::WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                                      int32_t width) {
+  WriteCheckedPackedRow(lines, checks, marks_.Row(row), width, row, edges_);
 }
 
 void PackedBitMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
@@ -155,6 +161,11 @@ void PackedWindowMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t wid
 
 void PackedWindowMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
   checks.AddPackedRow(row, Slot(row));
+}
+
+void PackedWindowMarks::WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                                         int32_t width) {
+  WriteCheckedPackedRow(lines, checks, Slot(row), width, row, edges_);
 }
 
 void PackedWindowMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,

@@ -28,6 +28,13 @@ class WholeImageMarks {
   virtual void WriteRowRects(RectLines& lines, int32_t row, int32_t width) = 0;
   // Mark row `row`, as unpacked, to the artwork's checks.
   virtual void CheckRow(ArtworkChecks& checks, int32_t row) const = 0;
+  // Both for mark row `row`, the checks where given: the same lines and
+  // figures as CheckRow and WriteRowRects.
+  virtual void WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                                int32_t width) {
+    if (checks != nullptr) CheckRow(*checks, row);
+    WriteRowRects(lines, row, width);
+  }
   // The contour section of rows 1..height and columns 0..width-1 as the
   // settings ask: circles (the marks become contour marks first) or wires
   // (the marks stay as they are).
@@ -57,6 +64,9 @@ class PackedBitMarks final : public WholeImageMarks {
   void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
   void CheckRow(ArtworkChecks& checks, int32_t row) const override;
+  // The checks take the runs the lines found.
+  void WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                        int32_t width) override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
   // The marks themselves, for a road that fills them row by row.
@@ -64,6 +74,7 @@ class PackedBitMarks final : public WholeImageMarks {
 
  private:
   PackedMarks marks_;
+  std::vector<int32_t> edges_;  // the runs of the row being written
 };
 
 // The packed road in one pass, for the circles (or no contour): only the
@@ -81,6 +92,9 @@ class PackedWindowMarks final : public WholeImageMarks {
   void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
   void CheckRow(ArtworkChecks& checks, int32_t row) const override;
+  // The checks take the runs the lines found.
+  void WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                        int32_t width) override;
   // The circles only: a run that asks for wires takes PackedBitMarks.
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
@@ -118,6 +132,7 @@ class PackedWindowMarks final : public WholeImageMarks {
   Likeness sameRows_[3];
   std::vector<uint64_t> zeros_;  // the row after the last
   std::unique_ptr<ContourCells> cells_;
+  std::vector<int32_t> edges_;  // the runs of the row being written
 };
 
 }  // namespace pixtrace

@@ -63,10 +63,10 @@ class Changes {
   uint64_t carry_ = 0;
 };
 
-}  // namespace
-
-void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
-                         int32_t rowNumber) {
+// The lines of a row, each run also given to `record(start, end)`.
+template <typename Record>
+void WriteRuns(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
+               Record record) {
   lines.StartRow(rowNumber);
   if (width <= 0) return;
   Changes changes(marks, width);
@@ -75,7 +75,23 @@ void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
     if (start >= width) return false;
     // Nothing is set from the width on: every run ends by the width.
     end = changes.Next();
+    record(start, end);
     return true;
+  });
+}
+
+}  // namespace
+
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
+                         int32_t rowNumber) {
+  WriteRuns(lines, marks, width, rowNumber, [](int32_t, int32_t) {});
+}
+
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
+                         std::vector<int32_t>& edges) {
+  WriteRuns(lines, marks, width, rowNumber, [&edges](int32_t start, int32_t end) {
+    edges.push_back(start);
+    edges.push_back(end);
   });
 }
 

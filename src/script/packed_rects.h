@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "script/rect_lines.h"
 
@@ -11,5 +12,9 @@ namespace pixtrace {
 // from column `width` on is not a run): the same RECT lines, the runs found
 // a word at a time.
 void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber);
+// The same lines, and the runs they draw appended to `edges`: each run's
+// first column and the column after it, left to right.
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
+                         std::vector<int32_t>& edges);
 
 }  // namespace pixtrace

@@ -66,6 +66,16 @@ void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words) {
   AddRow(row);
 }
 
+void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words,
+                                 std::span<const int32_t> edges) {
+  std::copy(words, words + row_.size(), row_.begin());
+  edges_ = edges;
+  AddRow(row);
+  edges_.reset();
+}
+
+bool ArtworkChecks::TakesRuns() const { return !plain_ && acrossEdges_ < DenseEdges(); }
+
 void ArtworkChecks::AddCellRow(int32_t row, const uint8_t* cells) {
   std::fill(row_.begin(), row_.end(), 0);
   int32_t c = 0;
@@ -191,9 +201,15 @@ void ArtworkChecks::AddRow(int32_t row) {
 
   // Rows are counted word-wise where the row before had many runs: a
   // sparse row costs less one run at a time.
-  const int64_t dense = static_cast<int64_t>(4 * row_.size()) + 16;
+  const int64_t dense = DenseEdges();
   const int64_t strokesBelow = strokes_.below, gapsBelow = gaps_.below;
-  if (plain_ || !inOrder || acrossEdges_ < dense || !CountAcross()) TakeAcross(row);
+  if (plain_ || !inOrder || acrossEdges_ < dense || !CountAcross()) {
+    if (edges_ && !plain_) {
+      TakeAcrossRuns(row, *edges_);
+    } else {
+      TakeAcross(row);
+    }
+  }
   rowStrokesBelow_ = strokes_.below - strokesBelow;
   rowGapsBelow_ = gaps_.below - gapsBelow;
 
@@ -263,6 +279,26 @@ void ArtworkChecks::TakeAcross(int32_t row) {
   }
   rowDrawn_ = drawn;
   rowFirst_ = first;
+  acrossEdges_ = edgeCount;
+}
+
+// TakeAcross on the row's runs as handed over: the same runs taken, the
+// same figures of the row. A run's first column is an edge, and so is the
+// column after it where it lies in the row's words.
+void ArtworkChecks::TakeAcrossRuns(int32_t row, std::span<const int32_t> edges) {
+  const auto columns = static_cast<int64_t>(row_.size()) * kBits;
+  int64_t drawn = 0, edgeCount = 0;
+  int32_t strokeEnd = -1;
+  for (std::size_t k = 0; k + 1 < edges.size(); k += 2) {
+    const int32_t start = edges[k], end = edges[k + 1];
+    if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, start - strokeEnd, false});
+    Take(strokes_, strokes_.across, {row, start, end - start, false});
+    drawn += end - start;
+    edgeCount += end < columns ? 2 : 1;
+    strokeEnd = end;
+  }
+  rowDrawn_ = drawn;
+  rowFirst_ = edges.empty() ? -1 : edges[0];
   acrossEdges_ = edgeCount;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/popcount_clones.h"
@@ -64,6 +65,14 @@ class ArtworkChecks {
   // Row `row` as bits: column c at bit c % 64 of word c / 64; bits from
   // the width on are not read.
   void AddPackedRow(int32_t row, const uint64_t* words);
+  // The same, with the row's runs as the script's lines found them: `edges`
+  // holds each run's first column and the column after it, left to right.
+  // Where the row's runs across are taken one at a time (TakesRuns), they
+  // are taken from there rather than found again.
+  void AddPackedRow(int32_t row, const uint64_t* words, std::span<const int32_t> edges);
+  // Whether the next row's runs across would be taken one at a time, so
+  // that its runs are worth handing over.
+  bool TakesRuns() const;
   // Row `row` as one cell per byte, non-zero for drawn.
   void AddCellRow(int32_t row, const uint8_t* cells);
   // After the last row: closes the runs still open and gives the figures;
@@ -87,6 +96,8 @@ class ArtworkChecks {
   void AddRow(int32_t row);
   void AddToBox(int32_t row);
   void TakeAcross(int32_t row);
+  void TakeAcrossRuns(int32_t row, std::span<const int32_t> edges);
+  int64_t DenseEdges() const { return static_cast<int64_t>(4 * row_.size()) + 16; }
   PIXTRACE_POPCOUNT_CLONES bool CountAcross();
   PIXTRACE_POPCOUNT_CLONES void TakeUp(int32_t row);
   PIXTRACE_POPCOUNT_CLONES bool CountUp(int32_t row);
@@ -123,6 +134,8 @@ class ArtworkChecks {
   std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_;
   Kind strokes_, gaps_;
   ArtworkFigures figures_;
+  // The runs handed over with the row being added, if they were.
+  std::optional<std::span<const int32_t>> edges_;
 };
 
 }  // namespace pixtrace
