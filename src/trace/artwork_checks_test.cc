@@ -349,5 +349,64 @@ TEST(ArtworkChecks, RowsOfNoiseAgreeWithThePlainChecks) {
   }
 }
 
+
+// Each run's first column and the column after it, as the RECT lines give
+// them: columns 0 .. width - 1 only.
+std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) {
+  std::vector<int32_t> edges;
+  const auto drawn = [&](int32_t c) {
+    return c < width && (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1;
+  };
+  for (int32_t c = 0; c < width; ++c) {
+    if (!drawn(c)) continue;
+    edges.push_back(c);
+    while (drawn(c)) ++c;
+    edges.push_back(c);
+  }
+  return edges;
+}
+
+// The runs handed over with a row, wherever the checks take them, give the
+// figures the plain checks find in the words, and the same choice of count
+// for the next row as the row's words would: runs up to the width or
+// short of it, widths on and beside word ends, sparse rows and dense ones
+// (whose runs are counted a word at a time instead), rows repeated.
+TEST(ArtworkChecks, RunsHandedOverGiveThePlainChecksFigures) {
+  std::mt19937 random(24);
+  const ArtworkLimits limits[] = {
+      {0.025, 0.025, 0.15, 0.15}, {0.05, 0.04, 0.15, 0.12}, {1, 1, 0.15, 0.15},
+      {0.01, 0.02, 1.5, 3},       {0.025, 0.025, 0, 0},     {0, 0, 0.15, 0.15},
+  };
+  const int32_t widths[] = {1, 63, 64, 65, 127, 128, 640, 2048, 2049};
+  int64_t handed = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int32_t width = trial % 2 == 0
+                              ? widths[static_cast<std::size_t>(trial / 2) % std::size(widths)]
+                              : 1 + static_cast<int32_t>(random() % 3000);
+    const int32_t height = 1 + static_cast<int32_t>(random() % 60);
+    const int32_t longest = 1 + static_cast<int32_t>(random() % (trial % 3 == 0 ? 5 : 3000));
+    const unsigned density = random() % 11;
+    const ArtworkLimits& limit = limits[static_cast<std::size_t>(trial) % std::size(limits)];
+    ArtworkChecks runs(width, limit), scanned(width, limit), plain(width, limit, true);
+    std::vector<uint64_t> words;
+    for (int32_t row = 1; row <= height; ++row) {
+      if (words.empty() || random() % 3 != 0)
+        words = RandomRow(random, width, longest, density, row);
+      // The runs lead to the same choice of count for the next row.
+      ASSERT_EQ(runs.TakesRuns(), scanned.TakesRuns()) << "trial " << trial << " row " << row;
+      scanned.AddPackedRow(row, words.data());
+      if (runs.TakesRuns()) {
+        ++handed;
+        runs.AddPackedRow(row, words.data(), EdgesOf(words, width));
+      } else {
+        runs.AddPackedRow(row, words.data());
+      }
+      plain.AddPackedRow(row, words.data());
+    }
+    EXPECT_EQ(Text(runs.Finish()), Text(plain.Finish())) << "trial " << trial;
+  }
+  EXPECT_GT(handed, 1000);
+}
+
 }  // namespace
 }  // namespace pixtrace
