@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const pixtrace::ArtworkLimits& limits = kLimits[data[0] % std::size(kLimits)];
   const int32_t width = 1 + ((data[1] << 8 | data[2]) % 2048);
   const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
-  pixtrace::ArtworkChecks wordWise(width, limits), handed(width, limits), plain(width, limits, true);
+  pixtrace::ArtworkChecks wordWise(width, limits), handed(width, limits),
+      plain(width, limits, true);
   std::vector<uint64_t> words((static_cast<std::size_t>(width) + 63) / 64, 0);
   int32_t row = 0;
   // At most 256 rows, so an input's work stays bounded.

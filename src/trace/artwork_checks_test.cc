@@ -349,7 +349,6 @@ TEST(ArtworkChecks, RowsOfNoiseAgreeWithThePlainChecks) {
   }
 }
 
-
 // Each run's first column and the column after it, as the RECT lines give
 // them: columns 0 .. width - 1 only.
 std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) {
