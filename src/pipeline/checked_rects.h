@@ -8,11 +8,22 @@
 
 namespace pixtrace {
 
-// The RECT lines of a row of packed marks (WritePackedRowRects) and, where
-// `checks` is given, the row to the artwork's checks. Where the checks take
-// the row's runs one at a time, they are handed the runs the lines found
-// (kept in the caller's `edges`) instead of finding them again.
-void WriteCheckedPackedRow(RectLines& lines, ArtworkChecks* checks, const uint64_t* words,
-                           int32_t width, int32_t row, std::vector<int32_t>& edges);
+// The RECT lines of rows of packed marks (WritePackedRowRects), one after
+// another, and, where `checks` are given, the rows to the artwork's checks.
+// Where the checks take a row's runs one at a time, they are handed the
+// runs the lines found instead of finding them again; a row like the one
+// before then takes its lines and its checks from those runs, with no scan
+// of its words at all.
+class CheckedPackedRows {
+ public:
+  // Row `row`, columns 0..width-1 of `words`; `likeTheLast`: its words are
+  // those of the row given before it (row - 1).
+  void Write(RectLines& lines, ArtworkChecks* checks, const uint64_t* words, int32_t width,
+             int32_t row, bool likeTheLast);
+
+ private:
+  std::vector<int32_t> edges_;  // the runs of row edgesRow_
+  int32_t edgesRow_ = -1;
+};
 
 }  // namespace pixtrace

@@ -46,13 +46,15 @@ void PackedRows(PixelRun& run, RowSource& rows, RowRange range, RowCounter& coun
                 RectLines& lines) {
   // Room for the column after the last slot, which the runs' scan reads.
   std::vector<uint64_t> words(static_cast<std::size_t>(rows.geometry.rowPixels) / 64 + 1);
-  std::vector<int32_t> edges;
+  std::vector<uint64_t> before(words.size());  // the row before, to tell a row like it
+  CheckedPackedRows checked;
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
     counter.Show(r);
+    words.swap(before);
     std::fill(words.begin(), words.end(), 0);
     UnpackPackedRow(rows, words.data(), words.size());
-    WriteCheckedPackedRow(lines, run.checks, words.data(), range.width, r, edges);
+    checked.Write(lines, run.checks, words.data(), range.width, r, row > 1 && words == before);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "model/mark_grid.h"
 #include "model/packed_marks.h"
 #include "model/run_settings.h"
+#include "pipeline/checked_rects.h"
 #include "script/rect_lines.h"
 #include "trace/artwork_checks.h"
 #include "trace/contour_cells.h"
@@ -74,7 +75,7 @@ class PackedBitMarks final : public WholeImageMarks {
 
  private:
   PackedMarks marks_;
-  std::vector<int32_t> edges_;  // the runs of the row being written
+  CheckedPackedRows checked_;
 };
 
 // The packed road in one pass, for the circles (or no contour): only the
@@ -132,7 +133,8 @@ class PackedWindowMarks final : public WholeImageMarks {
   Likeness sameRows_[3];
   std::vector<uint64_t> zeros_;  // the row after the last
   std::unique_ptr<ContourCells> cells_;
-  std::vector<int32_t> edges_;  // the runs of the row being written
+  CheckedPackedRows checked_;
+  bool likeTheLast_ = false;  // the row read last is like the one before
 };
 
 }  // namespace pixtrace

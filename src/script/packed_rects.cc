@@ -95,4 +95,16 @@ void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
   });
 }
 
+void WriteRowRectsOfEdges(RectLines& lines, std::span<const int32_t> edges, int32_t rowNumber) {
+  lines.StartRow(rowNumber);
+  std::size_t next = 0;
+  lines.Runs([&](int32_t& start, int32_t& end) {
+    if (next + 1 >= edges.size()) return false;
+    start = edges[next];
+    end = edges[next + 1];
+    next += 2;
+    return true;
+  });
+}
+
 }  // namespace pixtrace

@@ -76,6 +76,24 @@ void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words,
 
 bool ArtworkChecks::TakesRuns() const { return !plain_ && acrossEdges_ < DenseEdges(); }
 
+void ArtworkChecks::AddPackedRowAgain(int32_t row) {
+  if (plain_ || row <= lastRow_) {
+    row_ = previous_;
+    AddRow(row);
+    return;
+  }
+  lastRow_ = row;
+  TakeRowAgain(row);
+}
+
+// The row taken last, again as `row` (its last row is set already).
+void ArtworkChecks::TakeRowAgain(int32_t row) {
+  strokes_.below += rowStrokesBelow_;
+  gaps_.below += rowGapsBelow_;
+  if (rowDrawn_ > 0) AddToBox(row);
+  upChanges_ = 0;
+}
+
 void ArtworkChecks::AddCellRow(int32_t row, const uint8_t* cells) {
   std::fill(row_.begin(), row_.end(), 0);
   int32_t c = 0;
@@ -192,10 +210,7 @@ void ArtworkChecks::AddRow(int32_t row) {
   // than those taken: they only add to the runs below the limit again. It
   // ends no run up, and its box is the row before's.
   if (!plain_ && inOrder && row_ == previous_) {
-    strokes_.below += rowStrokesBelow_;
-    gaps_.below += rowGapsBelow_;
-    if (rowDrawn_ > 0) AddToBox(row);
-    upChanges_ = 0;
+    TakeRowAgain(row);
     return;
   }
 

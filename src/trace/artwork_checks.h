@@ -73,6 +73,9 @@ class ArtworkChecks {
   // Whether the next row's runs across would be taken one at a time, so
   // that its runs are worth handing over.
   bool TakesRuns() const;
+  // Row `row`, the next after the last one added, whose cells are those of
+  // the row before: the figures of AddPackedRow on its words.
+  void AddPackedRowAgain(int32_t row);
   // Row `row` as one cell per byte, non-zero for drawn.
   void AddCellRow(int32_t row, const uint8_t* cells);
   // After the last row: closes the runs still open and gives the figures;
@@ -94,6 +97,7 @@ class ArtworkChecks {
     std::optional<CellRun> firstBelow;
   };
   void AddRow(int32_t row);
+  void TakeRowAgain(int32_t row);
   void AddToBox(int32_t row);
   void TakeAcross(int32_t row);
   void TakeAcrossRuns(int32_t row, std::span<const int32_t> edges);
