@@ -1,7 +1,8 @@
 // Feeds the board house's checks fuzzer-made rows three times: counting
 // the runs of a row a word at a time where that is allowed, the same with
-// each row's runs handed over as the RECT lines find them, and taking
-// every run alone; aborts when their figures differ. The first byte
+// each row's runs handed over as the RECT lines find them (a repeated row
+// said to be like the one before where the group's first byte says so),
+// and taking every run alone; aborts when their figures differ. The first byte
 // picks the limits, the next two the width (up to 2048 columns); every
 // following group of a row's bytes is a row, its bits the cells, a row
 // repeated where the group's first byte says so (with other fill beyond
@@ -75,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int r = 0; r < repeats && row < 256; ++r) {
       ++row;
       wordWise.AddPackedRow(row, words.data());
-      if (handed.TakesRuns()) {
+      if (r > 0 && (data[at] & 0x10) != 0) {
+        handed.AddPackedRowAgain(row);
+      } else if (handed.TakesRuns()) {
         handed.AddPackedRow(row, words.data(), EdgesOf(words, width));
       } else {
         handed.AddPackedRow(row, words.data());

@@ -369,7 +369,8 @@ std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) 
 // figures the plain checks find in the words, and the same choice of count
 // for the next row as the row's words would: runs up to the width or
 // short of it, widths on and beside word ends, sparse rows and dense ones
-// (whose runs are counted a word at a time instead), rows repeated.
+// (whose runs are counted a word at a time instead), rows repeated and
+// rows said to be like the one before.
 TEST(ArtworkChecks, RunsHandedOverGiveThePlainChecksFigures) {
   std::mt19937 random(24);
   const ArtworkLimits limits[] = {
@@ -389,12 +390,14 @@ TEST(ArtworkChecks, RunsHandedOverGiveThePlainChecksFigures) {
     ArtworkChecks runs(width, limit), scanned(width, limit), plain(width, limit, true);
     std::vector<uint64_t> words;
     for (int32_t row = 1; row <= height; ++row) {
-      if (words.empty() || random() % 3 != 0)
-        words = RandomRow(random, width, longest, density, row);
+      const bool again = !words.empty() && random() % 3 == 0;
+      if (!again) words = RandomRow(random, width, longest, density, row);
       // The runs lead to the same choice of count for the next row.
       ASSERT_EQ(runs.TakesRuns(), scanned.TakesRuns()) << "trial " << trial << " row " << row;
       scanned.AddPackedRow(row, words.data());
-      if (runs.TakesRuns()) {
+      if (again && random() % 2 == 0) {
+        runs.AddPackedRowAgain(row);
+      } else if (runs.TakesRuns()) {
         ++handed;
         runs.AddPackedRow(row, words.data(), EdgesOf(words, width));
       } else {
