@@ -22,8 +22,14 @@ class CheckedPackedRows {
              int32_t row, bool likeTheLast);
 
  private:
-  std::vector<int32_t> edges_;  // the runs of row edgesRow_
+  // Room for a row's runs, made before the first is recorded so that no
+  // row's lines stop for memory halfway; false where it could not be had.
+  bool HasRoom(int32_t width);
+
+  std::vector<int32_t> edges_;   // the runs of row edgesRow_
+  std::vector<int32_t> before_;  // those of the row before it, if recorded
   int32_t edgesRow_ = -1;
+  bool noRoom_ = false;
 };
 
 }  // namespace pixtrace

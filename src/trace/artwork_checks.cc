@@ -64,14 +64,18 @@ ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits, bool pl
 void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words) {
   std::copy(words, words + row_.size(), row_.begin());
   AddRow(row);
+  lastHanded_ = false;
 }
 
-void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words,
-                                 std::span<const int32_t> edges) {
+void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words, std::span<const int32_t> edges,
+                                 std::optional<std::span<const int32_t>> edgesBefore) {
   std::copy(words, words + row_.size(), row_.begin());
   edges_ = edges;
+  if (lastHanded_) edgesBefore_ = edgesBefore;
   AddRow(row);
   edges_.reset();
+  edgesBefore_.reset();
+  lastHanded_ = true;
 }
 
 bool ArtworkChecks::TakesRuns() const { return !plain_ && acrossEdges_ < DenseEdges(); }
@@ -95,6 +99,7 @@ void ArtworkChecks::TakeRowAgain(int32_t row) {
 }
 
 void ArtworkChecks::AddCellRow(int32_t row, const uint8_t* cells) {
+  lastHanded_ = false;
   std::fill(row_.begin(), row_.end(), 0);
   int32_t c = 0;
   // Eight cells at a time: the high bit of each non-zero byte, gathered
@@ -235,7 +240,13 @@ void ArtworkChecks::AddRow(int32_t row) {
     AddToBox(row);
   }
 
-  if (plain_ || !inOrder || upChanges_ < dense || !CountUp(row)) TakeUp(row);
+  if (plain_ || !inOrder || upChanges_ < dense || !CountUp(row)) {
+    if (edges_ && edgesBefore_ && !plain_) {
+      TakeUpRuns(row, *edges_, *edgesBefore_);
+    } else {
+      TakeUp(row);
+    }
+  }
   previous_.swap(row_);
 }
 
@@ -404,6 +415,53 @@ PIXTRACE_POPCOUNT_CLONES void ArtworkChecks::TakeUp(int32_t row) {
     }
   }
   upChanges_ = changes;
+}
+
+// TakeUp on the runs of this row and the row before as handed over: the
+// columns where one of them is drawn and the other not are those that
+// change, found by merging the two lists of edges.
+void ArtworkChecks::TakeUpRuns(int32_t row, std::span<const int32_t> edges,
+                               std::span<const int32_t> before) {
+  WriteRecentStarts();
+  constexpr int32_t kNone = INT32_MAX;
+  int64_t changes = 0;
+  std::size_t i = 0, j = 0;
+  bool drawnNow = false, drawnBefore = false;  // in the columns from `from` on
+  int32_t from = 0;
+  while (i < edges.size() || j < before.size()) {
+    const int32_t now = i < edges.size() ? edges[i] : kNone;
+    const int32_t then = j < before.size() ? before[j] : kNone;
+    const int32_t to = std::min(now, then);
+    if (drawnNow != drawnBefore) {
+      EndRunsUp(row, from, to, drawnBefore);
+      changes += to - from;
+    }
+    if (now == to) {
+      drawnNow = !drawnNow;
+      ++i;
+    }
+    if (then == to) {
+      drawnBefore = !drawnBefore;
+      ++j;
+    }
+    from = to;
+  }
+  upChanges_ = changes;
+}
+
+// The runs up of columns from..to-1 end in this row: strokes where the row
+// before was drawn, else undrawn runs, which are gaps where they began
+// below a drawn cell.
+void ArtworkChecks::EndRunsUp(int32_t row, int32_t from, int32_t to, bool strokes) {
+  for (int32_t c = from; c < to; ++c) {
+    int32_t& start = runStart_[static_cast<std::size_t>(c)];
+    if (strokes) {
+      Take(strokes_, strokes_.up, {start, c, row - start, true});
+    } else if (start > 1) {
+      Take(gaps_, gaps_.up, {start, c, row - start, true});
+    }
+    start = row;
+  }
 }
 
 // The runs ended in this row counted, where each of them can only add to
