@@ -1,7 +1,8 @@
 // Feeds the board house's checks fuzzer-made rows three times: counting
 // the runs of a row a word at a time where that is allowed, the same with
-// each row's runs handed over as the RECT lines find them (a repeated row
-// said to be like the one before where the group's first byte says so),
+// each row's runs handed over as the RECT lines find them (with the row
+// before's, and a repeated row said to be like the one before, where the
+// group's first byte says so),
 // and taking every run alone; aborts when their figures differ. The first byte
 // picks the limits, the next two the width (up to 2048 columns); every
 // following group of a row's bytes is a row, its bits the cells, a row
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
   pixtrace::ArtworkChecks wordWise(width, limits), handed(width, limits),
       plain(width, limits, true);
-  std::vector<uint64_t> words((static_cast<std::size_t>(width) + 63) / 64, 0);
+  std::vector<uint64_t> words((static_cast<std::size_t>(width) + 63) / 64, 0), before;
   int32_t row = 0;
   // At most 256 rows, so an input's work stays bounded.
   for (std::size_t at = 3; at + rowBytes <= size && row < 256; at += rowBytes) {
@@ -79,11 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (r > 0 && (data[at] & 0x10) != 0) {
         handed.AddPackedRowAgain(row);
       } else if (handed.TakesRuns()) {
-        handed.AddPackedRow(row, words.data(), EdgesOf(words, width));
+        // With the runs of the row before, where the group's first byte says so.
+        if (row > 1 && (data[at] & 0x08) != 0) {
+          handed.AddPackedRow(row, words.data(), EdgesOf(words, width), EdgesOf(before, width));
+        } else {
+          handed.AddPackedRow(row, words.data(), EdgesOf(words, width));
+        }
       } else {
         handed.AddPackedRow(row, words.data());
       }
       plain.AddPackedRow(row, words.data());
+      before = words;
       // A repeat's bits beyond the width are other fill: still the same row.
       if (width % 64 != 0) words.back() ^= ~uint64_t{0} << (width % 64);
     }

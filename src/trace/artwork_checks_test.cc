@@ -369,8 +369,9 @@ std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) 
 // figures the plain checks find in the words, and the same choice of count
 // for the next row as the row's words would: runs up to the width or
 // short of it, widths on and beside word ends, sparse rows and dense ones
-// (whose runs are counted a word at a time instead), rows repeated and
-// rows said to be like the one before.
+// (whose runs are counted a word at a time instead), rows repeated, rows
+// said to be like the one before, rows a few cells away from the one
+// before, handed over with that row's runs or without.
 TEST(ArtworkChecks, RunsHandedOverGiveThePlainChecksFigures) {
   std::mt19937 random(24);
   const ArtworkLimits limits[] = {
@@ -388,22 +389,33 @@ TEST(ArtworkChecks, RunsHandedOverGiveThePlainChecksFigures) {
     const unsigned density = random() % 11;
     const ArtworkLimits& limit = limits[static_cast<std::size_t>(trial) % std::size(limits)];
     ArtworkChecks runs(width, limit), scanned(width, limit), plain(width, limit, true);
-    std::vector<uint64_t> words;
+    std::vector<uint64_t> words, before;
     for (int32_t row = 1; row <= height; ++row) {
-      const bool again = !words.empty() && random() % 3 == 0;
-      if (!again) words = RandomRow(random, width, longest, density, row);
+      const unsigned change = words.empty() ? 0 : random() % 3;
+      if (change == 0) words = RandomRow(random, width, longest, density, row);
+      // A few cells flipped: runs up end in a few columns, as in a logo.
+      for (unsigned flips = change == 1 ? 1 + random() % 6 : 0; flips > 0; --flips) {
+        const auto c = static_cast<int32_t>(random() % static_cast<unsigned>(width));
+        words[static_cast<std::size_t>(c) / 64] ^= uint64_t{1} << (c % 64);
+      }
       // The runs lead to the same choice of count for the next row.
       ASSERT_EQ(runs.TakesRuns(), scanned.TakesRuns()) << "trial " << trial << " row " << row;
       scanned.AddPackedRow(row, words.data());
-      if (again && random() % 2 == 0) {
+      if (change == 2 && random() % 2 == 0) {
         runs.AddPackedRowAgain(row);
       } else if (runs.TakesRuns()) {
         ++handed;
-        runs.AddPackedRow(row, words.data(), EdgesOf(words, width));
+        // The row before's runs, mostly.
+        if (row > 1 && random() % 4 != 0) {
+          runs.AddPackedRow(row, words.data(), EdgesOf(words, width), EdgesOf(before, width));
+        } else {
+          runs.AddPackedRow(row, words.data(), EdgesOf(words, width));
+        }
       } else {
         runs.AddPackedRow(row, words.data());
       }
       plain.AddPackedRow(row, words.data());
+      before = words;
     }
     EXPECT_EQ(Text(runs.Finish()), Text(plain.Finish())) << "trial " << trial;
   }
