@@ -1,6 +1,7 @@
 #include "pipeline/line_by_line.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "bitmap/unpack_packed_row.h"
@@ -64,6 +65,13 @@ void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
   RowCounter counter(run.console, range.height);
   RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY,
                   run.settings.shift);
+  // Room for every column's field where the address space has it, so that
+  // the table grows in place and no page of it is touched twice; under a
+  // limit too tight for it, the table grows with the columns used.
+  try {
+    lines.ReserveColumns(range.width);
+  } catch (const std::bad_alloc&) {
+  }
   if (run.gridRoad != GridRoad::bytesOnly &&
       FitsPackedRows(rows.geometry, rows.masks, rows.colorFilter)) {
     PackedRows(run, rows, range, counter, lines);
