@@ -63,10 +63,10 @@ class Changes {
   uint64_t carry_ = 0;
 };
 
-// The lines of a row, each run also given to `record(start, end)`.
-template <typename Record>
-void WriteRuns(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
-               Record record) {
+}  // namespace
+
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
+                         int32_t rowNumber) {
   lines.StartRow(rowNumber);
   if (width <= 0) return;
   Changes changes(marks, width);
@@ -75,23 +75,24 @@ void WriteRuns(RectLines& lines, const uint64_t* marks, int32_t width, int32_t r
     if (start >= width) return false;
     // Nothing is set from the width on: every run ends by the width.
     end = changes.Next();
-    record(start, end);
     return true;
   });
 }
 
-}  // namespace
-
-void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
-                         int32_t rowNumber) {
-  WriteRuns(lines, marks, width, rowNumber, [](int32_t, int32_t) {});
-}
-
+// The same lines, each run noted as it is found (a road of its own, so
+// that the lines without a note stay as quick as they were).
 void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
                          std::vector<int32_t>& edges) {
-  WriteRuns(lines, marks, width, rowNumber, [&edges](int32_t start, int32_t end) {
+  lines.StartRow(rowNumber);
+  if (width <= 0) return;
+  Changes changes(marks, width);
+  lines.Runs([&](int32_t& start, int32_t& end) {
+    start = changes.Next();
+    if (start >= width) return false;
+    end = changes.Next();
     edges.push_back(start);
     edges.push_back(end);
+    return true;
   });
 }
 
