@@ -8,7 +8,9 @@
 // the one drawn by reading the script back, or, the script gone, fails only
 // for a script it could not record; and where it asks for that, the run on a
 // mirrored bottom layer gives the same status, messages and script on the
-// one layer's road with its rows mirrored as on the road by layers.
+// one layer's road with its rows mirrored as on the road by layers; and
+// where it asks for that, the packed roads give the byte grid's status,
+// messages and script.
 
 #include <algorithm>
 #include <cstddef>
@@ -125,6 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((data[1] & 2) != 0 && status == pixtrace::kExitSuccess &&
       ConvertAndPreview(bitmap, fake.freeMemory, arguments, true) !=
           ConvertAndPreview(bitmap, fake.freeMemory, arguments, false))
+    std::abort();
+  // Where the second byte asks for it, the packed roads (RECT lines and
+  // checks from a row's runs among them) give the byte grid's bytes.
+  if ((data[1] & 64) != 0 &&
+      ConvertOn(bitmap, fake.freeMemory, arguments, pixtrace::GridRoad::packedWhereItFits) !=
+          ConvertOn(bitmap, fake.freeMemory, arguments, pixtrace::GridRoad::bytesOnly))
     std::abort();
   if ((data[1] & 32) != 0) {
     std::vector<std::string> mirrored = arguments;

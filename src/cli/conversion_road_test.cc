@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bmp_writer.h"
 #include "support/conversion_outcome.h"
 #include "support/fixture_files.h"
 #include "support/random_bitmaps.h"
@@ -70,6 +71,32 @@ TEST(ConversionRoad, CutAndFailingDisksGiveTheSameBytes) {
     for (long after : {0L, 50L, 500L, 5000L, 20000L}) {
       SCOPED_TRACE(::testing::Message() << "the disk fails after " << after << " bytes");
       ExpectSameBothWays(*picture, {"--value", "7"}, after);
+    }
+  }
+}
+
+// Logo-like pictures, a ring and bands of rows like the one before (whose
+// RECT lines and checks are taken from the runs of that row) at widths on
+// and beside word ends, 1- and 8-bit, also cut short and on failing disks:
+// the bytes of the byte grid's road.
+TEST(ConversionRoad, LogoLikePicturesGiveTheSameBytes) {
+  for (const int width : {64, 127, 200, 256}) {
+    const auto logo = [width](int c, int r) {
+      const int dx = c - width / 2, dy = r - 40;
+      const int d2 = dx * dx + dy * dy;
+      const bool ring = d2 < 30 * 30 && d2 > 20 * 20;
+      const bool band = r >= 5 && r < 15 && (c / 6) % 3 != 1;
+      const bool block = r >= 60 && r < 75 && c > width / 3 && c < width / 2;
+      return ring || band || block ? 0 : 1;
+    };
+    for (const int bits : {1, 8}) {
+      const std::string picture = testing::MakeBitmap({width, 80, bits, logo});
+      SCOPED_TRACE(::testing::Message() << width << " columns, " << bits << " bits");
+      ExpectSameBothWays(picture, {"--value", "0"});
+      ExpectSameBothWays(picture, {"--value", "1", "--min-gap", "0.5"});
+      for (std::size_t size : {picture.size() / 2, picture.size() - 3})
+        ExpectSameBothWays(picture.substr(0, size), {"--value", "0"});
+      for (long after : {0L, 700L, 5000L}) ExpectSameBothWays(picture, {"--value", "0"}, after);
     }
   }
 }

@@ -1,11 +1,12 @@
 #include "pipeline/line_by_line.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "bitmap/unpack_packed_row.h"
 #include "bitmap/unpack_row.h"
-#include "script/packed_rects.h"
+#include "pipeline/checked_rects.h"
 #include "script/row_rects.h"
 #include "text/text_writer.h"
 
@@ -46,13 +47,15 @@ void PackedRows(PixelRun& run, RowSource& rows, RowRange range, RowCounter& coun
                 RectLines& lines) {
   // Room for the column after the last slot, which the runs' scan reads.
   std::vector<uint64_t> words(static_cast<std::size_t>(rows.geometry.rowPixels) / 64 + 1);
+  std::vector<uint64_t> before(words.size());  // the row before, to tell a row like it
+  CheckedPackedRows checked;
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);
     counter.Show(r);
+    words.swap(before);
     std::fill(words.begin(), words.end(), 0);
     UnpackPackedRow(rows, words.data(), words.size());
-    if (run.checks != nullptr) run.checks->AddPackedRow(r, words.data());
-    WritePackedRowRects(lines, words.data(), range.width, r);
+    checked.Write(lines, run.checks, words.data(), range.width, r, row > 1 && words == before);
   }
 }
 
@@ -62,6 +65,13 @@ void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
   RowCounter counter(run.console, range.height);
   RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY,
                   run.settings.shift);
+  // Room for every column's field where the address space has it, so that
+  // the table grows in place and no page of it is touched twice; under a
+  // limit too tight for it, the table grows with the columns used.
+  try {
+    lines.ReserveColumns(range.width);
+  } catch (const std::bad_alloc&) {
+  }
   if (run.gridRoad != GridRoad::bytesOnly &&
       FitsPackedRows(rows.geometry, rows.masks, rows.colorFilter)) {
     PackedRows(run, rows, range, counter, lines);

@@ -27,8 +27,7 @@ void WholeImageRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMa
   lines.ReserveColumns(width);
   for (int32_t row = 1; row <= range.height; ++row) {
     marks.UnpackRow(rows, row);
-    if (run.checks != nullptr) marks.CheckRow(*run.checks, row);
-    marks.WriteRowRects(lines, row, width);
+    marks.WriteAndCheckRow(lines, run.checks, row, width);
   }
 }
 

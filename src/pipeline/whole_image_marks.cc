@@ -54,6 +54,11 @@ void PackedBitMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
   checks.AddPackedRow(row, marks_.Row(row));
 }
 
+void PackedBitMarks::WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                                      int32_t width) {
+  checked_.Write(lines, checks, marks_.Row(row), width, row, false);
+}
+
 void PackedBitMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,
                                   const RunSettings& settings) {
   if (settings.contour == ContourStyle::wires) {
@@ -85,6 +90,7 @@ void PackedWindowMarks::UnpackRow(RowSource& rows, int32_t row) {
   uint64_t* words = Slot(row);
   std::fill(words, words + words_, 0);
   UnpackPackedRow(rows, words, words_);
+  likeTheLast_ = false;
   if (!cells_) return;
   CompareWithTheRowBefore(row);
   if (row < 2) return;
@@ -112,6 +118,7 @@ void PackedWindowMarks::CompareWithTheRowBefore(int32_t row) {
   // Half a logo's rows are like the one before: one comparison.
   if (std::memcmp(words, before, words_ * sizeof(uint64_t)) == 0) {
     sameRows_[0] = {allBlocks_, allBlocks_, allBlocks_};
+    likeTheLast_ = true;
     return;
   }
   // Without a branch a block: whether a block differs is as good as random.
@@ -155,6 +162,11 @@ void PackedWindowMarks::WriteRowRects(RectLines& lines, int32_t row, int32_t wid
 
 void PackedWindowMarks::CheckRow(ArtworkChecks& checks, int32_t row) const {
   checks.AddPackedRow(row, Slot(row));
+}
+
+void PackedWindowMarks::WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                                         int32_t width) {
+  checked_.Write(lines, checks, Slot(row), width, row, likeTheLast_);
 }
 
 void PackedWindowMarks::TraceContour(ScriptFile& out, int32_t width, int32_t height,

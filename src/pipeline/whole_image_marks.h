@@ -9,6 +9,7 @@
 #include "model/mark_grid.h"
 #include "model/packed_marks.h"
 #include "model/run_settings.h"
+#include "pipeline/checked_rects.h"
 #include "script/rect_lines.h"
 #include "trace/artwork_checks.h"
 #include "trace/contour_cells.h"
@@ -28,6 +29,13 @@ class WholeImageMarks {
   virtual void WriteRowRects(RectLines& lines, int32_t row, int32_t width) = 0;
   // Mark row `row`, as unpacked, to the artwork's checks.
   virtual void CheckRow(ArtworkChecks& checks, int32_t row) const = 0;
+  // Both for mark row `row`, the checks where given: the same lines and
+  // figures as CheckRow and WriteRowRects.
+  virtual void WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                                int32_t width) {
+    if (checks != nullptr) CheckRow(*checks, row);
+    WriteRowRects(lines, row, width);
+  }
   // The contour section of rows 1..height and columns 0..width-1 as the
   // settings ask: circles (the marks become contour marks first) or wires
   // (the marks stay as they are).
@@ -57,6 +65,9 @@ class PackedBitMarks final : public WholeImageMarks {
   void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
   void CheckRow(ArtworkChecks& checks, int32_t row) const override;
+  // The checks take the runs the lines found.
+  void WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                        int32_t width) override;
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
   // The marks themselves, for a road that fills them row by row.
@@ -64,6 +75,7 @@ class PackedBitMarks final : public WholeImageMarks {
 
  private:
   PackedMarks marks_;
+  CheckedPackedRows checked_;
 };
 
 // The packed road in one pass, for the circles (or no contour): only the
@@ -81,6 +93,9 @@ class PackedWindowMarks final : public WholeImageMarks {
   void UnpackRow(RowSource& rows, int32_t row) override;
   void WriteRowRects(RectLines& lines, int32_t row, int32_t width) override;
   void CheckRow(ArtworkChecks& checks, int32_t row) const override;
+  // The checks take the runs the lines found.
+  void WriteAndCheckRow(RectLines& lines, ArtworkChecks* checks, int32_t row,
+                        int32_t width) override;
   // The circles only: a run that asks for wires takes PackedBitMarks.
   void TraceContour(ScriptFile& out, int32_t width, int32_t height,
                     const RunSettings& settings) override;
@@ -118,6 +133,8 @@ class PackedWindowMarks final : public WholeImageMarks {
   Likeness sameRows_[3];
   std::vector<uint64_t> zeros_;  // the row after the last
   std::unique_ptr<ContourCells> cells_;
+  CheckedPackedRows checked_;
+  bool likeTheLast_ = false;  // the row read last is like the one before
 };
 
 }  // namespace pixtrace

@@ -79,4 +79,33 @@ void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
   });
 }
 
+// The same lines, each run noted as it is found (a road of its own, so
+// that the lines without a note stay as quick as they were).
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
+                         std::vector<int32_t>& edges) {
+  lines.StartRow(rowNumber);
+  if (width <= 0) return;
+  Changes changes(marks, width);
+  lines.Runs([&](int32_t& start, int32_t& end) {
+    start = changes.Next();
+    if (start >= width) return false;
+    end = changes.Next();
+    edges.push_back(start);
+    edges.push_back(end);
+    return true;
+  });
+}
+
+void WriteRowRectsOfEdges(RectLines& lines, std::span<const int32_t> edges, int32_t rowNumber) {
+  lines.StartRow(rowNumber);
+  std::size_t next = 0;
+  lines.Runs([&](int32_t& start, int32_t& end) {
+    if (next + 1 >= edges.size()) return false;
+    start = edges[next];
+    end = edges[next + 1];
+    next += 2;
+    return true;
+  });
+}
+
 }  // namespace pixtrace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "script/rect_lines.h"
 
@@ -11,5 +13,13 @@ namespace pixtrace {
 // from column `width` on is not a run): the same RECT lines, the runs found
 // a word at a time.
 void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber);
+// The same lines, and the runs they draw appended to `edges`: each run's
+// first column and the column after it, left to right.
+void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width, int32_t rowNumber,
+                         std::vector<int32_t>& edges);
+// The lines of a row whose runs are known: `edges` as the call above gives
+// them. The same lines as WritePackedRowRects on the row those runs are
+// of.
+void WriteRowRectsOfEdges(RectLines& lines, std::span<const int32_t> edges, int32_t rowNumber);
 
 }  // namespace pixtrace

@@ -229,5 +229,54 @@ TEST(PackedRowRects, SameFileAsTheByteGridOverManyBuffers) {
   }
 }
 
+// A row's runs as WritePackedRowRects records them, and the rows after it
+// written from that record: the same file and tallies, row for row, as
+// the row's words give (both modes' texts, widths on and beside word ends).
+TEST(PackedRowRects, RecordedRunsWriteTheSameLinesAsTheirWords) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int32_t width =
+        trial % 5 == 0 ? 64 * (1 + trial % 4) : 1 + static_cast<int32_t>(random() % 400);
+    std::vector<uint64_t> words(static_cast<std::size_t>(width) / 64 + 2, 0);
+    std::bernoulli_distribution set((trial % 7) / 6.0);
+    for (int32_t c = 0; c < width; ++c) {
+      const bool drawn = trial % 2 ? set(random) : (c / (1 + trial % 50)) % 2 == 0;
+      if (drawn) words[static_cast<std::size_t>(c) / 64] |= uint64_t{1} << (c % 64);
+    }
+    // What lies from the width on is no run.
+    words.back() = ~uint64_t{0};
+    if (width % 64 != 0)
+      words[static_cast<std::size_t>(width) / 64] |= ~uint64_t{0} << (width % 64);
+    const RectTexts& texts = trial % 3 == 0 ? kLineByLineTexts : kWholeImageTexts;
+    const int32_t rows = 1 + trial % 4;
+    std::string files[2];
+    LineTally tallies[2];
+    std::vector<int32_t> edges;
+    for (int way = 0; way < 2; ++way) {
+      FakePlatform fake;
+      BitmapFile noBitmap(fake);
+      ScriptFile out(fake);
+      out.Open({ScriptTarget::Kind::created, "BMP.SCR", &tallies[way]}, noBitmap);
+      RectLines lines(out, texts, 1.5f, trial % 2 ? 1.0f : 0.001f);
+      for (int32_t row = 1; row <= rows; ++row) {
+        if (way == 0) {
+          WritePackedRowRects(lines, words.data(), width, row);
+        } else if (row == 1) {
+          WritePackedRowRects(lines, words.data(), width, row, edges);
+        } else {
+          WriteRowRectsOfEdges(lines, edges, row);
+        }
+      }
+      out.Close();
+      files[way] = fake.files["BMP.SCR"];
+    }
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ", width " << width);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(tallies[1].bytes, tallies[0].bytes);
+    EXPECT_EQ(tallies[1].rectLines, tallies[0].rectLines);
+    EXPECT_EQ(edges.size() % 2, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace pixtrace

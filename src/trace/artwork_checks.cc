@@ -64,9 +64,42 @@ ArtworkChecks::ArtworkChecks(int32_t width, const ArtworkLimits& limits, bool pl
 void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words) {
   std::copy(words, words + row_.size(), row_.begin());
   AddRow(row);
+  lastHanded_ = false;
+}
+
+void ArtworkChecks::AddPackedRow(int32_t row, const uint64_t* words, std::span<const int32_t> edges,
+                                 std::optional<std::span<const int32_t>> edgesBefore) {
+  std::copy(words, words + row_.size(), row_.begin());
+  edges_ = edges;
+  if (lastHanded_) edgesBefore_ = edgesBefore;
+  AddRow(row);
+  edges_.reset();
+  edgesBefore_.reset();
+  lastHanded_ = true;
+}
+
+bool ArtworkChecks::TakesRuns() const { return !plain_ && acrossEdges_ < DenseEdges(); }
+
+void ArtworkChecks::AddPackedRowAgain(int32_t row) {
+  if (plain_ || row <= lastRow_) {
+    row_ = previous_;
+    AddRow(row);
+    return;
+  }
+  lastRow_ = row;
+  TakeRowAgain(row);
+}
+
+// The row taken last, again as `row` (its last row is set already).
+void ArtworkChecks::TakeRowAgain(int32_t row) {
+  strokes_.below += rowStrokesBelow_;
+  gaps_.below += rowGapsBelow_;
+  if (rowDrawn_ > 0) AddToBox(row);
+  upChanges_ = 0;
 }
 
 void ArtworkChecks::AddCellRow(int32_t row, const uint8_t* cells) {
+  lastHanded_ = false;
   std::fill(row_.begin(), row_.end(), 0);
   int32_t c = 0;
   // Eight cells at a time: the high bit of each non-zero byte, gathered
@@ -182,18 +215,21 @@ void ArtworkChecks::AddRow(int32_t row) {
   // than those taken: they only add to the runs below the limit again. It
   // ends no run up, and its box is the row before's.
   if (!plain_ && inOrder && row_ == previous_) {
-    strokes_.below += rowStrokesBelow_;
-    gaps_.below += rowGapsBelow_;
-    if (rowDrawn_ > 0) AddToBox(row);
-    upChanges_ = 0;
+    TakeRowAgain(row);
     return;
   }
 
   // Rows are counted word-wise where the row before had many runs: a
   // sparse row costs less one run at a time.
-  const int64_t dense = static_cast<int64_t>(4 * row_.size()) + 16;
+  const int64_t dense = DenseEdges();
   const int64_t strokesBelow = strokes_.below, gapsBelow = gaps_.below;
-  if (plain_ || !inOrder || acrossEdges_ < dense || !CountAcross()) TakeAcross(row);
+  if (plain_ || !inOrder || acrossEdges_ < dense || !CountAcross()) {
+    if (edges_ && !plain_) {
+      TakeAcrossRuns(row, *edges_);
+    } else {
+      TakeAcross(row);
+    }
+  }
   rowStrokesBelow_ = strokes_.below - strokesBelow;
   rowGapsBelow_ = gaps_.below - gapsBelow;
 
@@ -204,7 +240,13 @@ void ArtworkChecks::AddRow(int32_t row) {
     AddToBox(row);
   }
 
-  if (plain_ || !inOrder || upChanges_ < dense || !CountUp(row)) TakeUp(row);
+  if (plain_ || !inOrder || upChanges_ < dense || !CountUp(row)) {
+    if (edges_ && edgesBefore_ && !plain_) {
+      TakeUpRuns(row, *edges_, *edgesBefore_);
+    } else {
+      TakeUp(row);
+    }
+  }
   previous_.swap(row_);
 }
 
@@ -263,6 +305,26 @@ void ArtworkChecks::TakeAcross(int32_t row) {
   }
   rowDrawn_ = drawn;
   rowFirst_ = first;
+  acrossEdges_ = edgeCount;
+}
+
+// TakeAcross on the row's runs as handed over: the same runs taken, the
+// same figures of the row. A run's first column is an edge, and so is the
+// column after it where it lies in the row's words.
+void ArtworkChecks::TakeAcrossRuns(int32_t row, std::span<const int32_t> edges) {
+  const auto columns = static_cast<int64_t>(row_.size()) * kBits;
+  int64_t drawn = 0, edgeCount = 0;
+  int32_t strokeEnd = -1;
+  for (std::size_t k = 0; k + 1 < edges.size(); k += 2) {
+    const int32_t start = edges[k], end = edges[k + 1];
+    if (strokeEnd >= 0) Take(gaps_, gaps_.across, {row, strokeEnd, start - strokeEnd, false});
+    Take(strokes_, strokes_.across, {row, start, end - start, false});
+    drawn += end - start;
+    edgeCount += end < columns ? 2 : 1;
+    strokeEnd = end;
+  }
+  rowDrawn_ = drawn;
+  rowFirst_ = edges.empty() ? -1 : edges[0];
   acrossEdges_ = edgeCount;
 }
 
@@ -353,6 +415,53 @@ PIXTRACE_POPCOUNT_CLONES void ArtworkChecks::TakeUp(int32_t row) {
     }
   }
   upChanges_ = changes;
+}
+
+// TakeUp on the runs of this row and the row before as handed over: the
+// columns where one of them is drawn and the other not are those that
+// change, found by merging the two lists of edges.
+void ArtworkChecks::TakeUpRuns(int32_t row, std::span<const int32_t> edges,
+                               std::span<const int32_t> before) {
+  WriteRecentStarts();
+  constexpr int32_t kNone = INT32_MAX;
+  int64_t changes = 0;
+  std::size_t i = 0, j = 0;
+  bool drawnNow = false, drawnBefore = false;  // in the columns from `from` on
+  int32_t from = 0;
+  while (i < edges.size() || j < before.size()) {
+    const int32_t now = i < edges.size() ? edges[i] : kNone;
+    const int32_t then = j < before.size() ? before[j] : kNone;
+    const int32_t to = std::min(now, then);
+    if (drawnNow != drawnBefore) {
+      EndRunsUp(row, from, to, drawnBefore);
+      changes += to - from;
+    }
+    if (now == to) {
+      drawnNow = !drawnNow;
+      ++i;
+    }
+    if (then == to) {
+      drawnBefore = !drawnBefore;
+      ++j;
+    }
+    from = to;
+  }
+  upChanges_ = changes;
+}
+
+// The runs up of columns from..to-1 end in this row: strokes where the row
+// before was drawn, else undrawn runs, which are gaps where they began
+// below a drawn cell.
+void ArtworkChecks::EndRunsUp(int32_t row, int32_t from, int32_t to, bool strokes) {
+  for (int32_t c = from; c < to; ++c) {
+    int32_t& start = runStart_[static_cast<std::size_t>(c)];
+    if (strokes) {
+      Take(strokes_, strokes_.up, {start, c, row - start, true});
+    } else if (start > 1) {
+      Take(gaps_, gaps_.up, {start, c, row - start, true});
+    }
+    start = row;
+  }
 }
 
 // The runs ended in this row counted, where each of them can only add to

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/popcount_clones.h"
@@ -64,6 +65,20 @@ class ArtworkChecks {
   // Row `row` as bits: column c at bit c % 64 of word c / 64; bits from
   // the width on are not read.
   void AddPackedRow(int32_t row, const uint64_t* words);
+  // The same, with the row's runs as the script's lines found them: `edges`
+  // holds each run's first column and the column after it, left to right.
+  // Where the row's runs across are taken one at a time (TakesRuns), they
+  // are taken from there rather than found again. `edgesBefore`, where
+  // given, are the runs of the row added last, which ends the runs up
+  // where the two differ, if that row came with its runs too.
+  void AddPackedRow(int32_t row, const uint64_t* words, std::span<const int32_t> edges,
+                    std::optional<std::span<const int32_t>> edgesBefore = std::nullopt);
+  // Whether the next row's runs across would be taken one at a time, so
+  // that its runs are worth handing over.
+  bool TakesRuns() const;
+  // Row `row`, the next after the last one added, whose cells are those of
+  // the row before: the figures of AddPackedRow on its words.
+  void AddPackedRowAgain(int32_t row);
   // Row `row` as one cell per byte, non-zero for drawn.
   void AddCellRow(int32_t row, const uint8_t* cells);
   // After the last row: closes the runs still open and gives the figures;
@@ -85,8 +100,13 @@ class ArtworkChecks {
     std::optional<CellRun> firstBelow;
   };
   void AddRow(int32_t row);
+  void TakeRowAgain(int32_t row);
   void AddToBox(int32_t row);
   void TakeAcross(int32_t row);
+  void TakeAcrossRuns(int32_t row, std::span<const int32_t> edges);
+  void TakeUpRuns(int32_t row, std::span<const int32_t> edges, std::span<const int32_t> before);
+  void EndRunsUp(int32_t row, int32_t from, int32_t to, bool strokes);
+  int64_t DenseEdges() const { return static_cast<int64_t>(4 * row_.size()) + 16; }
   PIXTRACE_POPCOUNT_CLONES bool CountAcross();
   PIXTRACE_POPCOUNT_CLONES void TakeUp(int32_t row);
   PIXTRACE_POPCOUNT_CLONES bool CountUp(int32_t row);
@@ -123,6 +143,10 @@ class ArtworkChecks {
   std::vector<uint64_t> strokeStarts_, gapStarts_, undrawn_, window_;
   Kind strokes_, gaps_;
   ArtworkFigures figures_;
+  // The runs handed over with the row being added, if they were, and those
+  // of the row before; whether the last row added came with its runs.
+  std::optional<std::span<const int32_t>> edges_, edgesBefore_;
+  bool lastHanded_ = false;
 };
 
 }  // namespace pixtrace

@@ -349,5 +349,78 @@ TEST(ArtworkChecks, RowsOfNoiseAgreeWithThePlainChecks) {
   }
 }
 
+// Each run's first column and the column after it, as the RECT lines give
+// them: columns 0 .. width - 1 only.
+std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) {
+  std::vector<int32_t> edges;
+  const auto drawn = [&](int32_t c) {
+    return c < width && (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1;
+  };
+  for (int32_t c = 0; c < width; ++c) {
+    if (!drawn(c)) continue;
+    edges.push_back(c);
+    while (drawn(c)) ++c;
+    edges.push_back(c);
+  }
+  return edges;
+}
+
+// The runs handed over with a row, wherever the checks take them, give the
+// figures the plain checks find in the words, and the same choice of count
+// for the next row as the row's words would: runs up to the width or
+// short of it, widths on and beside word ends, sparse rows and dense ones
+// (whose runs are counted a word at a time instead), rows repeated, rows
+// said to be like the one before, rows a few cells away from the one
+// before, handed over with that row's runs or without.
+TEST(ArtworkChecks, RunsHandedOverGiveThePlainChecksFigures) {
+  std::mt19937 random(24);
+  const ArtworkLimits limits[] = {
+      {0.025, 0.025, 0.15, 0.15}, {0.05, 0.04, 0.15, 0.12}, {1, 1, 0.15, 0.15},
+      {0.01, 0.02, 1.5, 3},       {0.025, 0.025, 0, 0},     {0, 0, 0.15, 0.15},
+  };
+  const int32_t widths[] = {1, 63, 64, 65, 127, 128, 640, 2048, 2049};
+  int64_t handed = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int32_t width = trial % 2 == 0
+                              ? widths[static_cast<std::size_t>(trial / 2) % std::size(widths)]
+                              : 1 + static_cast<int32_t>(random() % 3000);
+    const int32_t height = 1 + static_cast<int32_t>(random() % 60);
+    const int32_t longest = 1 + static_cast<int32_t>(random() % (trial % 3 == 0 ? 5 : 3000));
+    const unsigned density = random() % 11;
+    const ArtworkLimits& limit = limits[static_cast<std::size_t>(trial) % std::size(limits)];
+    ArtworkChecks runs(width, limit), scanned(width, limit), plain(width, limit, true);
+    std::vector<uint64_t> words, before;
+    for (int32_t row = 1; row <= height; ++row) {
+      const unsigned change = words.empty() ? 0 : random() % 3;
+      if (change == 0) words = RandomRow(random, width, longest, density, row);
+      // A few cells flipped: runs up end in a few columns, as in a logo.
+      for (unsigned flips = change == 1 ? 1 + random() % 6 : 0; flips > 0; --flips) {
+        const auto c = static_cast<int32_t>(random() % static_cast<unsigned>(width));
+        words[static_cast<std::size_t>(c) / 64] ^= uint64_t{1} << (c % 64);
+      }
+      // The runs lead to the same choice of count for the next row.
+      ASSERT_EQ(runs.TakesRuns(), scanned.TakesRuns()) << "trial " << trial << " row " << row;
+      scanned.AddPackedRow(row, words.data());
+      if (change == 2 && random() % 2 == 0) {
+        runs.AddPackedRowAgain(row);
+      } else if (runs.TakesRuns()) {
+        ++handed;
+        // The row before's runs, mostly.
+        if (row > 1 && random() % 4 != 0) {
+          runs.AddPackedRow(row, words.data(), EdgesOf(words, width), EdgesOf(before, width));
+        } else {
+          runs.AddPackedRow(row, words.data(), EdgesOf(words, width));
+        }
+      } else {
+        runs.AddPackedRow(row, words.data());
+      }
+      plain.AddPackedRow(row, words.data());
+      before = words;
+    }
+    EXPECT_EQ(Text(runs.Finish()), Text(plain.Finish())) << "trial " << trial;
+  }
+  EXPECT_GT(handed, 1000);
+}
+
 }  // namespace
 }  // namespace pixtrace
