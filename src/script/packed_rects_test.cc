@@ -257,7 +257,7 @@ TEST(PackedRowRects, RecordedRunsWriteTheSameLinesAsTheirWords) {
       BitmapFile noBitmap(fake);
       ScriptFile out(fake);
       out.Open({ScriptTarget::Kind::created, "BMP.SCR", &tallies[way]}, noBitmap);
-      RectLines lines(out, texts, 1.5f, trial % 2 ? 1.0f : 0.001f);
+      RectLines lines(out, texts, 1.5f, trial % 2 ? 1.0f : 0.001f, {});
       for (int32_t row = 1; row <= rows; ++row) {
         if (way == 0) {
           WritePackedRowRects(lines, words.data(), width, row);
