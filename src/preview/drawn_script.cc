@@ -235,7 +235,7 @@ void DrawnScript::EchoBytes(const char* data, std::size_t size) {
 }
 
 void DrawnScript::Give(HandedLines&& lines) {
-  if (lines.pairs.empty() && !lines.broken) return;
+  if (lines.Count() == 0 && !lines.broken) return;
   if (!started_) Start();
   if (inline_) {
     extent_.Handed(lines);
@@ -243,7 +243,7 @@ void DrawnScript::Give(HandedLines&& lines) {
     return;
   }
   Block& block = Filling(0);
-  block.handedLines += lines.pairs.size();
+  block.handedLines += lines.Count();
   block.handed.push_back({block.bytes.size(), std::move(lines)});
   PublishIfFull(block);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/script_echo.h"
@@ -46,6 +47,7 @@ class HandedLineReader {
   void Build(const HandedLines& lines, Fields& first, int32_t i, Fields& second, int32_t j);
 
   std::vector<std::unique_ptr<Fields>> fields_;
+  std::vector<std::pair<int32_t, int32_t>> marked_;  // the pairs of lines given by marks
   std::string line_;
 };
 

@@ -8,6 +8,7 @@
 #include "io/line_writer.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
+#include "script/marked_pairs.h"
 
 namespace pixtrace {
 
@@ -65,6 +66,32 @@ class CircleLines {
       return true;
     };
     lines_.HandOver(handed, [&] { RowLines(noted, row); });
+  }
+  // The circles of the current column in the rows of its `blocks` words
+  // (ColumnRows), none of them before word `block` < blocks: where the
+  // echo takes lines handed over, it is given the words in place of the
+  // rows.
+  void RowsOf(const uint64_t* column, std::size_t blocks, std::size_t block) {
+    // Held in the lambda, not read again through references for every line.
+    auto next = [rows = ColumnRows(column, blocks, block, column[block])](int32_t& at) mutable {
+      return rows.Next(at);
+    };
+    int32_t row = 0;
+    if (!next(row)) return;
+    if (!lines_.HandsOver()) return RowLines(next, row);
+    HandedLines handed = Handed();
+    handed.marks = HandedLines::Marks::columnRows;
+    handed.words.assign(column, column + blocks);
+    std::size_t count = 1;
+    auto counted = [&](int32_t& at) {
+      if (!next(at)) return false;
+      ++count;
+      return true;
+    };
+    lines_.HandOver(handed, [&] {
+      RowLines(counted, row);
+      handed.count = count;
+    });
   }
 
  private:

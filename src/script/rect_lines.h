@@ -112,14 +112,37 @@ class RectLines {
   // another until it returns false: the same bytes as Start and End for
   // each, built straight in the file's buffer with what they copy held
   // here rather than read again for every line.
+  // Where the runs are those of a row of packed marks (RowChanges), the
+  // echo is given those marks in place of the runs.
+  struct RowMarks {
+    const uint64_t* words = nullptr;
+    std::size_t count = 0;
+    int32_t width = 0;
+  };
   template <typename NextRun>
-  void Runs(NextRun next) {
+  void Runs(NextRun next, RowMarks marks = {}) {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
     if (!lines_.HandsOver()) return RunLinesOf(next, start, end);
     // The echo is given the row's runs instead of their lines.
     HandedLines handed = Handed();
+    if (marks.words != nullptr) {
+      handed.marks = HandedLines::Marks::rowRuns;
+      handed.words.assign(marks.words, marks.words + marks.count);
+      handed.width = marks.width;
+      std::size_t count = 1;
+      auto counted = [&](int32_t& first, int32_t& after) {
+        if (!next(first, after)) return false;
+        ++count;
+        return true;
+      };
+      lines_.HandOver(handed, [&] {
+        RunLinesOf(counted, start, end);
+        handed.count = count;
+      });
+      return;
+    }
     handed.pairs.emplace_back(start, end);
     auto noted = [&](int32_t& first, int32_t& after) {
       if (!next(first, after)) return false;

@@ -1,0 +1,26 @@
+#include "script/marked_pairs.h"
+
+namespace pixtrace {
+
+void AppendMarkedPairs(const HandedLines& lines, std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  pairs.reserve(pairs.size() + lines.count);
+  switch (lines.marks) {
+    case HandedLines::Marks::none: return;
+    case HandedLines::Marks::rowRuns: {
+      if (lines.width <= 0 || lines.words.size() < RowChanges::Words(lines.width)) return;
+      RowChanges changes(lines.words.data(), lines.width);
+      int32_t start = 0, end = 0;
+      while (changes.NextRun(start, end)) pairs.emplace_back(start, end);
+      return;
+    }
+    case HandedLines::Marks::columnRows: {
+      if (lines.words.empty()) return;
+      ColumnRows rows(lines.words.data(), lines.words.size(), 0, lines.words.front());
+      int32_t row = 0;
+      while (rows.Next(row)) pairs.emplace_back(row, row);
+      return;
+    }
+  }
+}
+
+}  // namespace pixtrace
