@@ -13,13 +13,9 @@ HandedLineReader::Fields::Fields(const FieldSource& from) : source(from), table(
   table.Use(from.scale, from.shift);
 }
 
-bool HandedLineReader::Fields::Value(int32_t index, double& value) {
+bool HandedLineReader::Fields::Read(int32_t index, double& value) {
   const bool kept = index >= 0 && index <= FieldTable::kLastIndex;
   const auto at = static_cast<std::size_t>(kept ? index : 0);
-  if (kept && at < state.size() && state[at] != 0) {
-    value = values[at];
-    return state[at] == 1;
-  }
   char field[32];
   const bool read = table.Append(field, index) == static_cast<int>(kProgramFieldSize) &&
                     ProgramFieldValue(field, value);
@@ -69,11 +65,16 @@ bool HandedLineReader::Read(const HandedLines& lines, ScriptLineParser& parser, 
   const int64_t first = number;
   number += static_cast<int64_t>(count);
   if (count == 0) return true;
-  // Pairs given by their marks are found here, in this thread's memory.
+  const auto share = [&](int k) {
+    return count * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts);
+  };
+  const std::size_t begin = share(part), end = share(part + 1);
+  // Pairs given by their marks are found here, in this thread's memory, up
+  // to the end of this share.
   if (lines.marks != HandedLines::Marks::none) {
     marked_.clear();
-    AppendMarkedPairs(lines, marked_);
-    if (marked_.size() != count) return false;
+    AppendMarkedPairs(lines, std::max<std::size_t>(end, 1), marked_);
+    if (marked_.size() != std::max<std::size_t>(end, 1)) return false;
   }
   const std::vector<std::pair<int32_t, int32_t>>& pairs =
       lines.marks != HandedLines::Marks::none ? marked_ : lines.pairs;
@@ -113,10 +114,6 @@ bool HandedLineReader::Read(const HandedLines& lines, ScriptLineParser& parser, 
     parser.Line(line_, first + static_cast<int64_t>(pair) + 1);
     return true;
   };
-  const auto share = [&](int k) {
-    return count * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts);
-  };
-  const std::size_t begin = share(part), end = share(part + 1);
   if (begin > 0 && !read(0)) return false;
   for (std::size_t pair = begin; pair < end; ++pair)
     if (!read(pair)) return false;

@@ -34,7 +34,16 @@ class HandedLineReader {
   struct Fields {
     explicit Fields(const FieldSource& from);
     // The value of the field of `index`, where it is a program field.
-    bool Value(int32_t index, double& value);
+    bool Value(int32_t index, double& value) {
+      const auto at = static_cast<std::size_t>(index);
+      if (index >= 0 && at < state.size() && state[at] != 0) {
+        value = values[at];
+        return state[at] == 1;
+      }
+      return Read(index, value);
+    }
+    // The same, for a field not read yet.
+    bool Read(int32_t index, double& value);
     FieldSource source;
     FieldTable table;
     std::vector<double> values;

@@ -104,8 +104,9 @@ class ColumnRows {
   uint64_t word_;
 };
 
-// The pairs of `lines` whose pairs are given by their marks
+// The first `most` pairs of `lines` whose pairs are given by their marks
 // (HandedLines::marks), appended to `pairs` in their order.
-void AppendMarkedPairs(const HandedLines& lines, std::vector<std::pair<int32_t, int32_t>>& pairs);
+void AppendMarkedPairs(const HandedLines& lines, std::size_t most,
+                       std::vector<std::pair<int32_t, int32_t>>& pairs);
 
 }  // namespace pixtrace
