@@ -20,7 +20,7 @@ std::vector<uint64_t> WordsOf(const std::vector<bool>& cells, std::size_t words)
 
 // Random cells in runs of random lengths (some over a block of words), and
 // bits set past the width, which are no part of a run.
-std::vector<bool> RandomRow(std::mt19937& random, int32_t width) {
+std::vector<bool> RandomRow(std::mt19937_64& random, int32_t width) {
   std::vector<bool> cells(static_cast<std::size_t>(width));
   const int longest = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? 700 : 5;
   bool set = std::uniform_int_distribution<int>(0, 1)(random) == 1;
@@ -34,7 +34,7 @@ std::vector<bool> RandomRow(std::mt19937& random, int32_t width) {
 }
 
 TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRows) {
-  std::mt19937 random(7);
+  std::mt19937_64 random(7);
   for (int32_t width = 1; width <= 1300; width += width < 200 ? 1 : 37) {
     const std::vector<bool> cells = RandomRow(random, width);
     Pairs runs, rows;
@@ -46,7 +46,7 @@ TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRows) {
     }
     // The words past the row's hold marks that are not its own.
     std::vector<uint64_t> words = WordsOf(cells, RowChanges::Words(width));
-    if (width % 64 != 0) words.back() |= ~uint64_t{0} << (width % 64);
+    if (width % 64 != 0) words.back() |= random() << (width % 64);
 
     HandedLines row;
     row.marks = HandedLines::Marks::rowRuns;
