@@ -19,7 +19,7 @@ std::vector<uint64_t> WordsOf(const std::vector<bool>& cells, std::size_t words)
 }
 
 // Random cells in runs of random lengths (some over a block of words), and
-// bits set past the width, which are no part of a run.
+// random bits past the width, which are no part of a run.
 std::vector<bool> RandomRow(std::mt19937_64& random, int32_t width) {
   std::vector<bool> cells(static_cast<std::size_t>(width));
   const int longest = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? 700 : 5;
