@@ -18,8 +18,7 @@ std::vector<uint64_t> WordsOf(const std::vector<bool>& cells, std::size_t words)
   return packed;
 }
 
-// Random cells in runs of random lengths (some over a block of words), and
-// random bits past the width, which are no part of a run.
+// Random cells in runs of random lengths, some over a block of words.
 std::vector<bool> RandomRow(std::mt19937_64& random, int32_t width) {
   std::vector<bool> cells(static_cast<std::size_t>(width));
   const int longest = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? 700 : 5;
@@ -44,7 +43,7 @@ TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRows) {
       if (cells[at] && (c == 0 || !cells[at - 1])) runs.emplace_back(c, c + 1);
       if (cells[at] && c > 0 && cells[at - 1]) runs.back().second = c + 1;
     }
-    // The words past the row's hold marks that are not its own.
+    // Random bits past the width, which are no part of a run.
     std::vector<uint64_t> words = WordsOf(cells, RowChanges::Words(width));
     if (width % 64 != 0) words.back() |= random() << (width % 64);
 
