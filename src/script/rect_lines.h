@@ -71,6 +71,13 @@ inline char* CopyPiece(char* out, const char* text, std::size_t size) {
 }
 }  // namespace rectlines
 
+// The `count` words of a row of packed marks `width` columns wide.
+struct RowMarks {
+  const uint64_t* words = nullptr;
+  std::size_t count = 0;
+  int32_t width = 0;
+};
+
 // The RECT lines of one attempt, row by row. A line is built while its run
 // is open and ended when the run ends, so an error inside a run leaves no
 // part of its line in the file. The Y values are the same for every run of
@@ -114,11 +121,6 @@ class RectLines {
   // here rather than read again for every line.
   // Where the runs are those of a row of packed marks (RowChanges), the
   // echo is given those marks in place of the runs.
-  struct RowMarks {
-    const uint64_t* words = nullptr;
-    std::size_t count = 0;
-    int32_t width = 0;
-  };
   template <typename NextRun>
   void Runs(NextRun next, RowMarks marks = {}) {
     int32_t start = 0, end = 0;
