@@ -69,16 +69,22 @@ class CircleLines {
   }
   // The circles of the current column in the rows of its `blocks` words
   // (ColumnRows), none of them before word `block` < blocks: where the
-  // echo takes lines handed over, it is given the words in place of the
-  // rows.
+  // echo takes lines handed over and the rows outnumber the words, it is
+  // given the words in place of the rows.
   void RowsOf(const uint64_t* column, std::size_t blocks, std::size_t block) {
     // Held in the lambda, not read again through references for every line.
     auto next = [rows = ColumnRows(column, blocks, block, column[block])](int32_t& at) mutable {
       return rows.Next(at);
     };
+    if (!lines_.HandsOver()) {
+      int32_t row = 0;
+      if (next(row)) RowLines(next, row);
+      return;
+    }
+    // Where the rows take less memory than the words, the rows.
+    if (ColumnRows::Rows(column, blocks) <= blocks) return Rows(next);
     int32_t row = 0;
     if (!next(row)) return;
-    if (!lines_.HandsOver()) return RowLines(next, row);
     HandedLines handed = Handed();
     handed.marks = HandedLines::Marks::columnRows;
     handed.words.assign(column, column + blocks);

@@ -49,6 +49,21 @@ class RowChanges {
     return column;
   }
 
+  // How many runs a row `width` > 0 wide holds: its columns set whose
+  // column before is not (what NextRun gives one by one).
+  static std::size_t Runs(const uint64_t* marks, int32_t width) {
+    const std::size_t words = Words(width);
+    std::size_t runs = 0;
+    uint64_t carry = 0;
+    for (std::size_t word = 0; word < words; ++word) {
+      uint64_t bits = marks[word];
+      if (word + 1 == words && width % 64 != 0) bits &= (uint64_t{1} << (width % 64)) - 1;
+      runs += static_cast<std::size_t>(std::popcount(bits & ~((bits << 1) | carry)));
+      carry = bits >> 63;
+    }
+    return runs;
+  }
+
   // The next run: its first column and the first column after it; false
   // where there is none.
   bool NextRun(int32_t& start, int32_t& end) {
@@ -82,6 +97,14 @@ class RowChanges {
 // rows block * 64 .. block * 64 + 63, row r at bit r % 64.
 class ColumnRows {
  public:
+  // How many rows the column's `blocks` words hold.
+  static std::size_t Rows(const uint64_t* column, std::size_t blocks) {
+    std::size_t rows = 0;
+    for (std::size_t block = 0; block < blocks; ++block)
+      rows += static_cast<std::size_t>(std::popcount(column[block]));
+    return rows;
+  }
+
   // From word `block` on, whose bits are `word` (the column's word there
   // or a part of it), up to word `blocks`.
   ColumnRows(const uint64_t* column, std::size_t blocks, std::size_t block, uint64_t word)

@@ -32,7 +32,7 @@ std::vector<bool> RandomRow(std::mt19937_64& random, int32_t width) {
   return cells;
 }
 
-TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRows) {
+TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRowsAndTheirCounts) {
   std::mt19937_64 random(7);
   for (int32_t width = 1; width <= 1300; width += width < 200 ? 1 : 37) {
     const std::vector<bool> cells = RandomRow(random, width);
@@ -46,6 +46,8 @@ TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRows) {
     // Random bits past the width, which are no part of a run.
     std::vector<uint64_t> words = WordsOf(cells, RowChanges::Words(width));
     if (width % 64 != 0) words.back() |= random() << (width % 64);
+
+    EXPECT_EQ(RowChanges::Runs(words.data(), width), runs.size()) << "width " << width;
 
     HandedLines row;
     row.marks = HandedLines::Marks::rowRuns;
@@ -64,6 +66,7 @@ TEST(MarkedPairs, ARowsMarksGiveItsRunsAndAColumnsGiveItsRows) {
     column.marks = HandedLines::Marks::columnRows;
     column.words = WordsOf(cells, RowChanges::Words(width));
     column.count = rows.size();
+    EXPECT_EQ(ColumnRows::Rows(column.words.data(), column.words.size()), rows.size());
     found.clear();
     AppendMarkedPairs(column, rows.size(), found);
     EXPECT_EQ(found, rows) << "height " << width;

@@ -9,6 +9,7 @@
 #include "io/line_writer.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
+#include "script/marked_pairs.h"
 #include "text/number_format.h"
 
 namespace pixtrace {
@@ -119,8 +120,9 @@ class RectLines {
   // another until it returns false: the same bytes as Start and End for
   // each, built straight in the file's buffer with what they copy held
   // here rather than read again for every line.
-  // Where the runs are those of a row of packed marks (RowChanges), the
-  // echo is given those marks in place of the runs.
+  // Where the runs are those of a row of packed marks (RowChanges) and
+  // outnumber its words, the echo is given those marks in place of the
+  // runs.
   template <typename NextRun>
   void Runs(NextRun next, RowMarks marks = {}) {
     int32_t start = 0, end = 0;
@@ -129,7 +131,8 @@ class RectLines {
     if (!lines_.HandsOver()) return RunLinesOf(next, start, end);
     // The echo is given the row's runs instead of their lines.
     HandedLines handed = Handed();
-    if (marks.words != nullptr) {
+    // Where the runs take less memory than the words, the runs.
+    if (marks.words != nullptr && RowChanges::Runs(marks.words, marks.width) > marks.count) {
       handed.marks = HandedLines::Marks::rowRuns;
       handed.words.assign(marks.words, marks.words + marks.count);
       handed.width = marks.width;
