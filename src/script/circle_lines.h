@@ -57,15 +57,7 @@ class CircleLines {
     int32_t row = 0;
     if (!next(row)) return;
     if (!lines_.HandsOver()) return RowLines(next, row);
-    // The echo is given the column's rows instead of their lines.
-    HandedLines handed = Handed();
-    handed.pairs.emplace_back(row, row);
-    auto noted = [&](int32_t& at) {
-      if (!next(at)) return false;
-      handed.pairs.emplace_back(at, at);
-      return true;
-    };
-    lines_.HandOver(handed, [&] { RowLines(noted, row); });
+    HandOverRows(next, row);
   }
   // The circles of the current column in the rows of its `blocks` words
   // (ColumnRows), none of them before word `block` < blocks: where the
@@ -76,15 +68,23 @@ class CircleLines {
     auto next = [rows = ColumnRows(column, blocks, block, column[block])](int32_t& at) mutable {
       return rows.Next(at);
     };
-    if (!lines_.HandsOver()) {
-      int32_t row = 0;
-      if (next(row)) RowLines(next, row);
-      return;
-    }
-    // Where the rows take less memory than the words, the rows.
-    if (ColumnRows::Rows(column, blocks) <= blocks) return Rows(next);
     int32_t row = 0;
     if (!next(row)) return;
+    if (!lines_.HandsOver()) return RowLines(next, row);
+    HandOverColumn(column, blocks, next, row);
+  }
+
+ private:
+  // The column's lines as the echo takes them, without their rows.
+  HandedLines Handed() const;
+  // RowsOf's lines from `row` on where the echo takes them handed over.
+  // Never inlined, so that the lines written without a hand-over keep
+  // their loop inlined in the writer's.
+  template <typename NextRow>
+  [[gnu::noinline]] void HandOverColumn(const uint64_t* column, std::size_t blocks, NextRow& next,
+                                        int32_t row) {
+    // Where the rows take less memory than the words, the rows.
+    if (ColumnRows::Rows(column, blocks) <= blocks) return HandOverRows(next, row);
     HandedLines handed = Handed();
     handed.marks = HandedLines::Marks::columnRows;
     handed.words.assign(column, column + blocks);
@@ -99,10 +99,19 @@ class CircleLines {
       handed.count = count;
     });
   }
-
- private:
-  // The column's lines as the echo takes them, without their rows.
-  HandedLines Handed() const;
+  // The lines from `row` on, the echo given their rows instead (as
+  // HandedLines::pairs).
+  template <typename NextRow>
+  void HandOverRows(NextRow& next, int32_t row) {
+    HandedLines handed = Handed();
+    handed.pairs.emplace_back(row, row);
+    auto noted = [&](int32_t& at) {
+      if (!next(at)) return false;
+      handed.pairs.emplace_back(at, at);
+      return true;
+    };
+    lines_.HandOver(handed, [&] { RowLines(noted, row); });
+  }
   template <typename NextRow>
   void RowLines(NextRow& next, int32_t row) {
     char head[sizeof head_], x[sizeof x_];
