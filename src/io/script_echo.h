@@ -29,7 +29,21 @@ struct HandedLines {
   std::string head, middle, tail;
   FieldSource first, second;
   std::vector<std::pair<int32_t, int32_t>> pairs;
+  // Or, in place of `pairs`, the marks they are found in, `count` pairs
+  // (a row's runs or a column's rows are some thirty times the words of
+  // their marks, and the readers' threads find them apart).
+  enum class Marks : uint8_t {
+    none,
+    rowRuns,     // (start, end) of each run of a row `width` wide (RowChanges)
+    columnRows,  // (row, row) of each set bit of a column (ColumnRows)
+  };
+  Marks marks = Marks::none;
+  std::vector<uint64_t> words;
+  int32_t width = 0;
+  std::size_t count = 0;
   bool broken = false;  // the writer failed among them: what they are is not known
+
+  std::size_t Count() const { return marks == Marks::none ? pairs.size() : count; }
 };
 
 // Receives a copy of every byte that reached a script's file, in order and

@@ -226,6 +226,12 @@ void CellPlanes::Circle(const ScriptCircle& circle) {
       rightFirst = column(circle.x + hole);
     }
     uint64_t* bits = PlaneRow(circle.layer, static_cast<int32_t>(row));
+    // Without a hole in this row the two halves meet: one fill (with its
+    // atomic ORs) sets the same cells.
+    if (rightFirst == leftEnd) {
+      Fill(bits, leftFirst, rightEnd);
+      continue;
+    }
     Fill(bits, leftFirst, leftEnd);
     Fill(bits, rightFirst, rightEnd);
   }

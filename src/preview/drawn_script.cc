@@ -224,6 +224,7 @@ DrawnScript::Block& DrawnScript::Filling(std::size_t size) {
     block.bytes.clear();  // no reading uses it meanwhile
     block.handed.clear();
     block.handedLines = 0;
+    block.handedWords = 0;
     block.bytes.reserve(blockBytes_ + size);
     filling_ = true;
   }
@@ -232,14 +233,14 @@ DrawnScript::Block& DrawnScript::Filling(std::size_t size) {
 
 void DrawnScript::PublishIfFull(const Block& block) {
   // The first blocks smaller, so that the threads begin early; lines
-  // handed over count by their memory, their pairs and pieces.
+  // handed over count by their memory, their pairs, pieces and mark words.
   constexpr std::size_t kFirstBlockBytes = 64 << 10;
   constexpr uint64_t kDoublings = 4;
   constexpr std::size_t kHandedLineBytes = 16;
   constexpr std::size_t kHandedBytes = 512;
   const std::size_t full = std::min(blockBytes_, kFirstBlockBytes << std::min(echoed_, kDoublings));
   if (block.bytes.size() + kHandedLineBytes * block.handedLines +
-          kHandedBytes * block.handed.size() >=
+          kHandedBytes * block.handed.size() + sizeof(uint64_t) * block.handedWords >=
       full)
     Publish();
 }
@@ -258,7 +259,7 @@ void DrawnScript::EchoBytes(const char* data, std::size_t size) {
 }
 
 void DrawnScript::Give(HandedLines&& lines) {
-  if (lines.pairs.empty() && !lines.broken) return;
+  if (lines.Count() == 0 && !lines.broken) return;
   if (!started_) Start();
   if (inline_) {
     extent_.Handed(lines);
@@ -266,7 +267,8 @@ void DrawnScript::Give(HandedLines&& lines) {
     return;
   }
   Block& block = Filling(0);
-  block.handedLines += lines.pairs.size();
+  block.handedLines += lines.Count();
+  block.handedWords += lines.words.size();
   block.handed.push_back({block.bytes.size(), std::move(lines)});
   PublishIfFull(block);
 }

@@ -169,6 +169,7 @@ class DrawnScript : public ScriptEcho {
     std::vector<char> bytes;
     std::vector<HandedAt> handed;
     std::size_t handedLines = 0;
+    std::size_t handedWords = 0;  // of the marks they are given by
     ShapeLines shapes;
     bool readAhead = false;  // `shapes` is complete
     int unread = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "preview/line_reader.h"
+#include "script/marked_pairs.h"
 
 namespace pixtrace {
 
@@ -12,13 +13,9 @@ HandedLineReader::Fields::Fields(const FieldSource& from) : source(from), table(
   table.Use(from.scale, from.shift);
 }
 
-bool HandedLineReader::Fields::Value(int32_t index, double& value) {
+bool HandedLineReader::Fields::Read(int32_t index, double& value) {
   const bool kept = index >= 0 && index <= FieldTable::kLastIndex;
   const auto at = static_cast<std::size_t>(kept ? index : 0);
-  if (kept && at < state.size() && state[at] != 0) {
-    value = values[at];
-    return state[at] == 1;
-  }
   char field[32];
   const bool read = table.Append(field, index) == static_cast<int>(kProgramFieldSize) &&
                     ProgramFieldValue(field, value);
@@ -64,16 +61,29 @@ void HandedLineReader::Build(const HandedLines& lines, Fields& first, int32_t i,
 
 bool HandedLineReader::Read(const HandedLines& lines, ScriptLineParser& parser, int64_t& number,
                             int part, int parts) {
-  const std::size_t count = lines.pairs.size();
+  const std::size_t count = lines.Count();
   const int64_t first = number;
   number += static_cast<int64_t>(count);
   if (count == 0) return true;
+  const auto share = [&](int k) {
+    return count * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts);
+  };
+  const std::size_t begin = share(part), end = share(part + 1);
+  // Pairs given by their marks are found here, in this thread's memory, up
+  // to the end of this share.
+  if (lines.marks != HandedLines::Marks::none) {
+    marked_.clear();
+    AppendMarkedPairs(lines, std::max<std::size_t>(end, 1), marked_);
+    if (marked_.size() != std::max<std::size_t>(end, 1)) return false;
+  }
+  const std::vector<std::pair<int32_t, int32_t>>& pairs =
+      lines.marks != HandedLines::Marks::none ? marked_ : lines.pairs;
   Fields& fromFirst = FieldsOf(lines.first);
   Fields& fromSecond = FieldsOf(lines.second, &fromFirst);
   // The first line's layout is every line's where their fields are 13
   // characters too (ProgramShapeLayout): its other fields' values are
   // theirs, and the two fields of a pair give the rest.
-  const auto [i0, j0] = lines.pairs.front();
+  const auto [i0, j0] = pairs.front();
   Build(lines, fromFirst, i0, fromSecond, j0);
   double value = 0;
   const bool programFields = fromFirst.Value(i0, value) && fromSecond.Value(j0, value);
@@ -95,7 +105,7 @@ bool HandedLineReader::Read(const HandedLines& lines, ScriptLineParser& parser, 
   }
   const bool byFields = firstValue >= 0 && secondValue >= 0;
   const auto read = [&](std::size_t pair) {
-    const auto [i, j] = lines.pairs[pair];
+    const auto [i, j] = pairs[pair];
     if (byFields && fromFirst.Value(i, shape.values[firstValue]) &&
         fromSecond.Value(j, shape.values[secondValue]) && parser.Shape(shape))
       return true;
@@ -104,10 +114,6 @@ bool HandedLineReader::Read(const HandedLines& lines, ScriptLineParser& parser, 
     parser.Line(line_, first + static_cast<int64_t>(pair) + 1);
     return true;
   };
-  const auto share = [&](int k) {
-    return count * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts);
-  };
-  const std::size_t begin = share(part), end = share(part + 1);
   if (begin > 0 && !read(0)) return false;
   for (std::size_t pair = begin; pair < end; ++pair)
     if (!read(pair)) return false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/script_echo.h"
@@ -33,7 +34,16 @@ class HandedLineReader {
   struct Fields {
     explicit Fields(const FieldSource& from);
     // The value of the field of `index`, where it is a program field.
-    bool Value(int32_t index, double& value);
+    bool Value(int32_t index, double& value) {
+      const auto at = static_cast<std::size_t>(index);
+      if (index >= 0 && at < state.size() && state[at] != 0) {
+        value = values[at];
+        return state[at] == 1;
+      }
+      return Read(index, value);
+    }
+    // The same, for a field not read yet.
+    bool Read(int32_t index, double& value);
     FieldSource source;
     FieldTable table;
     std::vector<double> values;
@@ -46,6 +56,7 @@ class HandedLineReader {
   void Build(const HandedLines& lines, Fields& first, int32_t i, Fields& second, int32_t j);
 
   std::vector<std::unique_ptr<Fields>> fields_;
+  std::vector<std::pair<int32_t, int32_t>> marked_;  // the pairs of lines given by marks
   std::string line_;
 };
 

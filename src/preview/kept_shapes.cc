@@ -35,12 +35,12 @@ void ShapeRecord::Keep(const Shape& shape) {
 
 void ShapeRecord::Rect(const ScriptRect& rect) {
   next_.Rect(rect);
-  Keep({rect.x1, rect.y1, rect.x2, rect.y2, rect.layer, false});
+  if (recording_) Keep({rect.x1, rect.y1, rect.x2, rect.y2, rect.layer, false});
 }
 
 void ShapeRecord::Circle(const ScriptCircle& circle) {
   next_.Circle(circle);
-  Keep({circle.x, circle.y, circle.radius, circle.width, circle.layer, true});
+  if (recording_) Keep({circle.x, circle.y, circle.radius, circle.width, circle.layer, true});
 }
 
 void ShapeRecord::Wire(const ScriptWire& wire) {

@@ -426,12 +426,15 @@ class ScriptParser {
   // The program's own RECT and CIRCLE lines, read straight, since a script
   // holds millions of them; a value out of range goes the general way too,
   // which finds its fault.
-  bool ProgramShape(ProgramShapeLine shape) {
+  bool ProgramShape(const ProgramShapeLine& shape) {
     const bool rect = shape.rect;
-    double(&values)[4] = shape.values;
-    for (double& value : values) {
+    // Each value read on its own: a caller that has just stored some of
+    // them one by one is not made to wait for a copy of them in pairs.
+    double values[4];
+    for (int k = 0; k < 4; ++k) {
+      const double value = shape.values[k];
       if (!(std::fabs(value) <= rangeInUnit_)) return false;
-      value = ToDrawing(value);
+      values[k] = ToDrawing(value);
     }
     ++tally.commands;
     if (rect) {

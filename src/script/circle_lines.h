@@ -8,6 +8,7 @@
 #include "io/line_writer.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
+#include "script/marked_pairs.h"
 
 namespace pixtrace {
 
@@ -56,7 +57,52 @@ class CircleLines {
     int32_t row = 0;
     if (!next(row)) return;
     if (!lines_.HandsOver()) return RowLines(next, row);
-    // The echo is given the column's rows instead of their lines.
+    HandOverRows(next, row);
+  }
+  // The circles of the current column in the rows of its `blocks` words
+  // (ColumnRows), none of them before word `block` < blocks: where the
+  // echo takes lines handed over and the rows outnumber the words, it is
+  // given the words in place of the rows.
+  void RowsOf(const uint64_t* column, std::size_t blocks, std::size_t block) {
+    // Held in the lambda, not read again through references for every line.
+    auto next = [rows = ColumnRows(column, blocks, block, column[block])](int32_t& at) mutable {
+      return rows.Next(at);
+    };
+    int32_t row = 0;
+    if (!next(row)) return;
+    if (!lines_.HandsOver()) return RowLines(next, row);
+    HandOverColumn(column, blocks, next, row);
+  }
+
+ private:
+  // The column's lines as the echo takes them, without their rows.
+  HandedLines Handed() const;
+  // RowsOf's lines from `row` on where the echo takes them handed over.
+  // Never inlined, so that the lines written without a hand-over keep
+  // their loop inlined in the writer's.
+  template <typename NextRow>
+  [[gnu::noinline]] void HandOverColumn(const uint64_t* column, std::size_t blocks, NextRow& next,
+                                        int32_t row) {
+    // Where the rows take less memory than the words, the rows.
+    if (ColumnRows::Rows(column, blocks) <= blocks) return HandOverRows(next, row);
+    HandedLines handed = Handed();
+    handed.marks = HandedLines::Marks::columnRows;
+    handed.words.assign(column, column + blocks);
+    std::size_t count = 1;
+    auto counted = [&](int32_t& at) {
+      if (!next(at)) return false;
+      ++count;
+      return true;
+    };
+    lines_.HandOver(handed, [&] {
+      RowLines(counted, row);
+      handed.count = count;
+    });
+  }
+  // The lines from `row` on, the echo given their rows instead (as
+  // HandedLines::pairs).
+  template <typename NextRow>
+  void HandOverRows(NextRow& next, int32_t row) {
     HandedLines handed = Handed();
     handed.pairs.emplace_back(row, row);
     auto noted = [&](int32_t& at) {
@@ -66,10 +112,6 @@ class CircleLines {
     };
     lines_.HandOver(handed, [&] { RowLines(noted, row); });
   }
-
- private:
-  // The column's lines as the echo takes them, without their rows.
-  HandedLines Handed() const;
   template <typename NextRow>
   void RowLines(NextRow& next, int32_t row) {
     char head[sizeof head_], x[sizeof x_];

@@ -92,17 +92,7 @@ void WriteGroupColumns(const ColumnWords& columns, std::size_t firstColumn, std:
     while (block < blocks && column[block] == 0) ++block;
     if (block == blocks) continue;
     lines.StartColumn(static_cast<int32_t>(firstColumn + c));
-    uint64_t word = column[block];
-    // Held in the lambda, not read again through references for every line.
-    lines.Rows([column, blocks, block, word](int32_t& row) mutable {
-      while (word == 0) {
-        if (++block == blocks) return false;
-        word = column[block];
-      }
-      row = static_cast<int32_t>(block * 64) + std::countr_zero(word);
-      word &= word - 1;
-      return true;
-    });
+    lines.RowsOf(column, blocks, block);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "io/line_writer.h"
 #include "model/run_settings.h"
 #include "script/field_table.h"
+#include "script/marked_pairs.h"
 #include "text/number_format.h"
 
 namespace pixtrace {
@@ -71,6 +72,13 @@ inline char* CopyPiece(char* out, const char* text, std::size_t size) {
 }
 }  // namespace rectlines
 
+// The `count` words of a row of packed marks `width` columns wide.
+struct RowMarks {
+  const uint64_t* words = nullptr;
+  std::size_t count = 0;
+  int32_t width = 0;
+};
+
 // The RECT lines of one attempt, row by row. A line is built while its run
 // is open and ended when the run ends, so an error inside a run leaves no
 // part of its line in the file. The Y values are the same for every run of
@@ -112,14 +120,34 @@ class RectLines {
   // another until it returns false: the same bytes as Start and End for
   // each, built straight in the file's buffer with what they copy held
   // here rather than read again for every line.
+  // Where the runs are those of a row of packed marks (RowChanges) and
+  // outnumber its words, the echo is given those marks in place of the
+  // runs.
   template <typename NextRun>
-  void Runs(NextRun next) {
+  void Runs(NextRun next, RowMarks marks = {}) {
     int32_t start = 0, end = 0;
     if (!next(start, end)) return;
     if (!rowReady_) PrepareRow();
     if (!lines_.HandsOver()) return RunLinesOf(next, start, end);
     // The echo is given the row's runs instead of their lines.
     HandedLines handed = Handed();
+    // Where the runs take less memory than the words, the runs.
+    if (marks.words != nullptr && RowChanges::Runs(marks.words, marks.width) > marks.count) {
+      handed.marks = HandedLines::Marks::rowRuns;
+      handed.words.assign(marks.words, marks.words + marks.count);
+      handed.width = marks.width;
+      std::size_t count = 1;
+      auto counted = [&](int32_t& first, int32_t& after) {
+        if (!next(first, after)) return false;
+        ++count;
+        return true;
+      };
+      lines_.HandOver(handed, [&] {
+        RunLinesOf(counted, start, end);
+        handed.count = count;
+      });
+      return;
+    }
     handed.pairs.emplace_back(start, end);
     auto noted = [&](int32_t& first, int32_t& after) {
       if (!next(first, after)) return false;
