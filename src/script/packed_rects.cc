@@ -19,15 +19,17 @@ void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
                          std::vector<int32_t>& edges) {
   lines.StartRow(rowNumber);
   if (width <= 0) return;
-  Changes changes(marks, width);
-  lines.Runs([&](int32_t& start, int32_t& end) {
-    start = changes.Next();
-    if (start >= width) return false;
-    end = changes.Next();
-    edges.push_back(start);
-    edges.push_back(end);
-    return true;
-  });
+  RowChanges changes(marks, width);
+  lines.Runs(
+      [&](int32_t& start, int32_t& end) {
+        start = changes.Next();
+        if (start >= width) return false;
+        end = changes.Next();
+        edges.push_back(start);
+        edges.push_back(end);
+        return true;
+      },
+      {marks, RowChanges::Words(width), width});
 }
 
 void WriteRowRectsOfEdges(RectLines& lines, std::span<const int32_t> edges, int32_t rowNumber) {
