@@ -225,7 +225,9 @@ void CellPlanes::Circle(const ScriptCircle& circle) {
       leftEnd = column(circle.x - hole);
       rightFirst = column(circle.x + hole);
     }
+    // Null where another reading made the planes unusable meanwhile.
     uint64_t* bits = PlaneRow(circle.layer, static_cast<int32_t>(row));
+    if (bits == nullptr) return;
     // Without a hole in this row the two halves meet: one fill (with its
     // atomic ORs) sets the same cells.
     if (rightFirst == leftEnd) {
