@@ -188,6 +188,22 @@ TEST(ContourOption, NoneLeavesTheWholeSectionOut) {
       << none.output;
 }
 
+// --contour counts whatever gives the size: --dpi, --scale, --width or
+// --height (the last two took the default circles before).
+TEST(ContourOption, TakesEffectWhateverGivesTheSize) {
+  for (const std::vector<std::string>& size : std::vector<std::vector<std::string>>{
+           {"--dpi", "600"}, {"--scale", "1"}, {"--width", "20mm"}, {"--height", "1mm"}}) {
+    SCOPED_TRACE(size[0]);
+    std::vector<std::string> wires = size, none = size;
+    wires.insert(wires.end(), {"--value", "1", "--contour", "wires"});
+    none.insert(none.end(), {"--value", "1", "--contour", "none"});
+    const std::string withWires = Convert(kSmallPicture, wires).script;
+    EXPECT_GT(CountStarting(withWires, "WIRE "), 0);
+    EXPECT_EQ(CountStarting(withWires, "CIRCLE "), 0);
+    EXPECT_EQ(Convert(kSmallPicture, none).script.find("199"), std::string::npos);
+  }
+}
+
 // Line by line there is no contour, whatever --contour asks, as in the
 // dialog; the summary says why.
 TEST(ContourOption, LineByLineHasNone) {

@@ -160,6 +160,35 @@ TEST(OriginOption, WarningsNameTheMovedPlace) {
   EXPECT_NEAR(to[1], from[1] - 0.125, 1e-3);
 }
 
+// Line by line, a Y value that fills its field (100000.000000) stands
+// apart from the X before it, whichever road writes the rectangles: the
+// lines hold whole-image mode's numbers, each one a number of its own.
+TEST(OriginOption, LineByLineSetsFullValuesApart) {
+  const std::vector<std::vector<std::string>> variants = {
+      {}, {"--merge"}, {"--layer", "16"}, {"--layer", "16", "--merge"}, {"--layer", "21,22"}};
+  for (const std::vector<std::string>& variant : variants) {
+    SCOPED_TRACE(::testing::PrintToString(variant));
+    std::vector<std::string> options = variant;
+    options.insert(options.end(), {"--origin", "0,99999.5"});
+    const auto rects = [](const std::string& script) {
+      std::vector<std::string> lines;
+      for (const std::string& line : ScriptLines(script))
+        if (line.rfind("RECT", 0) == 0) lines.push_back(line);
+      return lines;
+    };
+    const std::vector<std::string> whole = rects(Convert(options, kWholeImage).script);
+    const std::vector<std::string> byLine = rects(Convert(options, kLineByLine).script);
+    ASSERT_EQ(byLine.size(), whole.size());
+    bool full = false;
+    for (std::size_t i = 0; i < byLine.size(); ++i) {
+      EXPECT_EQ(PointNumbers(byLine[i]), PointNumbers(whole[i])) << byLine[i];
+      EXPECT_EQ(byLine[i].find("000100"), std::string::npos) << byLine[i];
+      full = full || byLine[i].find(" 100000.") != std::string::npos;
+    }
+    EXPECT_TRUE(full);
+  }
+}
+
 // An origin beyond the script's number fields fails as a scale beyond them
 // does: exit status 1, the old script kept, and the message names --origin.
 TEST(OriginOption, BeyondTheNumberFieldsFails) {

@@ -7,6 +7,17 @@
 
 namespace pixtrace {
 
+namespace {
+
+// What the options set besides the scale, however the scale was found.
+void ApplyDrawingOptions(const CommandLine& line, RunSettings& settings) {
+  SetLayer(settings, line.layer.value_or(kDefaultLayer));
+  if (line.contour) settings.contour = *line.contour;
+  settings.fullYApart = true;
+}
+
+}  // namespace
+
 void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, UnitNames& units) {
   if (line.scaleX) {
     // The dialog's S: the unit (J keeps the one in force), then X and Y.
@@ -15,8 +26,7 @@ void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, Un
   } else {
     SetResolution(settings, units, line.dpi.value_or(kDefaultResolution));
   }
-  SetLayer(settings, line.layer.value_or(kDefaultLayer));
-  if (line.contour) settings.contour = *line.contour;
+  ApplyDrawingOptions(line, settings);
 }
 
 void ApplyPictureSettings(const CommandLine& line, const PictureFacts& facts, RunSettings& settings,
@@ -37,7 +47,7 @@ void ApplyPictureSettings(const CommandLine& line, const PictureFacts& facts, Ru
     ApplyCommandLineSettings(line, settings, units);
     return;
   }
-  SetLayer(settings, line.layer.value_or(kDefaultLayer));
+  ApplyDrawingOptions(line, settings);
 }
 
 std::string ResolutionNote(const CommandLine& line, const PictureFacts& facts) {

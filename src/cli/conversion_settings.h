@@ -21,7 +21,7 @@ void ApplyCommandLineSettings(const CommandLine& line, RunSettings& settings, Un
 // The size of a picture of another format: --width or --height (the
 // whole picture that long, as the scale of one pixel in that unit), --dpi
 // file (the picture's own resolution, 600 where it names none), or as
-// ApplyCommandLineSettings; then the layer.
+// ApplyCommandLineSettings; then the layer and the contour as there.
 void ApplyPictureSettings(const CommandLine& line, const PictureFacts& facts, RunSettings& settings,
                           UnitNames& units);
 

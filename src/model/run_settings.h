@@ -38,6 +38,9 @@ struct RunSettings {
   float wireWidth = 0;
   ContourStyle contour = ContourStyle::circles;
   DrawingShift shift;
+  // Line by line, a Y value that fills its field is set apart from the X
+  // before it (the dialog writes the two together).
+  bool fullYApart = false;
 };
 
 // Five 4-character unit words; entry 0 is the current grid unit, as the

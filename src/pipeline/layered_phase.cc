@@ -123,7 +123,8 @@ void LineByLineLayers(PixelRun& run, std::span<const LayerPlan> plans, bool merg
     LayerRows rows(plans, wanted, geometry.width, geometry.height, run.settings.scaleX,
                    run.settings.scaleY);
     StartSection(run.scriptFile, plans, p);
-    SectionRects section(run.scriptFile, kLineByLineTexts, run.settings, merge, geometry.width);
+    SectionRects section(run.scriptFile, LineByLineTexts(run.settings.fullYApart), run.settings,
+                         merge, geometry.width);
     for (int32_t r = 1; r <= geometry.height; ++r) {
       rows.Next(source);
       const std::span<const uint64_t> cells = rows.Final(static_cast<int>(p));

@@ -63,8 +63,8 @@ void PackedRows(PixelRun& run, RowSource& rows, RowRange range, RowCounter& coun
 
 void LineByLineRows(PixelRun& run, RowSource& rows, RowRange range) {
   RowCounter counter(run.console, range.height);
-  RectLines lines(run.scriptFile, kLineByLineTexts, run.settings.scaleX, run.settings.scaleY,
-                  run.settings.shift);
+  RectLines lines(run.scriptFile, LineByLineTexts(run.settings.fullYApart), run.settings.scaleX,
+                  run.settings.scaleY, run.settings.shift);
   // Room for every column's field where the address space has it, so that
   // the table grows in place and no page of it is touched twice; under a
   // limit too tight for it, the table grows with the columns used.

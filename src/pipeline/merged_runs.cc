@@ -6,7 +6,8 @@
 namespace pixtrace {
 
 void MergeRows(PixelRun& run, RowSource& rows, RowRange range, WholeImageMarks* marks) {
-  MergedRects rects(run.scriptFile, marks != nullptr ? kWholeImageTexts : kLineByLineTexts,
+  MergedRects rects(run.scriptFile,
+                    marks != nullptr ? kWholeImageTexts : LineByLineTexts(run.settings.fullYApart),
                     run.settings.scaleX, run.settings.scaleY, run.settings.shift);
   for (int64_t row = 1; row <= range.height; ++row) {
     const auto r = static_cast<int32_t>(row);

@@ -1,5 +1,6 @@
 #include "script/merged_rects.h"
 
+#include "text/number_format.h"
 #include "text/text_writer.h"
 
 namespace pixtrace {
@@ -52,15 +53,23 @@ void MergedRects::Write(const Rect& rect, int32_t lastRow) {
   WriteFormatted(out_, texts_.startX,
                  Shifted((static_cast<double>(rect.first) - 0.5) * scaleX_, shift_.x),
                  Separator::none);
-  WriteFormatted(out_, texts_.startY,
-                 Shifted((static_cast<double>(rect.firstRow) - 0.5) * scaleY_, shift_.y),
-                 Separator::none);
+  WriteY(texts_.startY, Shifted((static_cast<double>(rect.firstRow) - 0.5) * scaleY_, shift_.y),
+         Separator::none);
   WriteFormatted(out_, texts_.endX,
                  Shifted((static_cast<double>(rect.last) + 0.5) * scaleX_, shift_.x),
                  Separator::none);
-  WriteFormatted(out_, texts_.endY,
-                 Shifted((static_cast<double>(lastRow) + 0.5) * scaleY_, shift_.y),
-                 Separator::lineEnd);
+  WriteY(texts_.endY, Shifted((static_cast<double>(lastRow) + 0.5) * scaleY_, shift_.y),
+         Separator::lineEnd);
+}
+
+// A Y value, with a blank before it where it fills its field and the texts
+// set such a field apart, as RectLines writes it.
+void MergedRects::WriteY(std::string_view text, double value, Separator separator) {
+  char field[32];
+  if (texts_.fullYApart && AppendCoordField(field, value) == static_cast<int>(kCoordField.size()) &&
+      field[0] != ' ')
+    WriteText(out_, " ", Separator::none);
+  WriteFormatted(out_, text, value, separator);
 }
 
 }  // namespace pixtrace

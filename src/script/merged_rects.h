@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "io/files.h"
@@ -35,6 +36,7 @@ class MergedRects {
     int32_t firstRow;  // row number of its first row
   };
   void Write(const Rect& rect, int32_t lastRow);
+  void WriteY(std::string_view text, double value, Separator separator);
 
   ScriptFile& out_;
   const RectTexts& texts_;

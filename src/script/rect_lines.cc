@@ -52,7 +52,8 @@ RectLines::RectLines(ScriptFile& out, const RectTexts& texts, float scaleX, floa
       columns_(HalfBelow),
       scaleY_(scaleY),
       pieceRoom_(Literals() + kFieldRoom + kPieceRoom),
-      storage_(3 * pieceRoom_, ' ') {
+      storage_(3 * pieceRoom_, ' '),
+      fullYApart_(texts.fullYApart) {
   columns_.Use(scaleX, shift.x);
   char* head = storage_.data();
   head_ = {head, static_cast<std::size_t>(Copy(head, startX_.before) - head)};
@@ -72,6 +73,17 @@ HandedLines RectLines::Handed() const {
   return handed;
 }
 
+// A Y value in CoordField, with a blank before it where it fills the field
+// and the texts set such a field apart (a wider one is an overflow, which
+// stays as it is).
+int RectLines::YField(char* out, double value) const {
+  const int size = AppendCoordField(out, value);
+  if (!fullYApart_ || size != static_cast<int>(kCoordField.size()) || out[0] == ' ') return size;
+  std::memmove(out + 1, out, static_cast<std::size_t>(size));
+  out[0] = ' ';
+  return size + 1;
+}
+
 void RectLines::PrepareRow() {
   char* middle = storage_.data() + pieceRoom_;
   char* tail = middle + pieceRoom_;
@@ -88,7 +100,7 @@ void RectLines::PrepareRow() {
     std::memcpy(p, tail + y2At, y2Size_);
     p += y2Size_;
   } else {
-    p += AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) - 0.5) * scaleY_, shift_.y));
+    p += YField(p, Shifted((static_cast<double>(rowNumber_) - 0.5) * scaleY_, shift_.y));
   }
   const auto y1Size = static_cast<int>(p - y1);
   p = Copy(p, startY_.after);
@@ -99,7 +111,7 @@ void RectLines::PrepareRow() {
   p = Copy(tail, endX_.after);
   p = Copy(p, endY_.before);
   const int y2Size =
-      AppendCoordField(p, Shifted((static_cast<double>(rowNumber_) + 0.5) * scaleY_, shift_.y));
+      YField(p, Shifted((static_cast<double>(rowNumber_) + 0.5) * scaleY_, shift_.y));
   p += y2Size;
   p = Copy(p, endY_.after);
   tail_ = {tail, static_cast<std::size_t>(p - tail)};

@@ -20,12 +20,23 @@ struct RectTexts {
   std::string_view startY;
   std::string_view endX;
   std::string_view endY;  // followed by the line end
+  // A Y field that fills all of its characters (six before the point, or
+  // a sign and five) is set off by a blank from the X field the texts join
+  // it to, so that the two stay two numbers for the layout editor.
+  bool fullYApart = false;
 };
 
 inline constexpr RectTexts kWholeImageTexts = {"RECT (######.###### ", "######.######)",
                                                " (######.###### ", " ######.######);"};
+// The dialog's line-by-line lines write a full Y field against the X
+// before it, as they always did; the command's set it apart.
 inline constexpr RectTexts kLineByLineTexts = {"RECT (######.######", "######.######)",
                                                "(######.######", "######.######);"};
+inline constexpr RectTexts kCommandLineByLineTexts = {"RECT (######.######", "######.######)",
+                                                      "(######.######", "######.######);", true};
+inline const RectTexts& LineByLineTexts(bool fullYApart) {
+  return fullYApart ? kCommandLineByLineTexts : kLineByLineTexts;
+}
 
 // The edge half a cell below index x, (x - 0.5) x scale: where a cell's
 // lower (or left) edge and the one before it's upper (or right) edge lie.
@@ -172,6 +183,7 @@ class RectLines {
   static Pieces Split(std::string_view text);
   std::size_t Literals() const;
   void PrepareRow();
+  int YField(char* out, double value) const;
   // Sixteen bytes moved as one, and two of them.
   struct Block {
     char bytes[16];
@@ -293,6 +305,7 @@ class RectLines {
   bool rowReady_ = false;   // the middle and the tail hold rowNumber_'s Y values
   bool rowMarked_ = false;  // the literals or the row's Y values hold a "%"
   bool literalsMarked_ = false;
+  bool fullYApart_;
   int64_t preparedRow_ = INT64_MIN;  // the row whose Y values the pieces hold
   std::size_t y2Size_ = 0;           // of its Y2 field, in the tail
   char* open_ = nullptr;             // where X2 goes

@@ -164,6 +164,40 @@ TEST_F(RowRectsTest, AValueTooWideForItsFieldWidensIt) {
             CrLfLines({"RECT (     0.500000%1234567.500000)(     1.500000%1234568.500000);"}));
 }
 
+// The command's line-by-line lines set a Y value that fills its field
+// (six places before the point, or a sign and five) apart from the X
+// before it, also where a row's Y1 is the row before's Y2; narrower values
+// and a value too wide keep the dialog's bytes, and the dialog's lines
+// keep every value against the one before.
+TEST_F(RowRectsTest, TheCommandSetsAFullYValueApart) {
+  SetRow(0, {0, 1, 1}, 3, 0);
+  for (const float scaleY : {1.0f, -1.0f}) {
+    for (const RectTexts* texts : {&kCommandLineByLineTexts, &kLineByLineTexts}) {
+      RectLines lines(state.scriptFile, *texts, 1, scaleY, {});
+      for (const int32_t row : {99999, 100000, 100001, 1234568})
+        WriteRowRects(lines, state.markGrid, 0, 3, row);
+    }
+  }
+  EXPECT_EQ(Script(), CrLfLines({
+                          "RECT (     0.500000 99998.500000)(     2.500000 99999.500000);",
+                          "RECT (     0.500000 99999.500000)(     2.500000 100000.500000);",
+                          "RECT (     0.500000 100000.500000)(     2.500000 100001.500000);",
+                          "RECT (     0.500000%1234567.500000)(     2.500000%1234568.500000);",
+                          "RECT (     0.500000 99998.500000)(     2.500000 99999.500000);",
+                          "RECT (     0.500000 99999.500000)(     2.500000100000.500000);",
+                          "RECT (     0.500000100000.500000)(     2.500000100001.500000);",
+                          "RECT (     0.500000%1234567.500000)(     2.500000%1234568.500000);",
+                          "RECT (     0.500000 -99998.500000)(     2.500000 -99999.500000);",
+                          "RECT (     0.500000 -99999.500000)(     2.500000%-100000.500000);",
+                          "RECT (     0.500000%-100000.500000)(     2.500000%-100001.500000);",
+                          "RECT (     0.500000%-1234567.500000)(     2.500000%-1234568.500000);",
+                          "RECT (     0.500000-99998.500000)(     2.500000-99999.500000);",
+                          "RECT (     0.500000-99999.500000)(     2.500000%-100000.500000);",
+                          "RECT (     0.500000%-100000.500000)(     2.500000%-100001.500000);",
+                          "RECT (     0.500000%-1234567.500000)(     2.500000%-1234568.500000);",
+                      }));
+}
+
 class RowCaseTest : public RowRectsTest,
                     public ::testing::WithParamInterface<std::tuple<RowCase, bool>> {};
 
