@@ -152,11 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     const std::string gone =
         ConvertAndPreview(bitmap, fake.freeMemory, arguments, true, recorded, 24, budget, true);
-    // A script the preview cannot read (line by line, a field that fills
-    // its 13 characters runs into the one before) is read from the file,
-    // which is gone: it fails either way.
-    const bool unreadable = read.rfind("1\npixtrace: out.scr:", 0) == 0;
-    if (gone != read && !(unreadable && gone.rfind("1\n", 0) == 0) &&
+    if (gone != read &&
         (gone.rfind("1\n", 0) != 0 || gone.find("cannot be read back") == std::string::npos))
       std::abort();
   }
