@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/packed_run_edges.h"
 #include "trace/artwork_checks.h"
 
 namespace {
@@ -32,20 +33,7 @@ bool Same(const std::optional<pixtrace::CellRun>& a, const std::optional<pixtrac
                 a->vertical == b->vertical);
 }
 
-// Each run's first column and the column after it, columns 0..width-1.
-std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) {
-  std::vector<int32_t> edges;
-  const auto drawn = [&](int32_t c) {
-    return c < width && (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1;
-  };
-  for (int32_t c = 0; c < width; ++c) {
-    if (!drawn(c)) continue;
-    edges.push_back(c);
-    while (drawn(c)) ++c;
-    edges.push_back(c);
-  }
-  return edges;
-}
+using pixtrace::testing::EdgesOf;
 
 bool Same(const pixtrace::RunFigures& a, const pixtrace::RunFigures& b) {
   return Same(a.narrowest, b.narrowest) && a.narrowestMm == b.narrowestMm &&

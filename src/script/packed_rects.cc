@@ -22,9 +22,7 @@ void WritePackedRowRects(RectLines& lines, const uint64_t* marks, int32_t width,
   RowChanges changes(marks, width);
   lines.Runs(
       [&](int32_t& start, int32_t& end) {
-        start = changes.Next();
-        if (start >= width) return false;
-        end = changes.Next();
+        if (!changes.NextRun(start, end)) return false;
         edges.push_back(start);
         edges.push_back(end);
         return true;

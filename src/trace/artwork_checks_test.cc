@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/packed_run_edges.h"
+
 namespace pixtrace {
 namespace {
 
@@ -349,21 +351,7 @@ TEST(ArtworkChecks, RowsOfNoiseAgreeWithThePlainChecks) {
   }
 }
 
-// Each run's first column and the column after it, as the RECT lines give
-// them: columns 0 .. width - 1 only.
-std::vector<int32_t> EdgesOf(const std::vector<uint64_t>& words, int32_t width) {
-  std::vector<int32_t> edges;
-  const auto drawn = [&](int32_t c) {
-    return c < width && (words[static_cast<std::size_t>(c) / 64] >> (c % 64)) & 1;
-  };
-  for (int32_t c = 0; c < width; ++c) {
-    if (!drawn(c)) continue;
-    edges.push_back(c);
-    while (drawn(c)) ++c;
-    edges.push_back(c);
-  }
-  return edges;
-}
+using testing::EdgesOf;
 
 // The runs handed over with a row, wherever the checks take them, give the
 // figures the plain checks find in the words, and the same choice of count
